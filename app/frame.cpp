@@ -1,0 +1,140 @@
+// The program's spine: platform start-up, the start-up initialisation in its fixed order, and the
+// frame loop with the scene switch, the caution window and the fade overlay.
+#include "app/game.h"
+
+#include <memory>
+
+namespace app {
+
+void startupInit(Game& game) {
+    game.musicVolume = 5;
+    game.soundVolume = 5;
+    game.scene = Title;
+    game.titleChoice = false;
+    game.cameraX = 2120;
+    game.cameraY = 1250;
+    game.date = economy::GameDate{};
+    game.endingFrame = 0;
+    game.fadeMode = FadeNone;
+    game.fadeAlpha = 0;
+    game.textColour = 0;
+    game.menuOpen = false;
+    game.eventWindowOpen = false;
+    game.cautionVisible = false;
+    game.cautionTimer = 0;
+    game.cautionText.clear();
+
+    town::loadTownMap(game);
+    economy::loadGoodsCatalogue(game);
+    economy::loadInvestmentTables(game);
+    economy::loadPeerageTable(game);
+    economy::loadPublicityTable(game);
+    town::loadComments(game);
+    town::loadTownObjects(game);
+    town::loadDecorations(game);
+    loadEndingEntries(game);
+    economy::loadExtensionTables(game);
+    economy::loadEventTable(game);
+    game.menu.screen = menus::MainMenu;
+    menus::loadMenuImages(game);
+    economy::newGameShopState(game.shop);
+    economy::initPriceHistory(game);
+    town::loadCustomerData(game);
+    game.crowd.nextEntrySide = 0;
+    town::clearCustomers(game);
+    loadScripts(game);
+    game.script = ScriptCursor{};
+    loadSoundEffects(game);
+    loadMusic(game);
+    town::rebuildTownMap(game);
+    economy::drawNextRandomEvent(game);
+    game.quitRequested = false;
+}
+
+namespace {
+
+void updateScene(Game& game) {
+    switch (game.scene) {
+        case Title: updateTitle(game); break;
+        case InGame: updateInGame(game); break;
+        case EndingRoll: updateEnding(game); break;
+        default: break;  // scene 1 and unknown values have no update
+    }
+}
+
+void drawScene(Game& game) {
+    switch (game.scene) {
+        case Title: drawTitle(game); break;
+        case InGame: drawInGame(game); break;
+        case EndingRoll: drawEnding(game); break;
+        default: break;
+    }
+}
+
+void drawFadeOverlay(const Game& game) {
+    switch (game.fadeMode) {
+        case FadingOut:
+            platform::drawImage(0, 0, game.blackImage, {.alpha = game.fadeAlpha});
+            break;
+        case FullBlack:
+            platform::drawImage(0, 0, game.blackImage);
+            break;
+        case FadingIn:
+            platform::drawImage(0, 0, game.blackImage, {.alpha = 256 - game.fadeAlpha});
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+bool runFrame(Game& game) {
+    if (!platform::processMessages()) return false;
+    if (platform::isEscapeDown()) return false;
+    platform::clearScreen();
+    takeInputSnapshot(game.input);
+    if (game.script.scriptActive) {
+        stepScript(game);
+    } else {
+        updateScene(game);
+    }
+    drawScene(game);
+    if (game.cautionVisible) {
+        drawCaution(game);
+        game.cautionTimer -= 1;
+        if (game.cautionTimer < 0) {
+            game.cautionTimer = 0;
+            game.cautionText.clear();
+            game.cautionVisible = false;
+        }
+    }
+    drawFadeOverlay(game);
+    if (game.quitRequested) return false;
+    platform::present();
+    return true;
+}
+
+int runGame() {
+    platform::Config config;
+    config.windowTitle = "Veltrask";
+    config.iconPath = "Data/Img/icon.png";
+    config.archiveExtension = "dat";
+    config.runWhileInactive = true;
+    config.transparentColour = {0, 255, 0};
+    if (!platform::init(config)) return -1;
+    platform::seedRandom(platform::millisecondClock());
+    if (!platform::registerFontFile("Data/Font/meiryo.ttc")) showErrer("フォント読込エラー");
+
+    // The game lives until exit; it is large, so it is kept off the stack.
+    auto game = std::make_unique<Game>();
+    startupInit(*game);
+    loadCommonData(*game);
+    while (runFrame(*game)) {
+    }
+    game.reset();
+    platform::shutdown();
+    return 0;
+}
+
+}  // namespace app

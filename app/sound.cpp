@@ -1,0 +1,63 @@
+// The seven sound effects and six music tracks, and the rules that choose the music.
+#include "app/game.h"
+
+namespace app {
+namespace {
+
+constexpr const char* EffectFiles[7] = {
+    "Data/Sound/000.wav", "Data/Sound/001.wav", "Data/Sound/002.wav", "Data/Sound/003.wav",
+    "Data/Sound/004.wav", "Data/Sound/005.wav", "Data/Sound/006.wav",
+};
+constexpr const char* MusicFiles[6] = {
+    "Data/Music/spring.mp3", "Data/Music/summer.mp3", "Data/Music/autumn.mp3",
+    "Data/Music/winter.mp3", "Data/Music/title.mp3",  "Data/Music/ending.mp3",
+};
+constexpr int SimultaneousPlays = 3;
+
+}  // namespace
+
+void loadSoundEffects(Game& game) {
+    for (std::size_t i = 0; i < game.soundHandles.size(); ++i) {
+        game.soundHandles[i] = platform::loadSound(EffectFiles[i], SimultaneousPlays);
+        platform::setSoundVolume(game.soundHandles[i], game.soundVolume * 20);
+    }
+}
+
+void loadMusic(Game& game) {
+    for (std::size_t i = 0; i < game.musicHandles.size(); ++i) {
+        game.musicHandles[i] = platform::loadSound(MusicFiles[i], SimultaneousPlays);
+        platform::setSoundVolume(game.musicHandles[i], game.musicVolume * 20);
+    }
+}
+
+void playEffect(Game& game, int effect) {
+    if (effect < 0 || effect >= static_cast<int>(game.soundHandles.size())) return;
+    platform::playSound(game.soundHandles[static_cast<std::size_t>(effect)]);
+}
+
+void stopAllMusic(Game& game) {
+    for (int handle : game.musicHandles)
+        if (platform::isSoundPlaying(handle)) platform::stopSound(handle);
+}
+
+void setEffectVolume(Game& game, int level) {
+    for (int handle : game.soundHandles) platform::setSoundVolume(handle, level * 20);
+}
+
+void setMusicVolume(Game& game, int level) {
+    for (int handle : game.musicHandles) platform::setSoundVolume(handle, level * 20);
+}
+
+int seasonTrack(int month) {
+    if (month >= 2 && month <= 4) return Spring;
+    if (month >= 5 && month <= 7) return Summer;
+    if (month >= 8 && month <= 10) return Autumn;
+    return Winter;
+}
+
+void keepSeasonMusic(Game& game) {
+    const int handle = game.musicHandles[static_cast<std::size_t>(seasonTrack(game.date.month))];
+    if (!platform::isSoundPlaying(handle)) platform::playSound(handle);
+}
+
+}  // namespace app

@@ -1,0 +1,194 @@
+// The shop economy: the shop's state and calendar, goods and their weekly buy prices, the weekly
+// settlement, investments and facilities, titles, publicity, extensions, notices with the random
+// events, and the timed event effect.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Game;
+
+namespace economy {
+
+inline constexpr int GoodsCount = 18;
+inline constexpr int ObjectCount = 11;
+inline constexpr int WeeksPerYear = 48;
+inline constexpr int MaxOrders = 30;
+inline constexpr std::int64_t MoneyLimit = 999'999'999'999LL;
+inline constexpr std::int32_t PlannedLimit = 99'999'999;
+
+enum InvestmentTrack : std::int32_t { GoodsTrack = 0, IndustryTrack = 1, PublicTrack = 2 };
+
+struct GoodsOrder {
+    std::int32_t goodsIndex = 0;
+    std::int32_t quantity = 0;
+    std::int32_t weeksLeft = 0;
+};
+
+struct GameDate {
+    std::int32_t year = 0, month = 0, week = 0, frameInWeek = 0;
+};
+
+// Fields in save-file order.
+struct ShopState {
+    std::int32_t peerage = 0;
+    std::int32_t goodsLevel = 0, industryLevel = 0, publicLevel = 0;
+    std::int32_t shopStage = 0;
+    std::int64_t money = 0;
+    std::array<std::int32_t, GoodsCount> stock{};
+    std::array<std::int32_t, GoodsCount> unitsSold{};
+    std::vector<GoodsOrder> orders;
+    std::int32_t popularity = 0;
+    std::int32_t salesBeforePopularityDrop = 0;
+    std::int32_t warehouseStage = 0;
+    std::int32_t floorStyle = 0, wallStyle = 0, clerkStyle = 0;
+    bool publicityUsedThisMonth = false;
+    std::array<bool, ObjectCount> milestoneObjectPlaced{};
+    std::array<std::int32_t, 3> investmentDone{};
+    std::array<std::int32_t, 3> investmentPlanned{};
+    std::array<std::int32_t, 3> investmentTotal{};
+    std::array<std::int64_t, 2> reservedTotals{};
+    std::int32_t salesThisMonth = 0, salesLastMonth = 0, salesThisYear = 0, salesLastYear = 0;
+};
+
+struct Goods {
+    std::int32_t id = 0;
+    std::string name;
+    std::int32_t requiredLevel = 0;
+    std::array<std::int32_t, 3> basePrice{}, priceRange{}, priceStep{}, sellPrice{}, purchaseWeeks{};
+    std::array<std::int32_t, WeeksPerYear> weeklyBuyPrice{};
+    std::array<std::int32_t, WeeksPerYear> lastYearBuyPrice{};
+    bool trendFalling = false;
+    std::int32_t trendWeeksLeft = 0;
+};
+
+struct Facility {
+    std::int32_t level = 0, levelCost = 0, weeklyLimit = 0;
+    std::string facilityName, facilityEffect;
+};
+
+struct Peerage {
+    std::int32_t id = 0;
+    std::string title;
+    std::int32_t requiredInvestment = 0;
+};
+
+struct Publicity {
+    std::int32_t id = 0;
+    std::string name;
+    std::int32_t cost = 0, popularityGain = 0, requiredPeerage = 0;
+    std::string effectText, explanation;
+};
+
+struct ShopExtension {
+    std::int32_t id = 0, reservedNumber = 0, cost = 0;
+    std::string purpose;
+    std::array<std::string, 3> conditionLines;
+};
+
+struct WarehouseExtension {
+    std::int32_t id = 0, requiredPeerage = 0, cost = 0, capacity = 0;
+    std::string purpose, condition;
+};
+
+struct GameEvent {
+    std::int32_t id = 0, reservedNumber = 0, displayFrames = 0;
+    std::string title;
+    std::array<std::string, 6> lines;
+};
+
+struct EventWindow {
+    int windowImage = -1;
+    std::int32_t currentId = 0, countdown = 0, pause = 0;
+};
+
+struct ActiveEffect {
+    std::int32_t eventId = 0, goodsIndex = 0, weeksLeft = 0;
+};
+
+// ---- Shop state --------------------------------------------------------------------------
+
+void addMoney(ShopState& shop, std::int64_t amount);
+void subtractMoney(ShopState& shop, std::int64_t amount);
+void recomputeShopStage(ShopState& shop);
+int unlockedGoodsCount(const Game& game);
+int warehouseUsed(const Game& game);
+int onOrderQuantity(const Game& game, int goodsIndex);
+long long totalUnitsSold(const ShopState& shop);
+void newGameShopState(ShopState& shop);
+
+// ---- Goods and prices --------------------------------------------------------------------
+
+void loadGoodsCatalogue(Game& game);
+void initPriceHistory(Game& game);
+void rollPriceTrend(Game& game, int goodsIndex);
+void weeklyPriceMove(Game& game);
+void rollYearPriceHistory(Game& game);
+int currentBuyPrice(Game& game, int goodsIndex);
+int effectiveBuyPrice(Game& game, int goodsIndex);
+int lastWeekBuyPrice(Game& game, int goodsIndex);
+int weekBeforeLastBuyPrice(Game& game, int goodsIndex);
+int thisMonthAverage(Game& game, int goodsIndex);
+int lastMonthAverage(Game& game, int goodsIndex);
+int thisYearAverage(Game& game, int goodsIndex);
+int lastYearAverage(Game& game, int goodsIndex);
+int orderLeadWeeks(Game& game, int goodsIndex);
+int currentSellPrice(Game& game, int goodsIndex);
+// The catalogue row, or nullptr after reporting a data error.
+const Goods* goodsAt(Game& game, int goodsIndex);
+
+// ---- Weekly settlement -------------------------------------------------------------------
+
+void advanceCalendar(Game& game);
+
+// ---- Investments and titles --------------------------------------------------------------
+
+void loadInvestmentTables(Game& game);
+int trackLevel(const ShopState& shop, int track);
+const Facility* nextFacility(Game& game, int track);
+// done / levelCost of the next row, 0..1 (1 at level 9).
+double investmentProgress(Game& game, int track);
+std::vector<const Facility*> builtFacilities(Game& game, int track);
+// Pays an amount in: money is taken at once, planned is capped at 99,999,999.
+void payInvestment(Game& game, int track, std::int32_t amount);
+void loadPeerageTable(Game& game);
+std::string currentTitle(Game& game);
+// Reward and levy amount for a title index.
+std::int32_t titleAmount(int peerage);
+
+// ---- Publicity ---------------------------------------------------------------------------
+
+void loadPublicityTable(Game& game);
+bool campaignAvailable(Game& game, int row);
+void runCampaign(Game& game, int row);
+
+// ---- Extensions --------------------------------------------------------------------------
+
+void loadExtensionTables(Game& game);
+int warehouseCapacity(Game& game);
+std::optional<std::string> shopExtensionRefusal(Game& game);
+void extendShop(Game& game);
+std::optional<std::string> warehouseExtensionRefusal(Game& game);
+void extendWarehouse(Game& game);
+
+// ---- Notices and random events -----------------------------------------------------------
+
+void loadEventTable(Game& game);
+void pushNotice(Game& game, int id);
+void drawNextRandomEvent(Game& game);
+void openNextNotice(Game& game);
+void updateEventWindow(Game& game);
+void drawEventWindow(Game& game);
+
+// ---- Timed event effect ------------------------------------------------------------------
+
+void startTimedEffect(ActiveEffect& effect, int id);
+bool isEffectActive(const ActiveEffect& effect, int id);
+void tickActiveEffect(Game& game);
+
+}  // namespace economy

@@ -1,0 +1,61 @@
+// The in-game menu: the main menu and its seven screens (goods, investment, publicity,
+// information, decoration, extension, config), with the widgets they share.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct Game;
+
+namespace menus {
+
+enum MenuScreen : std::int32_t {
+    MainMenu = 0,
+    GoodsMenu = 1,
+    InvestmentMenu = 2,
+    PublicityMenu = 3,
+    InformationMenu = 4,
+    DecorationMenu = 5,
+    ExtensionMenu = 6,
+    ConfigMenu = 7,
+};
+
+struct MenuState {
+    std::int32_t screen = MainMenu;
+    std::array<int, 7> windowImages{-1, -1, -1, -1, -1, -1, -1};
+    int gaugeImage = -1;
+    int cursorImage = -1;
+    std::array<int, 3> gradeImages{-1, -1, -1};
+    std::int32_t mainCursor = 0;
+    // Goods screen.
+    std::int32_t goodsIndex = 0, goodsStep = 0;
+    std::array<std::int32_t, 4> quantityDigits{};
+    std::int32_t quantityDigitPos = 0;
+    bool goodsCancelChosen = false;
+    // Investment screen.
+    std::int32_t investTrack = 0, investStep = 0;
+    std::array<std::int32_t, 8> amountDigits{};
+    std::int32_t amountDigitPos = 0;
+    bool investCancelChosen = false;
+    // Publicity screen.
+    std::int32_t publicityIndex = 0, publicityStep = 0;
+    bool publicityCancelChosen = false;
+    // Information screen.
+    std::int32_t infoPage = 0;
+    // Decoration screen.
+    std::int32_t decorationKind = 0, decorationStep = 0, decorationIndex = 0;
+    bool decorationCancelChosen = false;
+    // Extension screen.
+    std::int32_t extensionKind = 0, extensionStep = 0;
+    bool extensionCancelChosen = false;
+    // Config screen.
+    std::int32_t configItem = 0, configStep = 0, colourChoice = 0, savedVolumeLevel = 0;
+    bool configCancelChosen = false;
+};
+
+void loadMenuImages(Game& game);
+void resetMenuState(MenuState& menu);
+void updateMenu(Game& game);
+void drawMenu(Game& game);
+
+}  // namespace menus

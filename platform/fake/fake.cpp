@@ -1,0 +1,286 @@
+// The fake machine for unit tests: records every request, answers from scripted state.
+#include "platform/fake/fake.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace platform::fake {
+namespace {
+
+State gState;
+
+bool validImage(int h) { return h >= 0 && h < static_cast<int>(gState.images.size()); }
+bool validSound(int h) { return h >= 0 && h < static_cast<int>(gState.sounds.size()); }
+
+std::optional<std::string> readRealFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Width and height from a PNG header (the IHDR chunk follows the 8-byte signature).
+bool pngSize(const std::string& bytes, int& w, int& h) {
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return false;
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) |
+               (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+               static_cast<unsigned char>(bytes[at + 3]);
+    };
+    w = static_cast<int>(be32(16));
+    h = static_cast<int>(be32(20));
+    return true;
+}
+
+}  // namespace
+
+State& state() { return gState; }
+
+void reset() {
+    gState = State{};
+    seedRandom(0);
+}
+
+void finishSound(int sound) {
+    if (validSound(sound)) gState.sounds[sound].playing = false;
+}
+
+std::vector<Draw> textDraws() {
+    std::vector<Draw> out;
+    for (const Draw& d : gState.draws)
+        if (d.kind == Draw::Kind::Text) out.push_back(d);
+    return out;
+}
+
+bool drewText(std::string_view text) {
+    return std::any_of(gState.draws.begin(), gState.draws.end(), [&](const Draw& d) {
+        return d.kind == Draw::Kind::Text && d.text == text;
+    });
+}
+
+}  // namespace platform::fake
+
+namespace platform {
+using fake::gState;
+
+bool init(const Config&) { return true; }
+void shutdown() {}
+
+bool processMessages() {
+    if (!gState.inputScript.empty()) {
+        const fake::InputFrame frame = gState.inputScript.front();
+        gState.inputScript.pop_front();
+        gState.keys.fill(false);
+        for (int k : frame.keys)
+            if (k >= 0 && k < 256) gState.keys[static_cast<std::size_t>(k)] = true;
+        gState.joypad = frame.joypad;
+        return !frame.closeWindow;
+    }
+    return !gState.closeWhenScriptEnds;
+}
+
+bool isEscapeDown() { return gState.keys[KeyEscape]; }
+
+void clearScreen() {
+    gState.draws.clear();
+    ++gState.clears;
+}
+
+void present() { ++gState.presents; }
+
+std::uint64_t millisecondClock() { return 0; }
+
+int loadImage(std::string_view path) {
+    const auto bytes = readDataFile(path);
+    if (!bytes) return -1;
+    fake::Image image;
+    image.path = std::string(path);
+    if (!fake::pngSize(*bytes, image.width, image.height)) return -1;
+    gState.images.push_back(image);
+    return static_cast<int>(gState.images.size()) - 1;
+}
+
+int cutImage(int image, int x, int y, int w, int h) {
+    if (!fake::validImage(image) || w <= 0 || h <= 0) return -1;
+    const fake::Image& parent = gState.images[static_cast<std::size_t>(image)];
+    if (x < 0 || y < 0 || x + w > parent.width || y + h > parent.height) return -1;
+    gState.images.push_back(fake::Image{parent.path, image, x, y, w, h});
+    return static_cast<int>(gState.images.size()) - 1;
+}
+
+bool imageSize(int image, int& width, int& height) {
+    if (!fake::validImage(image)) return false;
+    width = gState.images[static_cast<std::size_t>(image)].width;
+    height = gState.images[static_cast<std::size_t>(image)].height;
+    return true;
+}
+
+void drawImage(int x, int y, int image, DrawOptions options) {
+    if (!fake::validImage(image)) return;
+    fake::Draw d;
+    d.kind = fake::Draw::Kind::Image;
+    d.x = x;
+    d.y = y;
+    d.handle = image;
+    d.options = options;
+    gState.draws.push_back(d);
+}
+
+void drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled, int alpha) {
+    fake::Draw d;
+    d.kind = fake::Draw::Kind::Box;
+    d.x = x1;
+    d.y = y1;
+    d.x2 = x2;
+    d.y2 = y2;
+    d.colour = colour;
+    d.filled = filled;
+    d.options.alpha = alpha;
+    gState.draws.push_back(d);
+}
+
+bool registerFontFile(std::string_view path) {
+    if (gState.fontRegistrationFails) return false;
+    gState.registeredFonts.emplace_back(path);
+    return true;
+}
+
+int createFont(std::string_view, int pixelSize) {
+    gState.fontSizes.push_back(pixelSize);
+    return static_cast<int>(gState.fontSizes.size()) - 1;
+}
+
+void drawText(int x, int y, std::string_view text, Colour colour, int font) {
+    if (font < 0 || font >= static_cast<int>(gState.fontSizes.size())) return;
+    fake::Draw d;
+    d.kind = fake::Draw::Kind::Text;
+    d.x = x;
+    d.y = y;
+    d.handle = font;
+    d.colour = colour;
+    d.text = std::string(text);
+    gState.draws.push_back(d);
+}
+
+int textWidth(std::string_view text, int font) {
+    if (font < 0 || font >= static_cast<int>(gState.fontSizes.size())) return 0;
+    const int size = gState.fontSizes[static_cast<std::size_t>(font)];
+    int width = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        if (lead && i + 1 < text.size()) {
+            width += size;
+            ++i;
+        } else {
+            width += size / 2;
+        }
+    }
+    return width;
+}
+
+int loadSound(std::string_view path, int simultaneousPlays) {
+    if (!readDataFile(path)) return -1;
+    fake::Sound s;
+    s.path = std::string(path);
+    s.simultaneousPlays = simultaneousPlays;
+    gState.sounds.push_back(s);
+    return static_cast<int>(gState.sounds.size()) - 1;
+}
+
+void playSound(int sound) {
+    if (!fake::validSound(sound)) return;
+    gState.sounds[static_cast<std::size_t>(sound)].playing = true;
+    ++gState.sounds[static_cast<std::size_t>(sound)].plays;
+    gState.soundsPlayed.push_back(sound);
+}
+
+bool isSoundPlaying(int sound) {
+    return fake::validSound(sound) && gState.sounds[static_cast<std::size_t>(sound)].playing;
+}
+
+void stopSound(int sound) {
+    if (fake::validSound(sound)) gState.sounds[static_cast<std::size_t>(sound)].playing = false;
+}
+
+void setSoundVolume(int sound, int volume) {
+    if (fake::validSound(sound)) gState.sounds[static_cast<std::size_t>(sound)].volume = volume;
+}
+
+void readKeyboard(KeyboardState& keys) { keys = gState.keys; }
+std::uint32_t readJoypad() { return gState.joypad; }
+
+std::optional<std::string> readDataFile(std::string_view path) {
+    const std::string key(path);
+    if (gState.missingDataFiles.count(key)) return std::nullopt;
+    if (auto it = gState.dataFiles.find(key); it != gState.dataFiles.end()) return it->second;
+    std::filesystem::path root = gState.dataRoot.empty() ? std::filesystem::path(VELTRASK_SOURCE_DIR)
+                                                         : std::filesystem::path(gState.dataRoot);
+    return fake::readRealFile(root / key);
+}
+
+std::optional<std::string> readUserFile(const std::string& path) { return fake::readRealFile(path); }
+
+bool writeUserFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup) {
+    if (gState.userWritesFail) return false;
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    fs::path temp = target;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    if (keepBackup && fs::exists(target, ec)) {
+        fs::path backup = target;
+        backup += ".bak";
+        fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool ensureFolder(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return std::filesystem::is_directory(path, ec);
+}
+
+void showWarning(std::string_view text, std::string_view caption) {
+    gState.messageBoxes.push_back(fake::MessageBox{std::string(text), std::string(caption)});
+}
+
+namespace {
+std::optional<std::string> answerDialog(const FileDialog& dialog) {
+    gState.dialogsShown.push_back(dialog);
+    if (gState.dialogAnswers.empty()) return std::nullopt;
+    auto answer = gState.dialogAnswers.front();
+    gState.dialogAnswers.pop_front();
+    return answer;
+}
+}  // namespace
+
+std::optional<std::string> showSaveDialog(const FileDialog& dialog) { return answerDialog(dialog); }
+std::optional<std::string> showOpenDialog(const FileDialog& dialog) { return answerDialog(dialog); }
+
+}  // namespace platform

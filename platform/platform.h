@@ -1,0 +1,165 @@
+// The services the game takes from the machine: window and frame, drawing, text, sound,
+// input, random numbers, data files, message boxes, file dialogs and save files.
+// Exactly one backend implements every function here: the SDL backend for the game and its
+// tools, the fake backend (platform/fake.h) for unit tests.
+//
+// Conventions for every function:
+// - Handles (image, font, sound) are non-negative integers; -1 means creating or loading
+//   failed, and drawing, playing or stopping -1 does nothing.
+// - Text passed in or out is Shift-JIS (code page 932) bytes; the backend converts where it
+//   draws or shows text.
+// - Nothing here throws.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// ---- Start-up and the frame -------------------------------------------------------------
+
+struct Config {
+    std::string windowTitle;           // UTF-8, shown in the title bar
+    std::string iconPath;              // a PNG data file used as the window icon
+    std::string archiveExtension;      // "dat": Data.dat may stand in for the folder Data/
+    bool runWhileInactive = true;      // frames and music go on while the window is inactive
+    std::array<std::uint8_t, 3> transparentColour{0, 255, 0};  // colour key of images
+};
+
+// Opens the 640 x 480 window (or the offscreen surface when no display is wanted) and the
+// audio device. False: the platform cannot run; nothing else may be called.
+bool init(const Config& config);
+void shutdown();
+
+// Handles window messages. False when the program must end (the window was closed).
+bool processMessages();
+// Whether the Escape key is down at this moment.
+bool isEscapeDown();
+
+void clearScreen();
+// Shows the back buffer; waits for the display refresh or paces to 60 frames per second.
+void present();
+
+// Milliseconds since some fixed moment; used only to seed the random generator.
+std::uint64_t millisecondClock();
+
+// ---- Random numbers ---------------------------------------------------------------------
+// Our own generator (platform/random.cpp): the same seed gives the same draws everywhere.
+
+void seedRandom(std::uint64_t seed);
+// A uniformly distributed integer from 0 to n inclusive; 0 when n <= 0.
+int randomInt(int n);
+
+// ---- Images -------------------------------------------------------------------------------
+
+struct Colour {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Colour&, const Colour&) = default;
+};
+
+// Loads a PNG data file. -1 on failure.
+int loadImage(std::string_view path);
+// A new handle showing the w x h rectangle at (x, y) of an image; -1 on failure.
+int cutImage(int image, int x, int y, int w, int h);
+// Size of an image in pixels; false for an invalid handle.
+bool imageSize(int image, int& width, int& height);
+
+struct DrawOptions {
+    bool transparent = false;  // pixels of the transparent colour are not drawn
+    bool mirrored = false;     // flipped left-right
+    int alpha = 255;           // 0..255 blending; 255 is opaque (values are clamped)
+};
+void drawImage(int x, int y, int image, DrawOptions options = {});
+
+// A box from (x1, y1) inclusive to (x2, y2) exclusive.
+void drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled, int alpha = 255);
+
+// ---- Text ---------------------------------------------------------------------------------
+
+// Registers a TrueType font file (read from the data files) for this process, so that its
+// faces can be created by name. False when the file cannot be read or used.
+bool registerFontFile(std::string_view path);
+// An anti-aliased font of the named face (Shift-JIS name), pixelSize high. When the face is
+// unknown a Japanese system font stands in. -1 when no font can be made at all.
+int createFont(std::string_view faceName, int pixelSize);
+void drawText(int x, int y, std::string_view text, Colour colour, int font);
+int textWidth(std::string_view text, int font);
+
+// ---- Sound --------------------------------------------------------------------------------
+
+// Loads a WAV or MP3 data file that may sound `simultaneousPlays` times at once: a new play
+// while all its plays sound cuts the oldest one short. -1 on failure.
+int loadSound(std::string_view path, int simultaneousPlays);
+// Plays once in the background from the start.
+void playSound(int sound);
+bool isSoundPlaying(int sound);
+void stopSound(int sound);
+// Volume 0..255 for all plays of the handle.
+void setSoundVolume(int sound, int volume);
+
+// ---- Input --------------------------------------------------------------------------------
+
+// Keyboard scan codes (the DirectInput numbering).
+inline constexpr int KeyEscape = 1;
+inline constexpr int KeyZ = 44;
+inline constexpr int KeyX = 45;
+inline constexpr int KeyUp = 200;
+inline constexpr int KeyLeft = 203;
+inline constexpr int KeyRight = 205;
+inline constexpr int KeyDown = 208;
+
+// Bits of the first joypad's state word.
+inline constexpr std::uint32_t PadDown = 1;
+inline constexpr std::uint32_t PadLeft = 2;
+inline constexpr std::uint32_t PadRight = 4;
+inline constexpr std::uint32_t PadUp = 8;
+inline constexpr std::uint32_t PadButton1 = 16;
+inline constexpr std::uint32_t PadButton2 = 32;
+
+using KeyboardState = std::array<bool, 256>;
+// Which keys are down now, by scan code.
+void readKeyboard(KeyboardState& keys);
+// The first joypad's state word; 0 when no joypad is connected.
+std::uint32_t readJoypad();
+
+// ---- Files --------------------------------------------------------------------------------
+
+// The whole content of a data file ("Data/..."), taken from the folder or from the archive
+// that stands in for it. Empty optional when it cannot be read.
+std::optional<std::string> readDataFile(std::string_view path);
+
+// Any file of the user's (save files), by its native path. Empty optional on failure.
+std::optional<std::string> readUserFile(const std::string& path);
+
+// Writes a user file so that a failure at any moment leaves the old file whole: the bytes go
+// to a temporary file in the same folder, are flushed to the disk, then the temporary file
+// replaces the target. When keepBackup is set an existing target is kept as path + ".bak".
+bool writeUserFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup);
+
+// Creates a folder (and its parents) when missing. False when it cannot exist.
+bool ensureFolder(const std::string& path);
+
+// ---- Operating system dialogs -------------------------------------------------------------
+
+// A modal warning box with an OK button; blocks until dismissed.
+void showWarning(std::string_view text, std::string_view caption);
+
+struct FileDialog {
+    std::string title;              // Shift-JIS
+    std::string filterDescription;  // Shift-JIS, e.g. "*.sav(savファイル)"
+    std::string filterPattern;      // "*.sav"
+    std::string defaultExtension;   // "sav": added when the chosen name has no extension
+    std::string initialFolder;      // "Save"
+    std::string initialName;        // the name chosen last time, or empty
+    bool confirmOverwrite = false;  // save: ask before replacing a file
+    bool mustExist = false;         // open: only existing files
+};
+// The chosen path (native), or an empty optional when the player cancelled or no dialog
+// could be shown (then a warning says why).
+std::optional<std::string> showSaveDialog(const FileDialog& dialog);
+std::optional<std::string> showOpenDialog(const FileDialog& dialog);
+
+}  // namespace platform

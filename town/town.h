@@ -1,0 +1,148 @@
+// The town: the tile map with its ten level maps, seasons and camera, objects and decorations,
+// the customers with their routes and drawing, the path search, purchases at the register and
+// the speech balloons.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+struct Game;
+
+namespace town {
+
+inline constexpr int MapSize = 100;
+inline constexpr int LayerCells = MapSize * MapSize;
+inline constexpr int LayerCount = 7;
+inline constexpr int TileCount = 840;
+inline constexpr int LevelCount = 10;
+inline constexpr int TileWidth = 46;
+inline constexpr int TileHeight = 24;
+inline constexpr int CameraMaxX = 4800;
+inline constexpr int CameraMaxY = 2400;
+
+struct MapPatch {
+    std::int32_t layer = 0, x = 0, y = 0, tile = 0, walkValue = 0;
+};
+
+struct TownMap {
+    std::array<int, 2> chipSheets{-1, -1};
+    std::vector<int> tileImages;                        // 840 handles
+    std::array<std::vector<std::int32_t>, LevelCount> levelMaps;  // as read, index = goods level
+    std::vector<std::int32_t> cells;                    // the working map, 7 layers of 10,000
+};
+
+struct TownObject {
+    std::int32_t id = 0;
+    std::string name;
+    std::int32_t unitsSoldRequired = 0;
+    std::array<std::vector<MapPatch>, 3> patches;
+};
+
+struct DecorationStyle {
+    std::int32_t id = 0;
+    std::string name;
+    std::int32_t requiredPeerage = 0;
+    std::array<std::vector<MapPatch>, 3> patches;
+};
+
+struct ClerkFigure {
+    std::int32_t id = 0;
+    std::string name;
+    std::int32_t requiredPeerage = 0;
+    std::int32_t spare = 0;
+};
+
+enum Facing : std::int32_t { UpLeft = 0, DownRight = 1, DownLeft = 2, UpRight = 3 };
+enum CustomerState : std::int32_t { New = 0, ToStreet = 1, ToEntrance = 2, Browsing = 3, AtRegister = 4, ToEdge = 5 };
+
+struct TownPoint {
+    std::int32_t x = 0, y = 0, facing = 0;
+};
+
+struct Cell {
+    std::int32_t x = 0, y = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Fields in save-file order, except that the route is stored last.
+struct Customer {
+    std::int32_t kind = 0;
+    std::int32_t state = New;
+    std::int32_t cellX = 0, cellY = 0;
+    std::int32_t offsetX = 0, offsetY = 0;
+    std::int32_t facing = UpLeft;
+    std::int32_t entrySide = 0, exitSide = 0, lane = 0, checkPointIndex = 0;
+    bool leaving = false, walking = false;
+    std::int32_t animFrame = 0, animTimer = 0, stepTimer = 0, waitTimer = 0;
+    std::deque<Cell> route;  // cells still to step into, next cell first
+    std::int32_t commentIndex = 0, commentTimer = 0;
+};
+
+struct CustomerCrowd {
+    int npcSheet = -1;
+    std::vector<int> npcCells;  // 120 handles: row r x 12 + column c
+    std::int32_t nextEntrySide = 0;
+    std::vector<Customer> customers;  // drawing order
+    std::vector<TownPoint> spawnPoints, entrancePoints, registerPoints, clerkPoints;
+    std::array<std::vector<TownPoint>, LevelCount> checkLists;
+};
+
+struct Comment {
+    std::int32_t index = 0;
+    std::string text;
+};
+
+// Working storage of the path search, reused between searches.
+struct PathSearch {
+    std::vector<std::int32_t> cost;    // per cell; the search's own bookkeeping
+    std::vector<std::int32_t> parent;
+    std::vector<std::uint8_t> where;
+    std::vector<std::int64_t> order;
+    std::vector<Cell> found;           // the last route found, first step first
+};
+
+// ---- Town map ----------------------------------------------------------------------------
+
+void loadTownMap(Game& game);
+void rebuildTownMap(Game& game);
+void applySeason(Game& game);
+void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues);
+void drawMapLayer(Game& game, int layer);
+void drawTown(Game& game);
+void scrollCamera(Game& game);
+bool isWalkable(const Game& game, int x, int y);
+// The season code (1..4) of a 0-based month.
+int seasonOfMonth(int month);
+
+// ---- Objects and decorations ---------------------------------------------------------------
+
+void loadTownObjects(Game& game);
+void loadDecorations(Game& game);
+
+// ---- Customers -----------------------------------------------------------------------------
+
+void loadCustomerData(Game& game);
+void clearCustomers(Game& game);
+void updateCustomers(Game& game);
+void drawClerk(Game& game);
+void drawCustomers(Game& game);
+
+// ---- Path search ---------------------------------------------------------------------------
+
+// Finds a route from start to goal over the walk layer; on success the route (first step
+// first, the start cell excluded) is ready for takeRoute.
+bool findPath(Game& game, Cell start, Cell goal);
+// Puts the route of the last successful findPath at the front of `route`.
+void takeRoute(Game& game, std::deque<Cell>& route);
+
+// ---- Purchases and comments ----------------------------------------------------------------
+
+void completePurchase(Game& game);
+void loadComments(Game& game);
+void commentRoll(Customer& customer);
+void drawComments(Game& game);
+
+}  // namespace town
