@@ -87,6 +87,8 @@ bool registerFontFile(std::string_view path);
 int createFont(std::string_view faceName, int pixelSize);
 void drawText(int x, int y, std::string_view text, Colour colour, int font);
 int textWidth(std::string_view text, int font);
+// Whether the font has a glyph for every character of the text (used by the data checker).
+bool fontHasGlyphs(std::string_view text, int font);
 
 // ---- Sound --------------------------------------------------------------------------------
 

@@ -183,6 +183,10 @@ int textWidth(std::string_view text, int font) {
     return width;
 }
 
+bool fontHasGlyphs(std::string_view, int font) {
+    return font >= 0 && font < static_cast<int>(gState.fontSizes.size());
+}
+
 int loadSound(std::string_view path, int simultaneousPlays) {
     if (!readDataFile(path)) return -1;
     fake::Sound s;
