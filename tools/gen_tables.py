@@ -1,0 +1,688 @@
+#!/usr/bin/python3
+"""Writes the game's text tables under Data/ from the UTF-8 sources in tools/content/.
+
+Every output is CP932 with CR LF after every line; fields are separated by commas and no field
+holds a comma or a tab. The sources are validated first (row counts, orderings, text widths at
+the game's font sizes, CP932 encodability, glyph coverage) and any problem stops the run.
+
+    /usr/bin/python3 tools/gen_tables.py            write the tables into Data/
+    /usr/bin/python3 tools/gen_tables.py --check    regenerate into a temp dir, compare with Data/
+    /usr/bin/python3 tools/gen_tables.py --widths   also print the widest text of every table
+"""
+
+import argparse
+import os
+import re
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(ROOT, "tools", "content")
+FONT_PATH = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
+
+BLANK = "\u3000"          # a full-width space stands for an empty text field
+BLANK_MARK = "-"          # how a writer asks for an empty line in a notice
+
+GOODS_SCHEDULE = [0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9]
+# Goods levels that are reached through the shop extension, and the titles it needs.
+SHOP_EXTENSION_TITLES = (3, 6)
+SHOP_EXTENSION_LEVELS = (3, 6)
+
+ENDING_PARADE_ROW = 18
+ENDING_CLOSING_ROW = 19
+ENDING_LAST_FRAME = 4200
+ENDING_CROSS_FRAMES = 551       # frames from entering at y 500 to leaving at y -51
+ENDING_CLOSING_RISE = 280       # frames the closing line rises before it stops
+SCRIPT_WRAP_BYTES = 38
+SCRIPT_LINES_PER_PAGE = 5
+COMMENTS_DRAWN = 530
+NOTICE_COUNT = 72
+
+
+class ContentError(Exception):
+    pass
+
+
+# --------------------------------------------------------------------------------------------
+# Text measuring
+
+class Measure:
+    """Measures texts in CP932 bytes and in pixels of the 16/20/24-pixel fonts."""
+
+    def __init__(self):
+        self.fonts = {}
+        self.notdef = {}
+        try:
+            from PIL import ImageFont
+            self.image_font = ImageFont
+        except ImportError:
+            self.image_font = None
+        if self.image_font is None or not os.path.exists(FONT_PATH):
+            raise ContentError("PIL and %s are needed to measure texts" % FONT_PATH)
+
+    def font(self, size):
+        if size not in self.fonts:
+            self.fonts[size] = self.image_font.truetype(FONT_PATH, size, index=0)
+            self.notdef[size] = bytes(self.fonts[size].getmask("\U0010fffd"))
+        return self.fonts[size]
+
+    def pixels(self, text, size):
+        return int(round(self.font(size).getlength(text)))
+
+    def missing_glyphs(self, text):
+        font = self.font(16)
+        missing = []
+        for ch in set(text):
+            if ch.isspace():
+                continue
+            if bytes(font.getmask(ch)) == self.notdef[16]:
+                missing.append(ch)
+        return sorted(missing)
+
+
+def cp932(text, where):
+    try:
+        data = text.encode("cp932")
+    except UnicodeEncodeError as err:
+        raise ContentError("%s: %r cannot be written in CP932" % (where, text[err.start:err.end]))
+    if data.decode("cp932") != text:
+        raise ContentError("%s: %r does not survive CP932" % (where, text))
+    return data
+
+
+class Texts:
+    """Checks every text field and remembers the widest one per table."""
+
+    def __init__(self, measure):
+        self.measure = measure
+        self.widest = {}
+
+    def check(self, table, where, text, chars, size, allow_blank=False):
+        """A text of at most `chars` full-width characters at `size` pixels."""
+        if text == "" or (text == BLANK and not allow_blank):
+            raise ContentError("%s: empty text" % where)
+        if "," in text or "\t" in text or "\r" in text or "\n" in text:
+            raise ContentError("%s: %r holds a comma, tab or line end" % (where, text))
+        data = cp932(text, where)
+        if len(data) > 2 * chars:
+            raise ContentError("%s: %r is %d bytes, limit %d" % (where, text, len(data), 2 * chars))
+        px = self.measure.pixels(text, size)
+        if px > chars * size:
+            raise ContentError("%s: %r is %d px at %d px, limit %d" % (where, text, px, size, chars * size))
+        missing = self.measure.missing_glyphs(text)
+        if missing:
+            raise ContentError("%s: no glyph for %s" % (where, " ".join(missing)))
+        best = self.widest.get(table)
+        if best is None or px > best[0]:
+            self.widest[table] = (px, size, chars * size, text)
+        return text
+
+
+# --------------------------------------------------------------------------------------------
+# Source readers
+
+def source_lines(name):
+    path = os.path.join(CONTENT, name)
+    with open(path, encoding="utf-8") as f:
+        raw = f.read()
+    if raw.startswith("\ufeff"):
+        raise ContentError("%s: remove the byte order mark" % name)
+    return raw.split("\n")
+
+
+def read_tsv(name, columns):
+    """Rows of a tab-separated source: '#' lines and blank lines are skipped, the first other
+    line names the columns. Returns (line number, dict) pairs."""
+    rows = []
+    header = None
+    for number, line in enumerate(source_lines(name), 1):
+        line = line.rstrip("\r")
+        if not line.strip() or line.startswith("#"):
+            continue
+        fields = line.split("\t")
+        if header is None:
+            header = fields
+            if header != columns:
+                raise ContentError("%s:%d: columns must be %s" % (name, number, "\t".join(columns)))
+            continue
+        if len(fields) != len(columns):
+            raise ContentError("%s:%d: %d fields, expected %d" % (name, number, len(fields), len(columns)))
+        rows.append(("%s:%d" % (name, number), dict(zip(columns, [f.strip() for f in fields]))))
+    if header is None:
+        raise ContentError("%s: no column line" % name)
+    return rows
+
+
+def integer(row, key, where, low=None, high=None):
+    value = row[key]
+    if not re.fullmatch(r"-?[0-9]+", value):
+        raise ContentError("%s: %s %r is not an integer" % (where, key, value))
+    number = int(value)
+    if low is not None and number < low:
+        raise ContentError("%s: %s %d is below %d" % (where, key, number, low))
+    if high is not None and number > high:
+        raise ContentError("%s: %s %d is above %d" % (where, key, number, high))
+    return number
+
+
+def expect_rows(name, rows, count):
+    if len(rows) != count:
+        raise ContentError("%s: %d rows, expected %d" % (name, len(rows), count))
+
+
+# --------------------------------------------------------------------------------------------
+# Tables
+
+class Builder:
+    def __init__(self, texts):
+        self.texts = texts
+        self.files = {}       # path under the project root -> list of lines (str)
+        self.names = {}       # shared names for cross-table checks
+
+    def table(self, path, header, rows):
+        lines = [] if header is None else [",".join(header)]
+        for row in rows:
+            lines.append(",".join(str(v) for v in row))
+        self.files[path] = lines
+
+    # goods ---------------------------------------------------------------------------------
+    def goods(self):
+        cols = ["name", "requiredLevel"] + ["%s%d" % (k, s) for k in
+                ("base", "range", "step", "sell", "weeks") for s in range(3)]
+        rows = read_tsv("goods.tsv", cols)
+        expect_rows("goods.tsv", rows, 18)
+        out, names = [], []
+        for index, (where, row) in enumerate(rows):
+            name = self.texts.check("goods", where, row["name"], 6, 20)
+            level = integer(row, "requiredLevel", where, 0, 9)
+            if level != GOODS_SCHEDULE[index]:
+                raise ContentError("%s: goods %d needs requiredLevel %d" % (where, index, GOODS_SCHEDULE[index]))
+            v = {k: integer(row, k, where, 0) for k in cols[2:]}
+            for s in range(3):
+                if v["range%d" % s] < 1 or v["range%d" % s] >= v["base%d" % s]:
+                    raise ContentError("%s: range%d must be 1..base-1" % (where, s))
+                if v["sell%d" % s] <= v["base%d" % s] + v["range%d" % s]:
+                    raise ContentError("%s: sell%d must exceed base%d + range%d" % (where, s, s, s))
+                if v["weeks%d" % s] < 1:
+                    raise ContentError("%s: weeks%d must be at least 1" % (where, s))
+            for k in ("base", "sell"):
+                if not v[k + "0"] <= v[k + "1"] <= v[k + "2"]:
+                    raise ContentError("%s: %s must not fall from stage to stage" % (where, k))
+            if name in names:
+                raise ContentError("%s: goods name %s used twice" % (where, name))
+            names.append(name)
+            out.append([index, name, level] + [v[k] for k in cols[2:]])
+        self.names["goods"] = names
+        header = ["id", "name", "requiredLevel"] + cols[2:]
+        self.table("Data/Goods/goods_info.csv", header, out)
+
+    # investment ----------------------------------------------------------------------------
+    def investment(self):
+        cols = ["levelCost", "weeklyLimit", "facilityName", "facilityEffect"]
+        self.names["facility"] = {}
+        self.investment_rows = {}
+        for track in ("goods", "industry", "public"):
+            src = "investment_%s.tsv" % track
+            rows = read_tsv(src, cols)
+            expect_rows(src, rows, 10)
+            out, names = [], []
+            previous_cost = previous_limit = 0
+            for level, (where, row) in enumerate(rows):
+                cost = integer(row, "levelCost", where, 0, 99999999)
+                limit = integer(row, "weeklyLimit", where, 0, 99999999)
+                if level > 0:
+                    if cost <= previous_cost or limit < previous_limit or limit < 1:
+                        raise ContentError("%s: levelCost must rise and weeklyLimit must not fall" % where)
+                    previous_cost, previous_limit = cost, limit
+                name = self.texts.check("facility name", where, row["facilityName"], 6, 20)
+                effect = self.texts.check("facility effect", where, row["facilityEffect"], 16, 20)
+                names.append(name)
+                out.append([level, cost, limit, name, effect])
+            self.names["facility"][track] = names
+            self.investment_rows[track] = out
+            self.table("Data/Investment/%s_investment.csv" % track,
+                       ["level", "levelCost", "weeklyLimit", "facilityName", "facilityEffect"], out)
+        self.check_investment_effects()
+
+    def check_investment_effects(self):
+        """The facility texts must say what the fixed level rules do."""
+        goods = self.names["goods"]
+        for level, row in enumerate(self.investment_rows["goods"]):
+            if level == 0:
+                continue
+            for index, need in enumerate(GOODS_SCHEDULE):
+                if need == level and goods[index] not in row[4]:
+                    raise ContentError("investment_goods.tsv: level %d effect must name %s" % (level, goods[index]))
+        most = [3, 4, 4, 4, 5, 5, 8, 8, 8, 10]
+        for level, row in enumerate(self.investment_rows["industry"]):
+            if str(most[level]) not in row[4]:
+                raise ContentError("investment_industry.tsv: level %d effect must give %d units" % (level, most[level]))
+        public_words = {2: "火事", 4: "1週", 6: "疫病", 7: "道"}
+        for level, word in public_words.items():
+            if word not in self.investment_rows["public"][level][4]:
+                raise ContentError("investment_public.tsv: level %d effect must mention %s" % (level, word))
+        for level in (1, 3, 5, 8, 9):
+            if "客" not in self.investment_rows["public"][level][4]:
+                raise ContentError("investment_public.tsv: level %d effect must mention the customers" % level)
+
+    # peerage -------------------------------------------------------------------------------
+    def peerage(self):
+        rows = read_tsv("peerage.tsv", ["title", "requiredInvestment"])
+        expect_rows("peerage.tsv", rows, 10)
+        out, names, previous = [], [], -1
+        for index, (where, row) in enumerate(rows):
+            title = self.texts.check("title", where, row["title"], 8, 20)
+            need = integer(row, "requiredInvestment", where, 0, 2000000000)
+            if index == 0 and need != 0:
+                raise ContentError("%s: the starting title needs 0" % where)
+            if need <= previous:
+                raise ContentError("%s: requiredInvestment must rise" % where)
+            previous = need
+            names.append(title)
+            out.append([index, title, need])
+        total = sum(r[1] for t in self.investment_rows.values() for r in t[1:])
+        if out[9][2] > total:
+            raise ContentError("peerage.tsv: the highest title needs %d, more than all levels cost (%d)" % (out[9][2], total))
+        self.names["title"] = names
+        self.table("Data/Peerage/peerage_info.csv", ["id", "title", "requiredInvestment"], out)
+
+    # publicity -----------------------------------------------------------------------------
+    def publicity(self):
+        cols = ["name", "cost", "popularityGain", "requiredPeerage", "effectText", "explanation"]
+        rows = read_tsv("publicity.tsv", cols)
+        expect_rows("publicity.tsv", rows, 6)
+        out, previous = [], 0
+        for index, (where, row) in enumerate(rows):
+            name = self.texts.check("campaign name", where, row["name"], 6, 20)
+            cost = integer(row, "cost", where, 1)
+            gain = integer(row, "popularityGain", where, 1, 100)
+            need = integer(row, "requiredPeerage", where, 0, 9)
+            if (index == 0 and need != 0) or need < previous:
+                raise ContentError("%s: campaigns go by requiredPeerage, the first at 0" % where)
+            previous = need
+            effect = self.texts.check("campaign effect", where, row["effectText"], 12, 20)
+            if str(gain) not in effect:
+                raise ContentError("%s: the effect text must give the gain %d" % (where, gain))
+            explanation = self.texts.check("campaign explanation", where, row["explanation"], 24, 20)
+            out.append([index, name, cost, gain, need, effect, explanation])
+        self.publicity_rows = out
+        self.table("Data/Publicity/publicity_info.csv",
+                   ["id", "name", "cost", "popularityGain", "requiredPeerage", "effectText", "explanation"], out)
+
+    # extensions ----------------------------------------------------------------------------
+    def extensions(self):
+        titles = self.names["title"]
+        cols = ["cost", "purpose", "condition1", "condition2", "condition3"]
+        rows = read_tsv("shop_extension.tsv", cols)
+        expect_rows("shop_extension.tsv", rows, 3)
+        out = []
+        for index, (where, row) in enumerate(rows):
+            cost = integer(row, "cost", where, 0)
+            texts = [self.texts.check("shop extension", where, row[k], 16, 20) for k in cols[1:]]
+            if index < 2:
+                joined = "".join(texts)
+                need = [titles[SHOP_EXTENSION_TITLES[index]], str(SHOP_EXTENSION_LEVELS[index]), "100", str(cost)]
+                for word in need:
+                    if word not in joined:
+                        raise ContentError("%s: the conditions must state %s" % (where, word))
+            out.append([index, 0, cost] + texts)
+        self.shop_rows = out
+        self.table("Data/Extention/shop_extention_info.csv",
+                   ["id", "reservedNumber", "cost", "purpose", "condition1", "condition2", "condition3"], out)
+
+        cols = ["requiredPeerage", "cost", "capacity", "purpose", "condition"]
+        rows = read_tsv("warehouse_extension.tsv", cols)
+        expect_rows("warehouse_extension.tsv", rows, 10)
+        out, previous_need, previous_cap = [], 0, 0
+        for index, (where, row) in enumerate(rows):
+            need = integer(row, "requiredPeerage", where, 0, 9)
+            cost = integer(row, "cost", where, 0)
+            capacity = integer(row, "capacity", where, 1)
+            if (index == 0 and need != 0) or need < previous_need or capacity <= previous_cap:
+                raise ContentError("%s: requiredPeerage must not fall (row 0 at 0), capacity must rise" % where)
+            previous_need, previous_cap = need, capacity
+            purpose = self.texts.check("warehouse extension", where, row["purpose"], 16, 20)
+            condition = self.texts.check("warehouse extension", where, row["condition"], 16, 20)
+            out.append([index, need, cost, capacity, purpose, condition])
+        for index in range(9):
+            where = "warehouse_extension.tsv row %d" % index
+            if str(out[index + 1][3]) not in out[index][4]:
+                raise ContentError("%s: the purpose must give the new capacity %d" % (where, out[index + 1][3]))
+            if str(out[index][2]) not in out[index][5]:
+                raise ContentError("%s: the condition must give the cost %d" % (where, out[index][2]))
+            if out[index][1] > 0 and titles[out[index][1]] not in out[index][5]:
+                raise ContentError("%s: the condition must name the title %s" % (where, titles[out[index][1]]))
+        self.warehouse_rows = out
+        self.table("Data/Extention/warehouse_extention_info.csv",
+                   ["id", "requiredPeerage", "cost", "capacity", "purpose", "condition"], out)
+
+    # town objects and decorations ----------------------------------------------------------
+    def objects(self):
+        rows = read_tsv("objects.tsv", ["name", "unitsSoldRequired"])
+        expect_rows("objects.tsv", rows, 11)
+        out, names, previous = [], [], 0
+        for index, (where, row) in enumerate(rows):
+            name = self.texts.check("object name", where, row["name"], 8, 20)
+            need = integer(row, "unitsSoldRequired", where, 1)
+            if need <= previous:
+                raise ContentError("%s: unitsSoldRequired must rise" % where)
+            previous = need
+            names.append(name)
+            out.append([index, name, need] + ["Data/Object/obj%02d_s%d.csv" % (index, s) for s in range(3)])
+        self.names["object"] = names
+        self.table("Data/Object/object_info.csv",
+                   ["id", "name", "unitsSoldRequired", "stage0", "stage1", "stage2"], out)
+
+    def decorations(self):
+        for kind, path, folder in (("floor", "Data/Decoration/Floor/floor_info.csv", "Floor"),
+                                   ("wall", "Data/Decoration/Wall/wall_info.csv", "Wall"),
+                                   ("clerk", "Data/Decoration/Clerk/clerk_info.csv", "Clerk")):
+            src = "%ss.tsv" % kind
+            rows = read_tsv(src, ["name", "requiredPeerage"])
+            expect_rows(src, rows, 10)
+            out, previous = [], 0
+            for index, (where, row) in enumerate(rows):
+                name = self.texts.check("decoration name", where, row["name"], 5, 20)
+                need = integer(row, "requiredPeerage", where, 0, 9)
+                if (index == 0 and need != 0) or need < previous:
+                    raise ContentError("%s: requiredPeerage must not fall, row 0 at 0" % where)
+                previous = need
+                if kind == "clerk":
+                    out.append([index, name, need, 0])
+                else:
+                    out.append([index, name, need] + ["Data/Decoration/%s/%s%02d_s%d.csv" % (folder, kind, index, s)
+                                                      for s in range(3)])
+            header = ["id", "name", "requiredPeerage"] + (["spare"] if kind == "clerk" else ["stage0", "stage1", "stage2"])
+            self.table(path, header, out)
+
+    # notices -------------------------------------------------------------------------------
+    def events(self):
+        blocks = {}
+        current = None
+        for number, line in enumerate(source_lines("events.txt"), 1):
+            line = line.rstrip("\r")
+            where = "events.txt:%d" % number
+            if line.startswith("#") or (not line.strip() and current is None):
+                continue
+            m = re.fullmatch(r"\[(\d+)\]\s+(\d+)\s+(\S.*)", line)
+            if m:
+                if current is not None and len(current[3]) != 6:
+                    raise ContentError("%s: notice %d has %d lines, expected 6" % (current[4], current[0], len(current[3])))
+                ident = int(m.group(1))
+                if ident in blocks:
+                    raise ContentError("%s: notice %d defined twice" % (where, ident))
+                current = [ident, int(m.group(2)), m.group(3).strip(), [], where]
+                blocks[ident] = current
+                continue
+            if current is None:
+                raise ContentError("%s: text before the first notice header" % where)
+            if not line.strip():
+                continue
+            current[3].append((where, line.strip()))
+        if current is not None and len(current[3]) != 6:
+            raise ContentError("%s: notice %d has %d lines, expected 6" % (current[4], current[0], len(current[3])))
+        if sorted(blocks) != list(range(NOTICE_COUNT)):
+            missing = sorted(set(range(NOTICE_COUNT)) - set(blocks))
+            raise ContentError("events.txt: notices 0..71 needed, missing %s" % missing)
+        out = []
+        for ident in range(NOTICE_COUNT):
+            _, frames, title, lines, where = blocks[ident]
+            if not 300 <= frames <= 1800:
+                raise ContentError("%s: displayFrames %d outside 300..1800" % (where, frames))
+            self.texts.check("notice title", where, title, 16, 24)
+            texts = []
+            for line_where, text in lines:
+                if text == BLANK_MARK:
+                    text = BLANK
+                texts.append(self.texts.check("notice line", line_where, text, 24, 16, allow_blank=True))
+            out.append([ident, 0, frames, title] + texts)
+        self.notices = out
+        self.check_notice_names()
+        self.table("Data/Event/event_info.csv",
+                   ["id", "reservedNumber", "displayFrames", "title", "line1", "line2", "line3", "line4", "line5", "line6"], out)
+
+    def check_notice_names(self):
+        def body(ident):
+            return "".join(self.notices[ident][3:])
+        need = []
+        for t in range(1, 10):
+            need.append((t + 1, self.names["title"][t]))
+        for level in range(1, 10):
+            need.append((level + 10, self.names["facility"]["goods"][level]))
+            need.append((level + 19, self.names["facility"]["industry"][level]))
+            need.append((level + 28, self.names["facility"]["public"][level]))
+            for index, req in enumerate(GOODS_SCHEDULE):
+                if req == level:
+                    need.append((level + 10, self.names["goods"][index]))
+        for i, name in enumerate(self.names["object"]):
+            need.append((52 + i, name))
+        for ident, word in [(63, "X"), (63, "Z"), (63, "Esc")]:
+            need.append((ident, word))
+        for ident, word in need:
+            if word not in body(ident):
+                raise ContentError("events.txt: notice %d must name %s" % (ident, word))
+
+    # comments ------------------------------------------------------------------------------
+    def comments(self):
+        out, seen = [], {}
+        for number, line in enumerate(source_lines("comments.txt"), 1):
+            line = line.rstrip("\r").strip()
+            if not line or line.startswith("#"):
+                continue
+            where = "comments.txt:%d" % number
+            self.texts.check("comment", where, line, 15, 16)
+            if line in seen:
+                raise ContentError("%s: same comment as line %d" % (where, seen[line]))
+            seen[line] = number
+            out.append([line])
+        if len(out) < COMMENTS_DRAWN:
+            raise ContentError("comments.txt: %d comments, at least %d needed" % (len(out), COMMENTS_DRAWN))
+        self.comment_count = len(out)
+        self.table("Data/Comment/comment_info.csv", None, out)
+
+    # ending roll ---------------------------------------------------------------------------
+    def ending(self):
+        rows = read_tsv("ending.tsv", ["frame", "font", "text"])
+        out, previous = [], 0
+        limits = {0: (36, 16), 1: (30, 20), 2: (24, 24)}
+        for number, (where, row) in enumerate(rows):
+            frame = integer(row, "frame", where, 1, ENDING_LAST_FRAME)
+            font = integer(row, "font", where, 0, 2)
+            if frame <= previous:
+                raise ContentError("%s: frames must rise" % where)
+            previous = frame
+            chars, size = limits[font]
+            text = self.texts.check("ending", where, row["text"], chars, size)
+            out.append([number, frame, font, text])
+        if len(out) <= ENDING_CLOSING_ROW:
+            raise ContentError("ending.tsv: rows 0..%d are needed" % ENDING_CLOSING_ROW)
+        closing = out[ENDING_CLOSING_ROW][1]
+        if closing + ENDING_CLOSING_RISE > ENDING_LAST_FRAME - 240:
+            raise ContentError("ending.tsv: the closing line must stand still for at least 4 seconds")
+        for row in out[:ENDING_CLOSING_ROW]:
+            if row[1] + ENDING_CROSS_FRAMES > ENDING_LAST_FRAME:
+                raise ContentError("ending.tsv: row %d does not leave the screen before the roll ends" % row[0])
+        for row in out[ENDING_CLOSING_ROW + 1:]:
+            # a line after the closing one rises through it: it must be gone before the end
+            if row[1] + ENDING_CROSS_FRAMES > ENDING_LAST_FRAME:
+                raise ContentError("ending.tsv: row %d is cut off by the end of the roll" % row[0])
+        self.ending_rows = out
+        self.table("Data/Ending/ending_info.csv", ["number", "frame", "font", "text"], out)
+
+    # scripts -------------------------------------------------------------------------------
+    def scripts(self):
+        rows = read_tsv("scripts.tsv", ["id", "source"])
+        out = []
+        ids = set()
+        for where, row in rows:
+            ident = integer(row, "id", where, 0)
+            if ident in ids:
+                raise ContentError("%s: script id %d used twice" % (where, ident))
+            ids.add(ident)
+            source = row["source"]
+            if not re.fullmatch(r"[a-z0-9_]+\.txt", source):
+                raise ContentError("%s: script file name %r must be lower case .txt" % (where, source))
+            path = "Data/Script/%s" % source
+            self.files[path] = self.script(source)
+            out.append([ident, path])
+        if 0 not in ids:
+            raise ContentError("scripts.tsv: the opening script needs id 0")
+        self.table("Data/List/script_list.csv", None, out)
+
+    def script(self, source):
+        tags = ["[window_on]", "[window_off]", "[l]", "[r]", "[p]", "[feed_out]", "[feed_in]",
+                "[change_script]", "[change_game_scene]", "[end]"]
+        lines = [l.rstrip("\r") for l in source_lines(source)]
+        while lines and lines[-1] == "":
+            lines.pop()
+        used = set()
+        text_line = b""
+        page_lines = 1
+        for number, line in enumerate(lines, 1):
+            where = "%s:%d" % (source, number)
+            if line == "":
+                raise ContentError("%s: empty lines are not allowed in a script" % where)
+            data = cp932(line, where)
+            if len(data) > 1023:
+                raise ContentError("%s: line longer than 1023 bytes" % where)
+            missing = self.texts.measure.missing_glyphs(line)
+            if missing:
+                raise ContentError("%s: no glyph for %s" % (where, " ".join(missing)))
+            pos = 0
+            while pos < len(line):
+                if line[pos] == "@":
+                    break
+                tag = next((t for t in tags if line.startswith(t, pos)), None)
+                if tag is None:
+                    if line[pos] == "[":
+                        raise ContentError("%s: unknown tag at %r" % (where, line[pos:pos + 20]))
+                    if line[pos] in ",\t":
+                        raise ContentError("%s: comma or tab in script text" % where)
+                    text_line += line[pos].encode("cp932")
+                    if len(text_line) > SCRIPT_WRAP_BYTES:
+                        raise ContentError("%s: text line longer than %d bytes: %r" %
+                                           (where, SCRIPT_WRAP_BYTES, text_line.decode("cp932")))
+                    pos += 1
+                    continue
+                used.add(tag)
+                if tag in ("[change_script]", "[change_game_scene]"):
+                    fields = [f for f in re.split(r"[,\t]+", line) if f]
+                    if pos != 0 or len(fields) != 2 or not fields[1].isdigit():
+                        raise ContentError("%s: %s stands alone on its line with one number after a comma" % (where, tag))
+                    if tag == "[change_game_scene]" and fields[1] != "2":
+                        raise ContentError("%s: the opening switches to scene 2" % where)
+                    break
+                if tag in ("[feed_out]", "[feed_in]", "[window_on]", "[window_off]"):
+                    if line != tag:
+                        raise ContentError("%s: %s stands alone on its line" % (where, tag))
+                    break
+                if tag == "[end]":
+                    if number != len(lines) or line != tag:
+                        raise ContentError("%s: [end] is the last line, alone" % where)
+                    break
+                if tag == "[r]":
+                    text_line = b""
+                    page_lines += 1
+                    if page_lines > SCRIPT_LINES_PER_PAGE:
+                        raise ContentError("%s: more than %d text lines before [p]" % (where, SCRIPT_LINES_PER_PAGE))
+                elif tag == "[p]":
+                    text_line = b""
+                    page_lines = 1
+                pos += len(tag)
+        required = ["[r]", "[p]", "[l]", "[feed_out]", "[change_game_scene]", "[feed_in]", "[end]"]
+        for tag in required:
+            if tag not in used:
+                raise ContentError("%s: the script must use %s" % (source, tag))
+        if not lines or lines[-1] != "[end]":
+            raise ContentError("%s: the script must end with [end]" % source)
+        return lines
+
+
+# --------------------------------------------------------------------------------------------
+# Output
+
+def encode(lines, path):
+    out = bytearray()
+    for number, line in enumerate(lines, 1):
+        data = cp932(line, "%s:%d" % (path, number))
+        if len(data) > 1023:
+            raise ContentError("%s:%d: line of %d bytes, limit 1023" % (path, number, len(data)))
+        out += data + b"\r\n"
+    return bytes(out)
+
+
+def build():
+    texts = Texts(Measure())
+    b = Builder(texts)
+    b.goods()
+    b.investment()
+    b.peerage()
+    b.publicity()
+    b.extensions()
+    b.objects()
+    b.decorations()
+    b.events()
+    b.comments()
+    b.ending()
+    b.scripts()
+    outputs = {path: encode(lines, path) for path, lines in b.files.items()}
+    return outputs, texts, b
+
+
+def write(outputs, root):
+    for path in sorted(outputs):
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(outputs[path])
+
+
+def check(outputs):
+    with tempfile.TemporaryDirectory() as tmp:
+        write(outputs, tmp)
+        differ = []
+        for path in sorted(outputs):
+            fresh = open(os.path.join(tmp, path), "rb").read()
+            committed = os.path.join(ROOT, path)
+            if not os.path.exists(committed):
+                differ.append("%s: missing" % path)
+            elif open(committed, "rb").read() != fresh:
+                differ.append("%s: differs from the sources" % path)
+        script_dir = os.path.join(ROOT, "Data", "Script")
+        if os.path.isdir(script_dir):
+            for name in sorted(os.listdir(script_dir)):
+                if "Data/Script/" + name not in outputs:
+                    differ.append("Data/Script/%s: not made from any source" % name)
+    return differ
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Write the game's tables from tools/content/.")
+    parser.add_argument("--check", action="store_true", help="compare Data/ with fresh output, write nothing")
+    parser.add_argument("--widths", action="store_true", help="print the widest text of every table")
+    args = parser.parse_args()
+    try:
+        outputs, texts, builder = build()
+    except ContentError as err:
+        print("gen_tables: %s" % err, file=sys.stderr)
+        return 2
+    if args.widths:
+        for table in sorted(texts.widest):
+            px, size, limit, text = texts.widest[table]
+            print("%-22s %3d px of %3d at %d px: %s" % (table, px, limit, size, text))
+    if args.check:
+        differ = check(outputs)
+        for line in differ:
+            print("gen_tables: %s" % line, file=sys.stderr)
+        if differ:
+            print("gen_tables: Data/ is out of date; run /usr/bin/python3 tools/gen_tables.py", file=sys.stderr)
+            return 1
+        print("gen_tables: %d files match their sources" % len(outputs))
+        return 0
+    write(outputs, ROOT)
+    print("gen_tables: wrote %d files" % len(outputs))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
