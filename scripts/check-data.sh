@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Checks the committed Data/: the generators reproduce it byte for byte, and the data checker
+# finds no problem. Argument: the build folder holding veltrask-check (default: build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+py=/usr/bin/python3
+for gen in tools/gen_tables.py tools/gen_town.py tools/gen_ui.py; do
+  if [ -f "$gen" ]; then
+    echo "-- $gen --check"
+    "$py" "$gen" --check
+  fi
+done
+if [ -x "$build/tools/veltrask-check" ]; then
+  echo "-- veltrask-check Data"
+  "$build/tools/veltrask-check" .
+fi

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets everything up, builds the game with its tests (a normal build and one with
+# AddressSanitizer and UndefinedBehaviorSanitizer), and runs the tests and the data checks.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+export VELTRASK_HEADLESS=1          # no display or audio device is needed
+export ASAN_OPTIONS=detect_leaks=0  # system libraries (fontconfig, SDL) keep allocations until exit
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "== normal build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== data checks"
+bash scripts/check-data.sh build
+
+echo "== sanitizer build"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRASK_SANITIZE=ON -DVELTRASK_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== all tests passed"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what Veltrask needs on Debian 12 and puts the font in place. Safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libphysfs-dev libpng-dev zlib1g-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  fonts-noto-cjk zenity xvfb xauth python3 python3-pil
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The game's font: a Japanese TrueType collection standing at Data/Font/meiryo.ttc (face 0).
+mkdir -p Data/Font Save
+font=/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
+if [ ! -s Data/Font/meiryo.ttc ] || ! cmp -s "$font" Data/Font/meiryo.ttc; then
+  cp "$font" Data/Font/meiryo.ttc
+fi
