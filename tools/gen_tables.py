@@ -370,10 +370,12 @@ class Builder:
             names.append(name)
             out.append([index, name, need] + ["Data/Object/obj%02d_s%d.csv" % (index, s) for s in range(3)])
         self.names["object"] = names
+        self.object_rows = out
         self.table("Data/Object/object_info.csv",
                    ["id", "name", "unitsSoldRequired", "stage0", "stage1", "stage2"], out)
 
     def decorations(self):
+        self.decoration_rows = {}
         for kind, path, folder in (("floor", "Data/Decoration/Floor/floor_info.csv", "Floor"),
                                    ("wall", "Data/Decoration/Wall/wall_info.csv", "Wall"),
                                    ("clerk", "Data/Decoration/Clerk/clerk_info.csv", "Clerk")):
@@ -392,6 +394,8 @@ class Builder:
                 else:
                     out.append([index, name, need] + ["Data/Decoration/%s/%s%02d_s%d.csv" % (folder, kind, index, s)
                                                       for s in range(3)])
+            self.names[kind] = [r[1] for r in out]
+            self.decoration_rows[kind] = [(r[1], r[2]) for r in out]
             header = ["id", "name", "requiredPeerage"] + (["spare"] if kind == "clerk" else ["stage0", "stage1", "stage2"])
             self.table(path, header, out)
 
@@ -429,17 +433,42 @@ class Builder:
             _, frames, title, lines, where = blocks[ident]
             if not 300 <= frames <= 1800:
                 raise ContentError("%s: displayFrames %d outside 300..1800" % (where, frames))
+            title = self.fill(title, where)
             self.texts.check("notice title", where, title, 16, 24)
             texts = []
             for line_where, text in lines:
                 if text == BLANK_MARK:
                     text = BLANK
+                text = self.fill(text, line_where)
                 texts.append(self.texts.check("notice line", line_where, text, 24, 16, allow_blank=True))
             out.append([ident, 0, frames, title] + texts)
         self.notices = out
         self.check_notice_names()
         self.table("Data/Event/event_info.csv",
                    ["id", "reservedNumber", "displayFrames", "title", "line1", "line2", "line3", "line4", "line5", "line6"], out)
+
+    def fill(self, text, where):
+        """Replaces {kind:row} by the name or number from the other tables."""
+        values = {
+            "goods": self.names["goods"], "title": self.names["title"], "object": self.names["object"],
+            "objunits": [str(r[2]) for r in self.object_rows],
+            "floor": self.names["floor"], "wall": self.names["wall"], "clerk": self.names["clerk"],
+            "campaign": [r[1] for r in self.publicity_rows],
+            "fac_goods": self.names["facility"]["goods"], "fac_industry": self.names["facility"]["industry"],
+            "fac_public": self.names["facility"]["public"],
+            "shopcost": [str(r[2]) for r in self.shop_rows],
+            "wcap": [str(r[3]) for r in self.warehouse_rows],
+        }
+
+        def one(match):
+            kind, row = match.group(1), int(match.group(2))
+            if kind not in values or row >= len(values[kind]):
+                raise ContentError("%s: unknown name {%s:%d}" % (where, kind, row))
+            return values[kind][row]
+        text = re.sub(r"\{([a-z_]+):(\d+)\}", one, text)
+        if "{" in text or "}" in text:
+            raise ContentError("%s: unreadable name in %r" % (where, text))
+        return text
 
     def check_notice_names(self):
         def body(ident):
@@ -456,8 +485,16 @@ class Builder:
                     need.append((level + 10, self.names["goods"][index]))
         for i, name in enumerate(self.names["object"]):
             need.append((52 + i, name))
-        for ident, word in [(63, "X"), (63, "Z"), (63, "Esc")]:
+        for ident, word in [(63, "X"), (63, "Z"), (63, "Esc"), (63, "カーソル")]:
             need.append((ident, word))
+        # a title notice names what the title opens in the decoration and publicity menus
+        for kind in ("floor", "wall", "clerk"):
+            for name, peerage in self.decoration_rows[kind]:
+                if peerage > 0:
+                    need.append((peerage + 1, name))
+        for row in self.publicity_rows:
+            if row[4] > 0:
+                need.append((row[4] + 1, row[1]))
         for ident, word in need:
             if word not in body(ident):
                 raise ContentError("events.txt: notice %d must name %s" % (ident, word))
