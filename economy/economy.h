@@ -24,6 +24,17 @@ inline constexpr std::int32_t PlannedLimit = 99'999'999;
 
 enum InvestmentTrack : std::int32_t { GoodsTrack = 0, IndustryTrack = 1, PublicTrack = 2 };
 
+// Notice ids with a rule of their own (rows of the notice table).
+inline constexpr int HighestTitleNotice = 10;
+inline constexpr int FirstRandomEvent = 38, LastRandomEvent = 51;
+enum RandomEventId : std::int32_t {
+    BoomEvent = 38, PopularityUpEvent = 39, RewardEvent = 40, PeddlerEvent = 41, BigSaleEvent = 42,
+    LevyEvent = 43, FireEvent = 44, RatsEvent = 45, PlagueEvent = 46, PopularityDownEvent = 47,
+    QuarrelEvent = 48, ClownDayEvent = 49, PopularityDipEvent = 50, TaxMeasureEvent = 51,
+};
+// Frames of running world time between two notice windows.
+inline constexpr int NoticePauseFrames = 120;
+
 struct GoodsOrder {
     std::int32_t goodsIndex = 0;
     std::int32_t quantity = 0;
@@ -113,8 +124,14 @@ struct ActiveEffect {
 
 // ---- Shop state --------------------------------------------------------------------------
 
+// Both keep money within +-MoneyLimit whatever the amount.
 void addMoney(ShopState& shop, std::int64_t amount);
 void subtractMoney(ShopState& shop, std::int64_t amount);
+// Adds delta to popularity, kept within 0..100.
+void changePopularity(ShopState& shop, std::int32_t delta);
+// A customer's payment: money (clamped) and the month's and year's sales, which saturate at the
+// 32-bit limits.
+void recordSale(ShopState& shop, std::int64_t revenue);
 void recomputeShopStage(ShopState& shop);
 int unlockedGoodsCount(const Game& game);
 int warehouseUsed(const Game& game);
@@ -184,11 +201,16 @@ void drawNextRandomEvent(Game& game);
 void openNextNotice(Game& game);
 void updateEventWindow(Game& game);
 void drawEventWindow(Game& game);
+// The in-game scene's notice timing, once per frame of running world time: lowers the pause,
+// then opens the next queued notice when the pause is over (window open, EventNotice sound).
+void updateNoticeTiming(Game& game);
 
 // ---- Timed event effect ------------------------------------------------------------------
 
 void startTimedEffect(ActiveEffect& effect, int id);
 bool isEffectActive(const ActiveEffect& effect, int id);
 void tickActiveEffect(Game& game);
+// The name the HUD shows for a timed event, empty for any other id.
+const char* effectName(int id);
 
 }  // namespace economy

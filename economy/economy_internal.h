@@ -1,0 +1,40 @@
+// Helpers shared by the economy's own units: integer saturation, the calendar slot and the
+// table names used in data error reports.
+#pragma once
+
+#include "app/game.h"
+
+#include <cstdint>
+
+namespace economy {
+
+// The value clamped into the 32-bit range.
+std::int32_t saturate32(std::int64_t value);
+// field += amount, stopping at the 32-bit limits.
+void addSaturating(std::int32_t& field, std::int64_t amount);
+// field -= 1, stopping at the 32-bit minimum.
+void decrementSaturating(std::int32_t& field);
+// shopStage as a column index 0..2.
+int stageIndex(const ShopState& shop);
+// Slot month x 4 + week of the date, 0..47.
+int currentSlot(const GameDate& date);
+// A goods index 0..17 whose row exists and whose requiredLevel is at most goodsLevel.
+bool isUnlocked(const Game& game, int goodsIndex);
+
+inline constexpr const char* GoodsTable = "goods_info.csv";
+inline constexpr const char* InvestmentTables[3] = {"goods_investment.csv", "industry_investment.csv",
+                                                    "public_investment.csv"};
+inline constexpr const char* PeerageTable = "peerage_info.csv";
+inline constexpr const char* PublicityTable = "publicity_info.csv";
+inline constexpr const char* ShopExtensionTable = "shop_extention_info.csv";
+inline constexpr const char* WarehouseTable = "warehouse_extention_info.csv";
+inline constexpr const char* EventTable = "event_info.csv";
+inline constexpr const char* ObjectTable = "object_info.csv";
+
+// Reports a data error once when a loaded table has fewer rows than the rules address.
+template <class T>
+void requireRows(Game& game, const std::vector<T>& table, std::size_t rows, const char* name) {
+    if (table.size() < rows) app::reportDataError(game, name);
+}
+
+}  // namespace economy

@@ -1,0 +1,193 @@
+// Notices: the table, the queue, the window with its countdown and drawing, and the fourteen
+// random events with their draws and effects.
+#include "economy/economy_internal.h"
+
+#include <string>
+
+namespace economy {
+
+void loadEventTable(Game& game) {
+    game.eventWindow.windowImage = platform::loadImage("Data/Img/event_window.png");
+    const app::TableText table = app::readTable("Data/Event/event_info.csv", true, "イベント情報ファイル読込に失敗しました",
+                                                "イベント情報ファイル終了エラー");
+    game.events.clear();
+    for (const auto& row : table.rows) {
+        GameEvent event;
+        event.id = app::intField(row, 0);
+        event.reservedNumber = app::intField(row, 1);
+        event.displayFrames = app::intField(row, 2);
+        event.title = app::textField(row, 3);
+        for (std::size_t i = 0; i < 6; ++i) event.lines[i] = app::textField(row, 4 + i);
+        game.events.push_back(std::move(event));
+    }
+    if (table.opened) requireRows(game, game.events, 72, EventTable);
+}
+
+void pushNotice(Game& game, int id) { game.eventQueue.push_back(id); }
+
+namespace {
+
+void drawRandomEventOnce(Game& game) {
+    game.weeksToNextRandomEvent = 4 + platform::randomInt(10);
+    game.nextRandomEventId = FirstRandomEvent + platform::randomInt(13);
+}
+
+// Draws goods indices 0..17 until one is on sale. -1 (and a data error) when none is, which
+// only a damaged catalogue allows.
+int drawUnlockedGoods(Game& game) {
+    if (unlockedGoodsCount(game) == 0) {
+        app::reportDataError(game, GoodsTable);
+        return -1;
+    }
+    for (;;) {
+        const int g = platform::randomInt(GoodsCount - 1);
+        if (isUnlocked(game, g)) return g;
+    }
+}
+
+std::string goodsName(Game& game, int goodsIndex) {
+    const Goods* goods = goodsAt(game, goodsIndex);
+    return goods ? goods->name : std::string();
+}
+
+void applyRandomEvent(Game& game, int id) {
+    ShopState& shop = game.shop;
+    switch (id) {
+        case BoomEvent:
+            startTimedEffect(game.activeEffect, BoomEvent);
+            app::addMessage(game, "好景気が始まりました");
+            break;
+        case PopularityUpEvent:
+            changePopularity(shop, 20);
+            app::addMessage(game, "人気が大幅に上がりました");
+            break;
+        case RewardEvent: {
+            const std::int32_t amount = titleAmount(shop.peerage);
+            addMoney(shop, amount);
+            app::addMessage(game, "報奨金により資金が" + std::to_string(amount) + "増えました");
+            break;
+        }
+        case PeddlerEvent:
+            startTimedEffect(game.activeEffect, PeddlerEvent);
+            app::addMessage(game, "謎の行商人が現れました");
+            break;
+        case BigSaleEvent: {
+            const int g = drawUnlockedGoods(game);
+            if (g < 0) break;
+            startTimedEffect(game.activeEffect, BigSaleEvent);
+            game.activeEffect.goodsIndex = g;
+            app::addMessage(game, goodsName(game, g) + "の仕入価格が大幅に下がっています");
+            break;
+        }
+        case LevyEvent: {
+            const std::int32_t amount = titleAmount(shop.peerage);
+            subtractMoney(shop, amount);
+            app::addMessage(game, "臨時徴収により資金が" + std::to_string(amount) + "減りました");
+            break;
+        }
+        case FireEvent:
+            for (int k = 0; k < GoodsCount && isUnlocked(game, k); ++k) {
+                std::int32_t& stock = shop.stock[static_cast<std::size_t>(k)];
+                const std::int64_t left = static_cast<std::int64_t>(stock) - (1 + platform::randomInt(9));
+                stock = left < 0 ? 0 : static_cast<std::int32_t>(left);
+            }
+            app::addMessage(game, "火事で商品が燃えてしまいました");
+            break;
+        case RatsEvent: {
+            const int g = drawUnlockedGoods(game);
+            if (g < 0) break;
+            shop.stock[static_cast<std::size_t>(g)] /= 2;
+            app::addMessage(game, "ネズミに" + goodsName(game, g) + "をかじられました");
+            break;
+        }
+        case PlagueEvent:
+            startTimedEffect(game.activeEffect, PlagueEvent);
+            app::addMessage(game, "疫病が蔓延しています");
+            break;
+        case PopularityDownEvent:
+            changePopularity(shop, -20);
+            app::addMessage(game, "人気が大幅に下がりました");
+            break;
+        case QuarrelEvent:
+            app::addMessage(game, "お客と喧嘩しました");
+            break;
+        case ClownDayEvent:
+            startTimedEffect(game.activeEffect, ClownDayEvent);
+            app::addMessage(game, "ピエロデーが始まりました");
+            break;
+        case PopularityDipEvent:
+            changePopularity(shop, -5);
+            app::addMessage(game, "人気が少し下がりました");
+            break;
+        case TaxMeasureEvent:
+            addMoney(shop, 5000);
+            app::addMessage(game, "税金対策により資金が5000増えました");
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void drawNextRandomEvent(Game& game) {
+    drawRandomEventOnce(game);
+    const int id = game.nextRandomEventId;
+    const bool fireGuarded = id == FireEvent && game.shop.publicLevel >= 2;
+    const bool plagueGuarded = id == PlagueEvent && game.shop.publicLevel >= 6;
+    if ((fireGuarded || plagueGuarded) && platform::randomInt(1) == 0) drawRandomEventOnce(game);
+}
+
+void openNextNotice(Game& game) {
+    if (game.eventQueue.empty()) return;
+    EventWindow& window = game.eventWindow;
+    window.currentId = game.eventQueue.front();
+    game.eventQueue.pop_front();
+    // A notice without a row shows an empty window that closes on the next frame.
+    const GameEvent* row = app::checkedAt(game, game.events, window.currentId, EventTable);
+    window.countdown = row ? row->displayFrames : 0;
+    if (window.currentId >= FirstRandomEvent && window.currentId <= LastRandomEvent)
+        applyRandomEvent(game, window.currentId);
+}
+
+void updateEventWindow(Game& game) {
+    EventWindow& window = game.eventWindow;
+    decrementSaturating(window.countdown);
+    if (!app::confirmPressed(game.input) && window.countdown >= 0) return;
+    if (window.currentId == HighestTitleNotice) {
+        app::stopAllMusic(game);
+        game.scene = app::EndingRoll;
+    }
+    window.currentId = 0;
+    window.countdown = 0;
+    window.pause = NoticePauseFrames;
+    game.eventWindowOpen = false;
+}
+
+void drawEventWindow(Game& game) {
+    const EventWindow& window = game.eventWindow;
+    platform::drawImage(100, 60, window.windowImage, {.transparent = true, .alpha = 224});
+    if (const GameEvent* row = app::checkedAt(game, game.events, window.currentId, EventTable)) {
+        app::drawTextCentred(game, app::point(game, "EVENT_TITLE_START"), row->title, app::Black, app::Font24);
+        const app::Point text = app::point(game, "EVENT_TEXT_START");
+        const std::int64_t lineHeight = app::constant(game, "EVENT_TEXT_HEIGHT");
+        for (std::size_t i = 0; i < row->lines.size(); ++i) {
+            const int y = saturate32(text.y + static_cast<std::int64_t>(i) * lineHeight);
+            app::drawText(game, text.x, y, row->lines[i], app::Black, app::Font16);
+        }
+    }
+    const app::Point time = app::point(game, "EVENT_TIME_TEXT");
+    app::drawText(game, time.x, time.y, app::format("%s%2d%s", "あと残り", window.countdown / 60 + 1, "秒で閉じる"),
+                  app::Black, app::Font16);
+}
+
+void updateNoticeTiming(Game& game) {
+    EventWindow& window = game.eventWindow;
+    if (window.pause > 0) window.pause -= 1;
+    if (game.eventQueue.empty() || window.pause > 0) return;
+    openNextNotice(game);
+    game.eventWindowOpen = true;
+    app::playEffect(game, app::EventNotice);
+}
+
+}  // namespace economy

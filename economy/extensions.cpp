@@ -1,0 +1,126 @@
+// The shop extension (two stages, each with the goods level rise investment alone cannot make)
+// and the warehouse extension (ten stages of capacity): tables, refusals and effects.
+#include "economy/economy_internal.h"
+
+namespace economy {
+namespace {
+
+constexpr const char* TitleRefusal = "爵位が条件に合っていません";
+constexpr const char* FacilityRefusal = "必要な施設がまだ建設されていません";
+constexpr const char* GaugeRefusal = "商品投資が100%に達していません";
+constexpr const char* MoneyRefusal = "資金が足りません";
+constexpr const char* ShopDoneRefusal = "これ以上増築できません";
+constexpr const char* WarehouseDoneRefusal = "これ以上拡張できません";
+
+// What the shop extension from stage 0 and from stage 1 needs.
+struct ShopStep {
+    int peerage;
+    int goodsLevel;
+    int goodsRow;  // the goods investment row whose cost the gauge must reach
+    std::array<int, 2> grantedGoods;
+    int stageNotice;
+};
+constexpr ShopStep ShopSteps[2] = {
+    {3, 3, 4, {10, 11}, 0},
+    {6, 6, 7, {14, 15}, 1},
+};
+
+}  // namespace
+
+void loadExtensionTables(Game& game) {
+    const app::TableText shopTable =
+        app::readTable("Data/Extention/shop_extention_info.csv", true, "店舗増築情報ファイル読込に失敗しました",
+                       "店舗増築情報ファイル読込終了エラー");
+    game.shopExtensions.clear();
+    for (const auto& row : shopTable.rows) {
+        ShopExtension extension;
+        extension.id = app::intField(row, 0);
+        extension.reservedNumber = app::intField(row, 1);
+        extension.cost = app::intField(row, 2);
+        extension.purpose = app::textField(row, 3);
+        for (std::size_t i = 0; i < 3; ++i) extension.conditionLines[i] = app::textField(row, 4 + i);
+        game.shopExtensions.push_back(std::move(extension));
+    }
+    if (shopTable.opened) requireRows(game, game.shopExtensions, 3, ShopExtensionTable);
+
+    const app::TableText warehouseTable =
+        app::readTable("Data/Extention/warehouse_extention_info.csv", true, "倉庫拡張情報ファイル読込に失敗しました",
+                       "倉庫拡張情報ファイル終了エラー");
+    game.warehouseExtensions.clear();
+    for (const auto& row : warehouseTable.rows) {
+        WarehouseExtension extension;
+        extension.id = app::intField(row, 0);
+        extension.requiredPeerage = app::intField(row, 1);
+        extension.cost = app::intField(row, 2);
+        extension.capacity = app::intField(row, 3);
+        extension.purpose = app::textField(row, 4);
+        extension.condition = app::textField(row, 5);
+        game.warehouseExtensions.push_back(std::move(extension));
+    }
+    if (warehouseTable.opened) requireRows(game, game.warehouseExtensions, 10, WarehouseTable);
+}
+
+int warehouseCapacity(Game& game) {
+    const WarehouseExtension* row =
+        app::checkedAt(game, game.warehouseExtensions, game.shop.warehouseStage, WarehouseTable);
+    return row ? row->capacity : 0;
+}
+
+std::optional<std::string> shopExtensionRefusal(Game& game) {
+    const ShopState& shop = game.shop;
+    if (shop.shopStage != 0 && shop.shopStage != 1) return ShopDoneRefusal;
+    const ShopStep& step = ShopSteps[shop.shopStage];
+    if (shop.peerage < step.peerage) return TitleRefusal;
+    if (shop.goodsLevel < step.goodsLevel) return FacilityRefusal;
+    // A missing row fails its test: nothing can be extended against unknown figures.
+    const Facility* gaugeRow = app::checkedAt(game, game.investments[GoodsTrack], step.goodsRow, InvestmentTables[0]);
+    if (!gaugeRow || shop.investmentDone[GoodsTrack] < gaugeRow->levelCost) return GaugeRefusal;
+    const ShopExtension* row = app::checkedAt(game, game.shopExtensions, shop.shopStage, ShopExtensionTable);
+    if (!row || shop.money < row->cost) return MoneyRefusal;
+    return std::nullopt;
+}
+
+void extendShop(Game& game) {
+    ShopState& shop = game.shop;
+    if (shop.shopStage != 0 && shop.shopStage != 1) return;
+    const int stage = shop.shopStage;
+    const ShopExtension* row = app::checkedAt(game, game.shopExtensions, stage, ShopExtensionTable);
+    if (!row) return;
+    const ShopStep& step = ShopSteps[stage];
+
+    app::playEffect(game, app::Money);
+    subtractMoney(shop, row->cost);
+    shop.goodsLevel += 1;
+    shop.investmentDone[GoodsTrack] = 0;
+    recomputeShopStage(shop);
+    for (int k : step.grantedGoods) shop.stock[static_cast<std::size_t>(k)] = 10;
+    for (int k = 0; k < GoodsCount; ++k) rollPriceTrend(game, k);
+    town::clearCustomers(game);
+    town::rebuildTownMap(game);
+    pushNotice(game, 10 + shop.goodsLevel);
+    app::addMessage(game, "商品レベルが上がりました");
+    app::addMessage(game, "店舗増築を行いました");
+    pushNotice(game, step.stageNotice);
+}
+
+std::optional<std::string> warehouseExtensionRefusal(Game& game) {
+    const ShopState& shop = game.shop;
+    if (shop.warehouseStage >= 9) return WarehouseDoneRefusal;
+    const WarehouseExtension* row = app::checkedAt(game, game.warehouseExtensions, shop.warehouseStage, WarehouseTable);
+    if (!row || shop.peerage < row->requiredPeerage) return TitleRefusal;
+    if (shop.money < row->cost) return MoneyRefusal;
+    return std::nullopt;
+}
+
+void extendWarehouse(Game& game) {
+    ShopState& shop = game.shop;
+    if (shop.warehouseStage < 0 || shop.warehouseStage >= 9) return;
+    const WarehouseExtension* row = app::checkedAt(game, game.warehouseExtensions, shop.warehouseStage, WarehouseTable);
+    if (!row) return;
+    subtractMoney(shop, row->cost);
+    app::playEffect(game, app::Money);
+    shop.warehouseStage += 1;
+    app::addMessage(game, "倉庫拡張を行いました");
+}
+
+}  // namespace economy

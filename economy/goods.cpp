@@ -1,0 +1,210 @@
+// The goods catalogue and the weekly buy prices: the bounded random walk, the look-backs and
+// averages, the delivery time of an order and the prices the shop pays and charges.
+#include "economy/economy_internal.h"
+
+#include <algorithm>
+
+namespace economy {
+namespace {
+
+std::int32_t column(const std::array<std::int32_t, 3>& values, const ShopState& shop) {
+    return values[static_cast<std::size_t>(stageIndex(shop))];
+}
+
+Goods* mutableGoodsAt(Game& game, int goodsIndex) {
+    if (goodsIndex >= GoodsCount) {
+        app::reportDataError(game, GoodsTable);
+        return nullptr;
+    }
+    return app::checkedAt(game, game.goods, goodsIndex, GoodsTable);
+}
+
+std::size_t slot(int index) { return static_cast<std::size_t>(index); }
+
+}  // namespace
+
+const Goods* goodsAt(Game& game, int goodsIndex) { return mutableGoodsAt(game, goodsIndex); }
+
+void loadGoodsCatalogue(Game& game) {
+    const app::TableText table = app::readTable("Data/Goods/goods_info.csv", true, "商品データ読込に失敗しました",
+                                                "商品データ読込終了エラー");
+    game.goods.clear();
+    for (const auto& row : table.rows) {
+        Goods goods;
+        goods.id = app::intField(row, 0);
+        goods.name = app::textField(row, 1);
+        goods.requiredLevel = app::intField(row, 2);
+        for (std::size_t s = 0; s < 3; ++s) {
+            goods.basePrice[s] = app::intField(row, 3 + s);
+            goods.priceRange[s] = app::intField(row, 6 + s);
+            goods.priceStep[s] = app::intField(row, 9 + s);
+            goods.sellPrice[s] = app::intField(row, 12 + s);
+            goods.purchaseWeeks[s] = app::intField(row, 15 + s);
+        }
+        game.goods.push_back(std::move(goods));
+    }
+    if (table.opened) requireRows(game, game.goods, GoodsCount, GoodsTable);
+}
+
+void initPriceHistory(Game& game) {
+    for (int k = 0; k < GoodsCount; ++k) {
+        Goods* goods = mutableGoodsAt(game, k);
+        if (!goods) continue;
+        goods->weeklyBuyPrice.fill(0);
+        goods->lastYearBuyPrice.fill(goods->basePrice[0]);
+        rollPriceTrend(game, k);
+    }
+}
+
+void rollPriceTrend(Game& game, int goodsIndex) {
+    Goods* goods = mutableGoodsAt(game, goodsIndex);
+    if (!goods) return;
+    const std::int64_t base = column(goods->basePrice, game.shop);
+    const std::int64_t range = column(goods->priceRange, game.shop);
+    // A range below 1 (damaged data) draws nothing and gives an offset of 1.
+    const std::int64_t offset = 1 + platform::randomInt(saturate32(range - 1));
+    const std::int64_t price = platform::randomInt(1) == 0 ? base + offset : base - offset;
+    goods->weeklyBuyPrice[slot(currentSlot(game.date))] = saturate32(price);
+    goods->trendFalling = platform::randomInt(1) == 1;
+    goods->trendWeeksLeft = 1 + platform::randomInt(3);
+}
+
+namespace {
+
+// The price of the week before the current one, across month and year boundaries.
+std::int32_t previousWeekPrice(const Goods& goods, int currentSlotIndex) {
+    if (currentSlotIndex == 0) return goods.lastYearBuyPrice[47];
+    return goods.weeklyBuyPrice[slot(currentSlotIndex - 1)];
+}
+
+}  // namespace
+
+void weeklyPriceMove(Game& game) {
+    const int current = currentSlot(game.date);
+    for (int k = 0; k < GoodsCount; ++k) {
+        Goods* goods = mutableGoodsAt(game, k);
+        if (!goods) continue;
+        decrementSaturating(goods->trendWeeksLeft);
+        if (goods->trendWeeksLeft <= 0) {
+            rollPriceTrend(game, k);
+            continue;
+        }
+        const std::int64_t base = column(goods->basePrice, game.shop);
+        const std::int64_t range = column(goods->priceRange, game.shop);
+        const std::int64_t step = platform::randomInt(column(goods->priceStep, game.shop));
+        const std::int64_t previous = previousWeekPrice(*goods, current);
+        if (!goods->trendFalling) {
+            const std::int64_t candidate = previous + step;
+            if (candidate <= base + range) {
+                goods->weeklyBuyPrice[slot(current)] = saturate32(candidate);
+            } else {
+                rollPriceTrend(game, k);
+            }
+        } else {
+            const std::int64_t candidate = previous - step;
+            if (candidate >= base - range) {
+                goods->weeklyBuyPrice[slot(current)] = saturate32(candidate);
+            } else {
+                rollPriceTrend(game, k);
+            }
+        }
+    }
+}
+
+void rollYearPriceHistory(Game& game) {
+    for (Goods& goods : game.goods) {
+        goods.lastYearBuyPrice = goods.weeklyBuyPrice;
+        goods.weeklyBuyPrice.fill(0);
+    }
+}
+
+int currentBuyPrice(Game& game, int goodsIndex) {
+    const Goods* goods = goodsAt(game, goodsIndex);
+    return goods ? goods->weeklyBuyPrice[slot(currentSlot(game.date))] : 0;
+}
+
+int effectiveBuyPrice(Game& game, int goodsIndex) {
+    const int price = currentBuyPrice(game, goodsIndex);
+    if (isEffectActive(game.activeEffect, BigSaleEvent) && game.activeEffect.goodsIndex == goodsIndex) return price / 2;
+    return price;
+}
+
+int lastWeekBuyPrice(Game& game, int goodsIndex) {
+    const Goods* goods = goodsAt(game, goodsIndex);
+    return goods ? previousWeekPrice(*goods, currentSlot(game.date)) : 0;
+}
+
+int weekBeforeLastBuyPrice(Game& game, int goodsIndex) {
+    const Goods* goods = goodsAt(game, goodsIndex);
+    if (!goods) return 0;
+    const int c = currentSlot(game.date);
+    if (c == 0) return goods->lastYearBuyPrice[46];
+    if (c == 1) return goods->lastYearBuyPrice[47];
+    return goods->weeklyBuyPrice[slot(c - 2)];
+}
+
+namespace {
+
+// Mean of the slots from `first` up to `last` inclusive, stopping at the first 0; 0 when the
+// first slot holds 0.
+int averageUntilEmpty(const std::array<std::int32_t, WeeksPerYear>& prices, int first, int last) {
+    std::int64_t sum = 0;
+    std::int64_t walked = 0;
+    for (int i = first; i <= last; ++i) {
+        const std::int32_t price = prices[slot(i)];
+        if (price == 0) break;
+        sum += price;
+        ++walked;
+    }
+    return walked == 0 ? 0 : saturate32(sum / walked);
+}
+
+int averageOf(const std::array<std::int32_t, WeeksPerYear>& prices, int first, int count) {
+    std::int64_t sum = 0;
+    for (int i = first; i < first + count; ++i) sum += prices[slot(i)];
+    return saturate32(sum / count);
+}
+
+}  // namespace
+
+int thisMonthAverage(Game& game, int goodsIndex) {
+    const Goods* goods = goodsAt(game, goodsIndex);
+    if (!goods) return 0;
+    const int first = std::clamp(game.date.month, 0, 11) * 4;
+    return averageUntilEmpty(goods->weeklyBuyPrice, first, first + 3);
+}
+
+int lastMonthAverage(Game& game, int goodsIndex) {
+    const Goods* goods = goodsAt(game, goodsIndex);
+    if (!goods) return 0;
+    const int month = std::clamp(game.date.month, 0, 11);
+    if (month == 0) return averageOf(goods->lastYearBuyPrice, 44, 4);
+    return averageOf(goods->weeklyBuyPrice, (month - 1) * 4, 4);
+}
+
+int thisYearAverage(Game& game, int goodsIndex) {
+    const Goods* goods = goodsAt(game, goodsIndex);
+    return goods ? averageUntilEmpty(goods->weeklyBuyPrice, 0, WeeksPerYear - 1) : 0;
+}
+
+int lastYearAverage(Game& game, int goodsIndex) {
+    const Goods* goods = goodsAt(game, goodsIndex);
+    return goods ? averageOf(goods->lastYearBuyPrice, 0, WeeksPerYear) : 0;
+}
+
+int orderLeadWeeks(Game& game, int goodsIndex) {
+    if (isEffectActive(game.activeEffect, PeddlerEvent)) return 1;
+    const Goods* goods = goodsAt(game, goodsIndex);
+    if (!goods) return 1;
+    const std::int64_t base = column(goods->purchaseWeeks, game.shop);
+    if (game.shop.publicLevel >= 7) return saturate32(std::max<std::int64_t>(base - 2, 1));
+    if (game.shop.publicLevel >= 4) return saturate32(std::max<std::int64_t>(base - 1, 1));
+    return saturate32(base);
+}
+
+int currentSellPrice(Game& game, int goodsIndex) {
+    const Goods* goods = goodsAt(game, goodsIndex);
+    return goods ? column(goods->sellPrice, game.shop) : 0;
+}
+
+}  // namespace economy

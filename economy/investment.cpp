@@ -1,0 +1,151 @@
+// The three investment tracks with their facility tables, the title table, and the publicity
+// campaigns.
+#include "economy/economy_internal.h"
+
+#include <algorithm>
+
+namespace economy {
+namespace {
+
+struct TableFile {
+    const char* path;
+    const char* openFailure;
+    const char* closeFailure;
+};
+
+constexpr TableFile InvestmentFiles[3] = {
+    {"Data/Investment/goods_investment.csv", "商品投資データ読込に失敗しました", "商品投資データ読込終了エラー"},
+    {"Data/Investment/industry_investment.csv", "産業投資データ読込に失敗しました", "産業投資データ読込終了エラー"},
+    {"Data/Investment/public_investment.csv", "公共投資データ読込に失敗しました", "公共投資データ読込終了エラー"},
+};
+
+bool validTrack(int track) { return track >= 0 && track < 3; }
+
+}  // namespace
+
+void loadInvestmentTables(Game& game) {
+    for (std::size_t t = 0; t < 3; ++t) {
+        const TableFile& file = InvestmentFiles[t];
+        const app::TableText table = app::readTable(file.path, true, file.openFailure, file.closeFailure);
+        auto& rows = game.investments[t];
+        rows.clear();
+        for (const auto& row : table.rows) {
+            Facility facility;
+            facility.level = app::intField(row, 0);
+            facility.levelCost = app::intField(row, 1);
+            facility.weeklyLimit = app::intField(row, 2);
+            facility.facilityName = app::textField(row, 3);
+            facility.facilityEffect = app::textField(row, 4);
+            rows.push_back(std::move(facility));
+        }
+        if (table.opened) requireRows(game, rows, 10, InvestmentTables[t]);
+    }
+}
+
+int trackLevel(const ShopState& shop, int track) {
+    switch (track) {
+        case GoodsTrack: return shop.goodsLevel;
+        case IndustryTrack: return shop.industryLevel;
+        case PublicTrack: return shop.publicLevel;
+        default: return 0;
+    }
+}
+
+const Facility* nextFacility(Game& game, int track) {
+    if (!validTrack(track)) return nullptr;
+    const int level = trackLevel(game.shop, track);
+    if (level >= 9) return nullptr;
+    return app::checkedAt(game, game.investments[static_cast<std::size_t>(track)], static_cast<long long>(level) + 1,
+                          InvestmentTables[track]);
+}
+
+double investmentProgress(Game& game, int track) {
+    if (!validTrack(track)) return 0.0;
+    if (trackLevel(game.shop, track) >= 9) return 1.0;
+    const Facility* next = nextFacility(game, track);
+    if (!next) return 0.0;
+    if (next->levelCost <= 0) return 1.0;
+    const double done = game.shop.investmentDone[static_cast<std::size_t>(track)];
+    return std::clamp(done / next->levelCost, 0.0, 1.0);
+}
+
+std::vector<const Facility*> builtFacilities(Game& game, int track) {
+    std::vector<const Facility*> built;
+    if (!validTrack(track)) return built;
+    const int level = trackLevel(game.shop, track);
+    for (const Facility& facility : game.investments[static_cast<std::size_t>(track)])
+        if (facility.level <= level) built.push_back(&facility);
+    return built;
+}
+
+void payInvestment(Game& game, int track, std::int32_t amount) {
+    if (!validTrack(track) || amount <= 0) return;
+    subtractMoney(game.shop, amount);
+    std::int32_t& planned = game.shop.investmentPlanned[static_cast<std::size_t>(track)];
+    planned = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(planned) + amount, 0, PlannedLimit));
+}
+
+// ---- Titles ----------------------------------------------------------------------------------
+
+void loadPeerageTable(Game& game) {
+    const app::TableText table = app::readTable("Data/Peerage/peerage_info.csv", true, "爵位情報ファイル読込に失敗しました",
+                                                "爵位情報ファイル読込終了エラー");
+    game.peerage.clear();
+    for (const auto& row : table.rows) {
+        Peerage peerage;
+        peerage.id = app::intField(row, 0);
+        peerage.title = app::textField(row, 1);
+        peerage.requiredInvestment = app::intField(row, 2);
+        game.peerage.push_back(std::move(peerage));
+    }
+    if (table.opened) requireRows(game, game.peerage, 10, PeerageTable);
+}
+
+std::string currentTitle(Game& game) {
+    const Peerage* row = app::checkedAt(game, game.peerage, game.shop.peerage, PeerageTable);
+    return row ? row->title : std::string();
+}
+
+std::int32_t titleAmount(int peerage) {
+    static constexpr std::int32_t amounts[10] = {1000, 2000, 4000, 7500, 13000, 18000, 25000, 50000, 100000, 200000};
+    if (peerage < 0 || peerage > 9) return 0;
+    return amounts[peerage];
+}
+
+// ---- Publicity -------------------------------------------------------------------------------
+
+void loadPublicityTable(Game& game) {
+    const app::TableText table = app::readTable("Data/Publicity/publicity_info.csv", true, "宣伝データ読込に失敗しました",
+                                                "宣伝データ読込終了エラー");
+    game.publicity.clear();
+    for (const auto& row : table.rows) {
+        Publicity campaign;
+        campaign.id = app::intField(row, 0);
+        campaign.name = app::textField(row, 1);
+        campaign.cost = app::intField(row, 2);
+        campaign.popularityGain = app::intField(row, 3);
+        campaign.requiredPeerage = app::intField(row, 4);
+        campaign.effectText = app::textField(row, 5);
+        campaign.explanation = app::textField(row, 6);
+        game.publicity.push_back(std::move(campaign));
+    }
+    if (table.opened) requireRows(game, game.publicity, 6, PublicityTable);
+}
+
+bool campaignAvailable(Game& game, int row) {
+    const Publicity* campaign = app::checkedAt(game, game.publicity, row, PublicityTable);
+    return campaign && campaign->requiredPeerage <= game.shop.peerage;
+}
+
+void runCampaign(Game& game, int row) {
+    const Publicity* campaign = app::checkedAt(game, game.publicity, row, PublicityTable);
+    if (!campaign) return;
+    subtractMoney(game.shop, campaign->cost);
+    changePopularity(game.shop, campaign->popularityGain);
+    game.shop.publicityUsedThisMonth = true;
+    app::playEffect(game, app::Money);
+    app::addMessage(game, "宣伝「" + campaign->name + "」を実行しました");
+}
+
+}  // namespace economy

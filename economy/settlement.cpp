@@ -1,0 +1,215 @@
+// The calendar and the weekly settlement: random-event bookkeeping, the timed effect, the sales
+// milestone objects, first-month hints, month and year changes, the price walk, deliveries, the
+// three investment tracks with their level rises, and the title award.
+#include "economy/economy_internal.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+namespace economy {
+namespace {
+
+std::int32_t& levelOf(ShopState& shop, int track) {
+    switch (track) {
+        case GoodsTrack: return shop.goodsLevel;
+        case IndustryTrack: return shop.industryLevel;
+        default: return shop.publicLevel;
+    }
+}
+
+void placeMilestoneObject(Game& game) {
+    ShopState& shop = game.shop;
+    if (shop.milestoneObjectPlaced[ObjectCount - 1]) return;
+    const auto first = std::find(shop.milestoneObjectPlaced.begin(), shop.milestoneObjectPlaced.end(), false);
+    const int i = static_cast<int>(first - shop.milestoneObjectPlaced.begin());
+    const town::TownObject* object = app::checkedAt(game, game.townObjects, i, ObjectTable);
+    if (!object || totalUnitsSold(shop) < object->unitsSoldRequired) return;
+    *first = true;
+    town::clearCustomers(game);
+    town::rebuildTownMap(game);
+    app::addMessage(game, object->name + "が追加されました");
+    pushNotice(game, 52 + i);
+}
+
+void changeYear(Game& game) {
+    GameDate& date = game.date;
+    ShopState& shop = game.shop;
+    const std::int64_t year = static_cast<std::int64_t>(date.year) + 1;
+    date.year = saturate32(year);
+    date.month = 0;
+    switch (year) {
+        case 1: pushNotice(game, 67); break;
+        case 3: pushNotice(game, 68); break;
+        case 5: pushNotice(game, 69); break;
+        case 10: pushNotice(game, 70); break;
+        case 20: pushNotice(game, 71); break;
+        default: break;
+    }
+    shop.salesLastYear = shop.salesThisYear;
+    shop.salesThisYear = 0;
+    rollYearPriceHistory(game);
+    if (year >= 9999) date.year = 0;
+}
+
+void changeMonth(Game& game) {
+    GameDate& date = game.date;
+    ShopState& shop = game.shop;
+    date.month = date.month < 12 ? date.month + 1 : 12;
+    date.week = 0;
+    if (date.month == 2 || date.month == 5 || date.month == 8 || date.month == 11) {
+        town::applySeason(game);
+        app::stopAllMusic(game);
+    }
+    shop.publicityUsedThisMonth = false;
+    shop.salesLastMonth = shop.salesThisMonth;
+    shop.salesThisMonth = 0;
+    if (date.month >= 12) changeYear(game);
+}
+
+void deliverOrders(Game& game) {
+    ShopState& shop = game.shop;
+    auto& orders = shop.orders;
+    for (auto it = orders.begin(); it != orders.end();) {
+        decrementSaturating(it->weeksLeft);
+        if (it->weeksLeft > 0) {
+            ++it;
+            continue;
+        }
+        const std::int64_t used = warehouseUsed(game);
+        const std::int64_t capacity = warehouseCapacity(game);
+        const std::int64_t quantity = it->quantity;
+        const Goods* goods = goodsAt(game, it->goodsIndex);
+        const std::string name = goods ? goods->name : std::string();
+        std::int64_t amount;
+        if (quantity + used <= capacity) {
+            amount = quantity;
+            app::addMessage(game, name + "を" + std::to_string(quantity) + "個仕入れました");
+        } else {
+            amount = std::max<std::int64_t>(capacity - used, 0);
+            app::addMessage(game, name + "を" + std::to_string(quantity) +
+                                      "個仕入れましたが、倉庫が一杯で全て入りませんでした");
+        }
+        if (goods) addSaturating(shop.stock[static_cast<std::size_t>(it->goodsIndex)], std::max<std::int64_t>(amount, 0));
+        it = orders.erase(it);
+    }
+}
+
+// First 10 units of the goods a goods level rise unlocks (levels 4 and 7 come with the shop
+// extension).
+void grantGoodsOfLevel(ShopState& shop, int level) {
+    static constexpr std::array<std::array<int, 2>, 10> granted = {{
+        {-1, -1}, {5, 6}, {7, 8}, {9, -1}, {-1, -1}, {12, -1}, {13, -1}, {-1, -1}, {16, -1}, {17, -1},
+    }};
+    if (level < 0 || level > 9) return;
+    for (int k : granted[static_cast<std::size_t>(level)])
+        if (k >= 0) shop.stock[static_cast<std::size_t>(k)] = 10;
+}
+
+void announceLevelRise(Game& game, int track, int level) {
+    switch (track) {
+        case GoodsTrack:
+            town::clearCustomers(game);
+            town::rebuildTownMap(game);
+            grantGoodsOfLevel(game.shop, level);
+            pushNotice(game, 10 + level);
+            app::addMessage(game, "商品レベルが上がりました");
+            break;
+        case IndustryTrack:
+            pushNotice(game, 19 + level);
+            app::addMessage(game, "産業レベルが上がりました");
+            break;
+        default:
+            if (level == 7) town::rebuildTownMap(game);
+            pushNotice(game, 28 + level);
+            app::addMessage(game, "公共レベルが上がりました");
+            break;
+    }
+}
+
+void applyInvestmentTrack(Game& game, int track) {
+    ShopState& shop = game.shop;
+    const std::size_t t = static_cast<std::size_t>(track);
+    std::int32_t& level = levelOf(shop, track);
+    std::int32_t& planned = shop.investmentPlanned[t];
+    std::int32_t& done = shop.investmentDone[t];
+    std::int32_t& total = shop.investmentTotal[t];
+    if (planned <= 0 || level >= 9) return;
+    const Facility* next = app::checkedAt(game, game.investments[t], static_cast<long long>(level) + 1, InvestmentTables[t]);
+    if (!next) return;
+
+    // A negative limit (damaged data) applies nothing rather than growing the plan.
+    const std::int32_t limit = std::max(next->weeklyLimit, 0);
+    std::int32_t instalment;
+    if (planned > limit) {
+        instalment = limit;
+        planned -= instalment;
+    } else {
+        instalment = planned;
+        planned = 0;
+    }
+
+    const std::int64_t applied = static_cast<std::int64_t>(done) + instalment;
+    if (applied < next->levelCost) {
+        done = static_cast<std::int32_t>(applied);
+        addSaturating(total, instalment);
+        return;
+    }
+    if (track == GoodsTrack && (level == 3 || level == 6)) {
+        // The next level needs the shop extension: the gauge stands full, the rest is dropped.
+        done = next->levelCost;
+        planned = 0;
+        addSaturating(total, instalment);
+        return;
+    }
+    if (level + 1 < 9) {
+        addSaturating(planned, applied - next->levelCost);
+    } else {
+        planned = 0;
+    }
+    addSaturating(total, instalment);
+    level += 1;
+    done = 0;
+    announceLevelRise(game, track, level);
+}
+
+void awardTitle(Game& game) {
+    ShopState& shop = game.shop;
+    if (shop.peerage >= 9) return;
+    const Peerage* next = app::checkedAt(game, game.peerage, static_cast<long long>(shop.peerage) + 1, PeerageTable);
+    if (!next) return;
+    std::int64_t applied = 0;
+    for (std::int32_t total : shop.investmentTotal) applied += total;
+    if (applied < next->requiredInvestment) return;
+    shop.peerage += 1;
+    pushNotice(game, shop.peerage + 1);
+    app::addMessage(game, "新しい爵位を授かりました");
+}
+
+}  // namespace
+
+void advanceCalendar(Game& game) {
+    GameDate& date = game.date;
+    if (date.frameInWeek < app::FramesPerWeek - 1) {
+        date.frameInWeek += 1;
+        return;
+    }
+    date.week = date.week < 4 ? date.week + 1 : 4;
+    date.frameInWeek = 0;
+
+    decrementSaturating(game.weeksToNextRandomEvent);
+    if (game.weeksToNextRandomEvent <= 0) {
+        pushNotice(game, game.nextRandomEventId);
+        drawNextRandomEvent(game);
+    }
+    tickActiveEffect(game);
+    placeMilestoneObject(game);
+    if (date.year == 0 && date.month == 0 && date.week >= 1 && date.week <= 3) pushNotice(game, 63 + date.week);
+    if (date.week >= 4) changeMonth(game);
+    weeklyPriceMove(game);
+    deliverOrders(game);
+    for (int track : {GoodsTrack, IndustryTrack, PublicTrack}) applyInvestmentTrack(game, track);
+    awardTitle(game);
+}
+
+}  // namespace economy

@@ -1,0 +1,167 @@
+// The shop's own record: money with its clamps, popularity, sales records, the shop stage, the
+// counts over goods and orders, the new-game values; and the timed event effect.
+#include "economy/economy_internal.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace economy {
+
+std::int32_t saturate32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+void addSaturating(std::int32_t& field, std::int64_t amount) {
+    // Any amount beyond the 32-bit range saturates the field anyway; clamping it first keeps
+    // the 64-bit sum exact.
+    const std::int64_t bounded = std::clamp<std::int64_t>(amount, -(1LL << 40), 1LL << 40);
+    field = saturate32(static_cast<std::int64_t>(field) + bounded);
+}
+
+void decrementSaturating(std::int32_t& field) {
+    if (field > INT32_MIN) field -= 1;
+}
+
+int stageIndex(const ShopState& shop) { return std::clamp(shop.shopStage, 0, 2); }
+
+int currentSlot(const GameDate& date) {
+    return std::clamp(date.month, 0, 11) * 4 + std::clamp(date.week, 0, 3);
+}
+
+namespace {
+
+// Money outside the clamps (only possible from a damaged record) is brought back first, so the
+// sums below stay far from the 64-bit limits.
+std::int64_t clampedMoney(std::int64_t money) { return std::clamp(money, -MoneyLimit, MoneyLimit); }
+
+}  // namespace
+
+void addMoney(ShopState& shop, std::int64_t amount) {
+    const std::int64_t money = clampedMoney(shop.money);
+    if (amount > MoneyLimit - money) {
+        shop.money = MoneyLimit;
+    } else if (amount < -MoneyLimit - money) {
+        shop.money = -MoneyLimit;
+    } else {
+        shop.money = money + amount;
+    }
+}
+
+void subtractMoney(ShopState& shop, std::int64_t amount) {
+    const std::int64_t money = clampedMoney(shop.money);
+    if (amount > money + MoneyLimit) {
+        shop.money = -MoneyLimit;
+    } else if (amount < money - MoneyLimit) {
+        shop.money = MoneyLimit;
+    } else {
+        shop.money = money - amount;
+    }
+}
+
+void changePopularity(ShopState& shop, std::int32_t delta) {
+    const std::int64_t value = static_cast<std::int64_t>(std::clamp(shop.popularity, 0, 100)) + delta;
+    shop.popularity = static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, 100));
+}
+
+void recordSale(ShopState& shop, std::int64_t revenue) {
+    addMoney(shop, revenue);
+    addSaturating(shop.salesThisMonth, revenue);
+    addSaturating(shop.salesThisYear, revenue);
+}
+
+void recomputeShopStage(ShopState& shop) {
+    if (shop.goodsLevel <= 3) {
+        shop.shopStage = 0;
+    } else if (shop.goodsLevel <= 6) {
+        shop.shopStage = 1;
+    } else {
+        shop.shopStage = 2;
+    }
+}
+
+bool isUnlocked(const Game& game, int goodsIndex) {
+    if (goodsIndex < 0 || goodsIndex >= GoodsCount) return false;
+    if (static_cast<std::size_t>(goodsIndex) >= game.goods.size()) return false;
+    return game.goods[static_cast<std::size_t>(goodsIndex)].requiredLevel <= game.shop.goodsLevel;
+}
+
+int unlockedGoodsCount(const Game& game) {
+    int count = 0;
+    for (int k = 0; k < GoodsCount; ++k)
+        if (isUnlocked(game, k)) ++count;
+    return count;
+}
+
+int warehouseUsed(const Game& game) {
+    std::int64_t used = 0;
+    for (int k = 0; k < GoodsCount; ++k)
+        if (isUnlocked(game, k)) used += game.shop.stock[static_cast<std::size_t>(k)];
+    return saturate32(used);
+}
+
+int onOrderQuantity(const Game& game, int goodsIndex) {
+    std::int64_t quantity = 0;
+    for (const GoodsOrder& order : game.shop.orders)
+        if (order.goodsIndex == goodsIndex) quantity += order.quantity;
+    return saturate32(quantity);
+}
+
+long long totalUnitsSold(const ShopState& shop) {
+    long long total = 0;
+    for (std::int32_t sold : shop.unitsSold) total += sold;
+    return total;
+}
+
+void newGameShopState(ShopState& shop) {
+    shop = ShopState{};
+    shop.money = 5000;
+    for (std::size_t k = 0; k < 5; ++k) shop.stock[k] = 20;
+    shop.popularity = 70;
+    shop.salesBeforePopularityDrop = 10;
+}
+
+// ---- Timed event effect --------------------------------------------------------------------
+
+void startTimedEffect(ActiveEffect& effect, int id) {
+    effect.eventId = id;
+    effect.weeksLeft = 4;
+}
+
+bool isEffectActive(const ActiveEffect& effect, int id) { return effect.eventId == id && effect.weeksLeft > 0; }
+
+const char* effectName(int id) {
+    switch (id) {
+        case BoomEvent: return "好景気";
+        case PeddlerEvent: return "謎の行商人";
+        case BigSaleEvent: return "大特価";
+        case PlagueEvent: return "疫病";
+        case ClownDayEvent: return "ピエロデー";
+        default: return "";
+    }
+}
+
+namespace {
+
+const char* effectEndMessage(int id) {
+    switch (id) {
+        case BoomEvent: return "好景気が終わりました";
+        case PeddlerEvent: return "謎の行商人が帰りました";
+        case BigSaleEvent: return "大特価が終わりました";
+        case PlagueEvent: return "疫病が終息しました";
+        case ClownDayEvent: return "ピエロデーが終了しました";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void tickActiveEffect(Game& game) {
+    ActiveEffect& effect = game.activeEffect;
+    if (effect.weeksLeft <= 0) return;
+    effect.weeksLeft -= 1;
+    if (effect.weeksLeft > 0) return;
+    if (const char* message = effectEndMessage(effect.eventId)) app::addMessage(game, message);
+    effect = ActiveEffect{};
+}
+
+}  // namespace economy
