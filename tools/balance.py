@@ -8,6 +8,8 @@ not one seeded run.
 
     /usr/bin/python3 tools/balance.py            tables of takings and the pacing of two players
     /usr/bin/python3 tools/balance.py --weeks    also the week-by-week log of the careful player
+    /usr/bin/python3 tools/balance.py --doc      the tables of docs/balance.md in Markdown
+    /usr/bin/python3 tools/balance.py --check-doc   exit 1 unless docs/balance.md holds those tables
 """
 
 import argparse
@@ -301,9 +303,9 @@ def years(week):
 def report(tables, show_weeks):
     print("Expected takings per week (popularity 80, no shortage of stock)")
     print("%-38s %9s %7s %10s %10s" % ("development", "purchases", "units", "takings", "profit"))
-    cases = [("start: all levels 0", 0, 0, 0), ("stage 0: goods 3, industry 3, public 3", 3, 3, 3),
-             ("stage 0: all tracks at 3, public 4", 3, 3, 4), ("stage 1: goods 4, industry 4, public 5", 4, 4, 5),
-             ("stage 1: all tracks at 6", 6, 6, 6), ("stage 2: goods 7, industry 7, public 7", 7, 7, 7),
+    cases = [("start: all levels 0", 0, 0, 0), ("stage 0: all tracks at 1", 1, 1, 1),
+             ("stage 0: all tracks at 3", 3, 3, 3), ("stage 1: all tracks at 4", 4, 4, 4),
+             ("stage 1: all tracks at 6", 6, 6, 6), ("stage 2: all tracks at 7", 7, 7, 7),
              ("stage 2: all tracks at 8", 8, 8, 8), ("stage 2: all tracks at 9", 9, 9, 9)]
     for label, g, i, pub in cases:
         f = week_figures(tables, g, i, pub, 80)
@@ -343,11 +345,55 @@ def report(tables, show_weeks):
                   (week, money, level, peerage, pop, takings))
 
 
+def markdown(tables):
+    """The figure tables of docs/balance.md, as Markdown lines."""
+    careful = simulate(tables, 1.0, True, 3)
+    relaxed = simulate(tables, 0.5, False, 4)
+    out = ["| Development | Purchases | Units | Takings | Profit |", "|---|---|---|---|---|"]
+    for k in range(10):
+        if k in (2, 5):
+            continue
+        label = "start: all levels 0" if k == 0 else "stage %d: all tracks at %d" % (stage_of(k), k)
+        f = week_figures(tables, k, k, k, 80)
+        out.append("| %s | %.1f | %.1f | %.0f | %.0f |" % (label, f["purchases"], f["units"], f["takings"], f["profit"]))
+    out += ["", "| Title | Investment | Careful (years) | Relaxed (years) |", "|---|---|---|---|"]
+    for k, (name, need) in enumerate(tables["peerage"]):
+        out.append("| %d %s | %d | %s | %s |" % (k, name, need, years(careful.title_week.get(k)).strip(),
+                                                 years(relaxed.title_week.get(k)).strip()))
+    out += ["", "| Title | Levy | Weekly takings there | Weekly profit there |", "|---|---|---|---|"]
+    for k in range(10):
+        week = careful.title_week.get(k)
+        if week is None:
+            continue
+        level, pop = careful.log[max(0, week - 1)][2], careful.log[max(0, week - 1)][4]
+        f = week_figures(tables, level[0], level[1], level[2], pop)
+        out.append("| %d | %d | %.0f | %.0f |" % (k, REWARD_AMOUNT[k], f["takings"], f["profit"]))
+    return out
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--weeks", action="store_true", help="print the careful player's weeks")
+    parser.add_argument("--doc", action="store_true", help="print the tables of docs/balance.md")
+    parser.add_argument("--check-doc", action="store_true", help="check docs/balance.md against the tables")
     args = parser.parse_args()
-    report(load(), args.weeks)
+    tables = load()
+    if args.doc or args.check_doc:
+        lines = markdown(tables)
+        if args.doc:
+            print("\n".join(lines))
+            return 0
+        with open(os.path.join(ROOT, "docs", "balance.md"), encoding="utf-8") as f:
+            doc = set(f.read().split("\n"))
+        stale = [line for line in lines if line and line not in doc]
+        for line in stale:
+            print("balance: docs/balance.md lacks: %s" % line, file=sys.stderr)
+        if stale:
+            print("balance: refresh docs/balance.md from tools/balance.py --doc", file=sys.stderr)
+            return 1
+        print("balance: docs/balance.md matches the tables")
+        return 0
+    report(tables, args.weeks)
     return 0
 
 
