@@ -12,6 +12,10 @@ for gen in tools/gen_tables.py tools/gen_town.py tools/gen_ui.py; do
     "$py" "$gen" --check
   fi
 done
+if [ -f tools/balance.py ]; then
+  echo "-- tools/balance.py --check-doc"
+  "$py" tools/balance.py --check-doc
+fi
 if [ -x "$build/tools/veltrask-check" ]; then
   echo "-- veltrask-check Data"
   "$build/tools/veltrask-check" .
