@@ -377,7 +377,7 @@ def event_window(pts):
     w, h = layout.EVENT_WINDOW_SIZE
     ex, ey = layout.EVENT_WINDOW_POS
     ty = pts["EVENT_TITLE_START"][1] - ey
-    im = panel(w, h, radius=9, band=ty + 44)
+    im = panel(w, h, radius=9, band=ty + 44)  # header band centred on the 24-px title
     d = ImageDraw.Draw(im)
     # ribbon corners of the header
     for x0 in (12, w - 20):
@@ -386,7 +386,7 @@ def event_window(pts):
     tx, tyl = pts["EVENT_TEXT_START"]
     step = 32
     for i in range(6):
-        y = tyl - ey + i * step + 24
+        y = tyl - ey + i * step + 19
         for x in range(tx - ex - 4, w - 24, 2):
             d.point((x, y), fill=(232, 214, 178))
     # small seal in the bottom-left corner
@@ -428,7 +428,7 @@ def goods_window(pts):
     for i in range(6):
         y = layout.GOODS_ROW0 + i * layout.GOODS_ROW_PITCH
         for cx, pw in value_w.items():
-            plate(im, (cx - pw // 2, y, cx + pw // 2, y + 29))
+            plate(im, (cx - pw // 2, y, cx + pw // 2, y + layout.GOODS_PLATE_H - 1))
     return im
 
 

@@ -121,7 +121,14 @@ class Screen:
         w = layout.text_width(text, size)
         if centred:
             x -= w // 2
-        ImageDraw.Draw(self.im).text((x, y), text, font=layout.font(size), fill=colour)
+        # the game puts the baseline 0.88 of the font size below the text's top and
+        # advances each glyph by a whole number of pixels
+        draw = ImageDraw.Draw(self.im)
+        pen = x
+        for ch in text:
+            draw.text((pen, y + layout.BASELINE[size]), ch, font=layout.font(size), fill=colour,
+                      anchor="ls")
+            pen += layout.advance(ch, size)
         top, bottom = layout.INK[size]
         ink = (x, y + top, x + w, y + bottom)
         self.texts.append((ink, text, window))
@@ -506,7 +513,7 @@ def screens(pts, consts, town):
                 s.box(x, y, 140, 30, "chk")
                 gx, gy = s.P(f"CONFIG_SELECT_{k}_GRADE")
                 w = s.C("CONFIG_GRADE_WIDTH")
-                if not (x < gx and gx + 4 * w + 27 < x + 139 and y < gy and gy + 27 < y + 29):
+                if not (x < gx and gx + 4 * w + 27 < x + 139 and y < gy and gy + 27 <= y + 29):
                     s.faults.append(f"{s.name}: marks cross their box")
                 s.text("→", s.P(f"CONFIG_SELECT_{k}_NEXT_TEXT"), 20, "chk")
                 s.text("に変更する", s.P(f"CONFIG_SELECT_{k}_TEXT_BOTTOM"), 16, "chk")

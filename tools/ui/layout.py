@@ -6,8 +6,9 @@ Points that depend on the width of drawn text (the digit boxes under the quantit
 amount entries, the gauge captions) are computed from the real glyph advances.
 
 Text placement rules used by the game: "at P" puts the text's top-left corner at P,
-"centred on P" puts its left edge at P.x - width // 2 and its top at P.y. A text line
-of font size s is s px per full-width character and LINE[s] px tall.
+"centred on P" puts its left edge at P.x - width // 2 and its top at P.y. The game's
+text drawing places the em box of a font of size s from P.y to P.y + s with the
+baseline at 0.88 s, so a full-width character covers an s x s square below P.
 """
 
 import functools
@@ -18,10 +19,11 @@ FONT_PATH = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 FONT_INDEX = 0
 SCREEN_W, SCREEN_H = 640, 480
 
-# Height of the drawn line box (ascent + descent) and the vertical ink range of a
-# full-width character inside it, for the three font sizes.
-LINE = {16: 24, 20: 30, 24: 35}
-INK = {16: (5, 21), 20: (6, 26), 24: (7, 31)}
+# Height of the em box below a text's top, the ink range of a full-width character
+# and the baseline, for the three font sizes.
+LINE = {16: 16, 20: 20, 24: 24}
+INK = {16: (0, 16), 20: (0, 20), 24: (0, 24)}
+BASELINE = {s: (s * 88 + 50) // 100 for s in (16, 20, 24)}
 
 
 @functools.lru_cache(maxsize=None)
@@ -29,9 +31,16 @@ def font(size):
     return ImageFont.truetype(FONT_PATH, size, index=FONT_INDEX)
 
 
+@functools.lru_cache(maxsize=None)
+def advance(ch, size):
+    """Advance of one character: the game's text engine rounds each glyph's advance
+    to whole pixels (digit 11, space 4, full-width 20 at 20 px)."""
+    return int(round(font(size).getlength(ch)))
+
+
 def text_width(text, size):
-    """Advance width of a text in whole pixels (what the game measures)."""
-    return int(round(font(size).getlength(text)))
+    """Width of a text in whole pixels, as the game measures it."""
+    return sum(advance(ch, size) for ch in text)
 
 
 # --- shared widget sizes --------------------------------------------------------------
@@ -75,11 +84,11 @@ TAB_Y = 14            # top of the first row of tab / grid cursors
 GRID_PITCH_X = 160    # column pitch of every 3-column cursor grid
 GRID_PITCH_Y = 36     # line pitch of the 2-line grids (publicity, information, config)
 DECO_PITCH_Y = 40     # line pitch of the decoration rows
-TEXT_IN_CURSOR_Y = 1  # font-20 text top below the cursor top
+TEXT_IN_CURSOR_Y = 6  # font-20 text top below the cursor top (centres it on the bar)
 DIVIDER_Y = {"menu03.png": 54, "menu04.png": 92, "menu05.png": 92}
-# Two-line font-16 label next to a font-20 value: the label sits 5 px lower so both
-# share a baseline (ascent 19 vs 24).
-LABEL_DY = 5
+# A font-16 label next to a font-20 value sits 4 px lower so both share a baseline.
+LABEL_DY = BASELINE[20] - BASELINE[16]
+DIGIT_BOX_DY = -5     # the 30-px digit box reaches 5 px above and below a 20-px text
 CHOICE_Y = {"menu02.png": 198, "menu06.png": 150}  # top of the choice-pair cursors
 
 
@@ -114,16 +123,16 @@ def build():
     _, _, tw, _ = win("TITLE_WINDOW")
     choice_w = text_width("最初からはじめる", 20)
     tx = (tw - choice_w) // 2
-    P("NEWGAME_START", "TITLE_WINDOW", tx, 14)
-    P("LOADGAME_START", "TITLE_WINDOW", tx, 52)
-    C("TITLE_CURSOR_HEIGHT", 52 - 14)
+    P("NEWGAME_START", "TITLE_WINDOW", tx, 12 + 7)
+    P("LOADGAME_START", "TITLE_WINDOW", tx, 50 + 7)
+    C("TITLE_CURSOR_HEIGHT", 50 - 12)
     P("TITLE_CURSOR_START", "TITLE_WINDOW", (tw - TITLE_CURSOR_W) // 2, 12)
 
     # --- HUD --------------------------------------------------------------------------
-    P("DATE_START", "DATE_WINDOW", 10, 4)
-    P("MONEY_START", "DATE_WINDOW", 10, 27)
-    _, _, ew, _ = win("EFFECT_WINDOW")
-    P("EFFECT_START", "EFFECT_WINDOW", ew // 2, 5)
+    P("DATE_START", "DATE_WINDOW", 10, 9)
+    P("MONEY_START", "DATE_WINDOW", 10, 29)
+    _, _, ew, eh = win("EFFECT_WINDOW")
+    P("EFFECT_START", "EFFECT_WINDOW", ew // 2, (eh - LINE[16]) // 2)
     pts["MESSAGE_START"] = (12, 372)
 
     # --- caution ----------------------------------------------------------------------
@@ -133,11 +142,11 @@ def build():
     # --- notice window (drawn at a fixed place) ---------------------------------------
     ex, ey = EVENT_WINDOW_POS
     ew, eh = EVENT_WINDOW_SIZE
-    pts["EVENT_TITLE_START"] = (ex + ew // 2, ey + 18)
-    pts["EVENT_TEXT_START"] = (ex + 28, ey + 76)
+    pts["EVENT_TITLE_START"] = (ex + ew // 2, ey + 20)
+    pts["EVENT_TEXT_START"] = (ex + 28, ey + 80)
     C("EVENT_TEXT_HEIGHT", 32)
     time_w = text_width("あと残り99秒で閉じる", 16)
-    pts["EVENT_TIME_TEXT"] = (ex + ew - 26 - time_w, ey + eh - 42)
+    pts["EVENT_TIME_TEXT"] = (ex + ew - 26 - time_w, ey + eh - 40)
 
     # --- main menu --------------------------------------------------------------------
     C("MENU_HEIGHT", CURSOR_H)
@@ -151,18 +160,18 @@ def build():
     G = "GOODS_MENU_WINDOW"
     _, _, gw, _ = win(G)
     P("GOODS_NAME_CURSOR", G, gw // 2 - 40, 12)     # 80 x 30 box framing the crate emblem
-    P("GOODS_NAME_TEXT", G, gw // 2, 46)
-    P("GOODS_BACK_TEXT", G, 20, 46 + LABEL_DY)
-    P("GOODS_NEXT_TEXT", G, gw - 20 - text_width("次の商品へ →", 16), 46 + LABEL_DY)
+    P("GOODS_NAME_TEXT", G, gw // 2, 50)
+    P("GOODS_BACK_TEXT", G, 20, 50 + LABEL_DY)
+    P("GOODS_NEXT_TEXT", G, gw - 20 - text_width("次の商品へ →", 16), 50 + LABEL_DY)
     left_rows = ["BUY", "SELL", "DAY", "ORDER", "HOLD", "WAREHOUSE"]
     right_rows = ["LAST_WEEK", "BEFORE_LAST_WEEK", "THIS_MONTH_AVERAGE",
                   "LAST_MONTH_AVERAGE", "THIS_YEAR_AVERAGE", "LAST_YEAR_AVERAGE"]
     for i, key in enumerate(left_rows):
-        y = GOODS_ROW0 + i * GOODS_ROW_PITCH
+        y = GOODS_ROW0 + i * GOODS_ROW_PITCH + GOODS_PLATE_PAD
         P(f"GOODS_{key}_TEXT", G, GOODS_COL1_LABEL, y + LABEL_DY)
         P(f"GOODS_{key}_NUM", G, GOODS_COL1_VALUE, y)
     for i, key in enumerate(right_rows):
-        y = GOODS_ROW0 + i * GOODS_ROW_PITCH
+        y = GOODS_ROW0 + i * GOODS_ROW_PITCH + GOODS_PLATE_PAD
         P(f"GOODS_{key}_TEXT", G, GOODS_COL2_LABEL, y + LABEL_DY)
         P(f"GOODS_{key}_NUM", G, GOODS_COL2_VALUE, y)
 
@@ -195,7 +204,7 @@ def build():
     choice_pair("GOODS_INPUT", W)
     gx, gy = pts["GOODS_INPUT_NUMBER_START"]
     for pos, x in enumerate(digit_box_xs("%d  %d  %d  %d", 4, gx, centred=True)):
-        pts[f"GOODS_INPUT_NUMBER_CURSOR_{pos}"] = (x, gy)
+        pts[f"GOODS_INPUT_NUMBER_CURSOR_{pos}"] = (x, gy + DIGIT_BOX_DY)
 
     # investment amount: "<track>に" / digits / "投資する"
     W = "INVESTMENT_INPUT_WINDOW"
@@ -207,7 +216,7 @@ def build():
     choice_pair("INVESTMENT_INPUT", W)
     ix, iy = pts["INVESTMENT_INPUT_NUMBER_START"]
     for pos, x in enumerate(digit_box_xs("%d %d %d %d %d %d %d %d", 8, ix, centred=False)):
-        pts[f"INVESTMENT_INPUT_NUMBER_CURSOR_{pos}"] = (x, iy)
+        pts[f"INVESTMENT_INPUT_NUMBER_CURSOR_{pos}"] = (x, iy + DIGIT_BOX_DY)
 
     # publicity confirmation
     W = "PUBLICITY_CHECK_WINDOW"
@@ -251,10 +260,10 @@ def build():
     P("INVESTMENT_GAGE_0%", I, gauge_x - GAUGE_FRAME - 8 - (text_width("0%", 16) + 1) // 2, cap_y)
     P("INVESTMENT_GAGE_100%", I,
       gauge_x + GAUGE_W + GAUGE_FRAME + 8 + (text_width("100%", 16) + 1) // 2, cap_y)
-    P("INVESTMENT_BUILDING_NAME_TEXT", I, 32, 186 + LABEL_DY)
-    P("INVESTMENT_BUILDING_NAME", I, iw // 2 + 50, 186)
-    P("INVESTMENT_BUILDING_EFFECT_TEXT", I, 32, 228 + LABEL_DY)
-    P("INVESTMENT_BUILDING_EFFECT", I, iw // 2 + 50, 228)
+    P("INVESTMENT_BUILDING_NAME_TEXT", I, 32, 190 + LABEL_DY)
+    P("INVESTMENT_BUILDING_NAME", I, iw // 2 + 50, 190)
+    P("INVESTMENT_BUILDING_EFFECT_TEXT", I, 32, 230 + LABEL_DY)
+    P("INVESTMENT_BUILDING_EFFECT", I, iw // 2 + 50, 230)
 
     # --- decoration (menu03) ----------------------------------------------------------
     D = "DECORATION_MENU_WINDOW"
@@ -328,13 +337,13 @@ def build():
     Q = "CONFIG_CHECK_WINDOW"
     qw = WINDOWS[Q][3]
     qmid = qw // 2
-    sel_y = 56
+    sel_y = 56                     # top of the 20-px texts of the middle line
     arrow_w = text_width("←", 20)
     P("CONFIG_CHECK_TEXT", Q, qmid, sel_y)
     # text colour: "← [name] →" with a 40 x 30 box round the colour name
     P("CONFIG_SELECT_COLOR_TEXT_TOP", Q, 36, 18)
     P("CONFIG_SELECT_COLOR_TEXT", Q, qmid, sel_y)
-    P("CONFIG_SELECT_COLOR_CURSOR", Q, qmid - 20, sel_y)
+    P("CONFIG_SELECT_COLOR_CURSOR", Q, qmid - 20, sel_y + DIGIT_BOX_DY)
     P("CONFIG_SELECT_COLOR_BACK_TEXT", Q, qmid - 20 - 14 - arrow_w, sel_y)
     P("CONFIG_SELECT_COLOR_NEXT_TEXT", Q, qmid + 20 + 14, sel_y)
     P("CONFIG_SELECT_COLOR_TEXT_BOTTOM", Q, qw - 36 - text_width("に変更する", 16), 96)
@@ -344,8 +353,8 @@ def build():
     box_x = qmid - 70
     for kind in ("BGM", "SOUND"):
         P(f"CONFIG_SELECT_{kind}_TEXT_TOP", Q, 36, 18)
-        P(f"CONFIG_SELECT_{kind}_CURSOR", Q, box_x, sel_y)
-        P(f"CONFIG_SELECT_{kind}_GRADE", Q, box_x + (140 - marks_w) // 2, sel_y + 1)
+        P(f"CONFIG_SELECT_{kind}_CURSOR", Q, box_x, sel_y + DIGIT_BOX_DY)
+        P(f"CONFIG_SELECT_{kind}_GRADE", Q, box_x + (140 - marks_w) // 2, sel_y + DIGIT_BOX_DY + 2)
         P(f"CONFIG_SELECT_{kind}_BACK_TEXT", Q, box_x - 14 - arrow_w, sel_y)
         P(f"CONFIG_SELECT_{kind}_NEXT_TEXT", Q, box_x + 140 + 14, sel_y)
         P(f"CONFIG_SELECT_{kind}_TEXT_BOTTOM", Q, qw - 36 - text_width("に変更する", 16), 96)
@@ -375,7 +384,8 @@ def build():
     for i, key in enumerate(("GOODS", "INDUSTRY", "PUBLIC")):
         y = top + 46 + i * 40
         P(f"INFORMATION_SHOP_{key}_TEXT", N, 40, y + LABEL_DY)
-        P(f"INFORMATION_SHOP_{key}_START", N, 40 + 32 + 24, y + 1)
+        # marks are 27 px tall with the star's middle 13 px down: level with the label
+        P(f"INFORMATION_SHOP_{key}_START", N, 40 + 32 + 24, y + LABEL_DY + LINE[16] // 2 - 13)
     for i, key in enumerate(("THIS_MONTH", "LAST_MONTH", "THIS_YEAR", "LAST_YEAR")):
         y = top + 46 + i * 40
         P(f"INFORMATION_SHOP_{key}_TEXT", N, 320, y + LABEL_DY)
@@ -395,7 +405,8 @@ def build():
 
 
 # goods window rows and columns (window-relative)
-GOODS_ROW0, GOODS_ROW_PITCH = 98, 36
+GOODS_ROW0, GOODS_ROW_PITCH = 96, 36   # top of the first value plate, plate pitch
+GOODS_PLATE_H, GOODS_PLATE_PAD = 30, 5  # plate height; value text top below the plate top
 GOODS_COL1_LABEL, GOODS_COL1_VALUE = 24, 168
 GOODS_COL2_LABEL, GOODS_COL2_VALUE = 256, 458
 
@@ -416,13 +427,12 @@ def digit_box_xs(fmt, count, x, centred):
     text = fmt % ((0,) * count)
     width = text_width(text, 20)
     left = x - width // 2 if centred else x
-    f = font(20)
     boxes = []
     idx = 0
     for k in range(count):                 # k = position on screen from the left
         idx = text.index("0", idx)
-        start = f.getlength(text[:idx])
-        adv = f.getlength("0")
-        boxes.append(int(round(left + start + adv / 2 - DIGIT_BOX_W / 2)))
+        start = text_width(text[:idx], 20)
+        centre = left + start + advance("0", 20) / 2
+        boxes.append(int(centre - DIGIT_BOX_W / 2 + 0.5))
         idx += 1
     return list(reversed(boxes))           # units (rightmost) first
