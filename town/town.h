@@ -95,12 +95,25 @@ struct Comment {
     std::string text;
 };
 
-// Working storage of the path search, reused between searches.
+// Working storage of the path search, reused between searches. The open list is held as a
+// binary heap keyed by (total, order): `order` reproduces a linked list's position, a node
+// entering at the head getting a smaller order than every node already in it and a node
+// replaced in place keeping its order, so the smallest key is the node a scan of that list
+// from its head would select.
+struct PathHeapEntry {
+    std::int32_t total = 0;
+    std::int64_t order = 0;
+    std::int32_t cell = 0;  // y x 100 + x
+};
+
 struct PathSearch {
-    std::vector<std::int32_t> cost;    // per cell; the search's own bookkeeping
-    std::vector<std::int32_t> parent;
-    std::vector<std::uint8_t> where;
-    std::vector<std::int64_t> order;
+    std::vector<std::int32_t> cost;    // per cell: cost from the start, 32 per step
+    std::vector<std::int32_t> total;   // per cell: cost + estimate
+    std::vector<std::int32_t> parent;  // per cell: cell index reached from, -1 for the start
+    std::vector<std::uint8_t> where;   // per cell: 0 in no list, 1 open, 2 closed
+    std::vector<std::int64_t> order;   // per cell: position order while open
+    std::vector<PathHeapEntry> heap;   // open nodes; entries whose cell moved on are skipped
+    std::int64_t nextOrder = 0;
     std::vector<Cell> found;           // the last route found, first step first
 };
 
@@ -127,8 +140,19 @@ void loadDecorations(Game& game);
 void loadCustomerData(Game& game);
 void clearCustomers(Game& game);
 void updateCustomers(Game& game);
+// The spawn interval in frames for the current public level and timed effect.
+int spawnInterval(const Game& game);
+// Creates one customer at the end of the list (random draws in their fixed order).
+void spawnCustomer(Game& game);
+// Stable order by cellY ascending, ties by cellX descending: the drawing order, back to front.
+void sortCustomers(std::vector<Customer>& customers);
 void drawClerk(Game& game);
 void drawCustomers(Game& game);
+// Town pixel of a customer's figure (its top-left corner), offsets included.
+struct TownPixel {
+    std::int64_t x = 0, y = 0;
+};
+TownPixel customerPixel(const Customer& customer);
 
 // ---- Path search ---------------------------------------------------------------------------
 
@@ -137,10 +161,19 @@ void drawCustomers(Game& game);
 bool findPath(Game& game, Cell start, Cell goal);
 // Puts the route of the last successful findPath at the front of `route`.
 void takeRoute(Game& game, std::deque<Cell>& route);
+// The same search over any working map (7 layers of 10,000 cells; the walk layer is read).
+bool findPath(PathSearch& search, const std::vector<std::int32_t>& cells, Cell start, Cell goal);
+void takeRoute(PathSearch& search, std::deque<Cell>& route);
+// The straight-line estimate between two cells, 32 units per cell, truncated.
+std::int32_t pathEstimate(Cell from, Cell to);
+// Totals at or above this are never selected; a search left with only such nodes fails.
+inline constexpr std::int32_t PathTotalCap = 307'200;
 
 // ---- Purchases and comments ----------------------------------------------------------------
 
 void completePurchase(Game& game);
+// Largest quantity one customer buys at an industry level.
+int largestPurchase(int industryLevel);
 void loadComments(Game& game);
 void commentRoll(Customer& customer);
 void drawComments(Game& game);

@@ -1,0 +1,473 @@
+// The customers: point tables, spawning, the per-frame walk and state machine, the drawing
+// order, the figures and the shop clerk.
+#include "app/game.h"
+
+#include <algorithm>
+#include <climits>
+#include <numeric>
+
+namespace town {
+namespace {
+
+constexpr int NpcColumns = 12;
+constexpr int NpcRows = 10;
+constexpr int NpcWidth = 20;
+constexpr int NpcHeight = 36;
+constexpr int StreetRow = 66;     // rows 66..69: the east-west street, four lanes
+constexpr int StreetColumn = 30;  // columns 30..33: the north-south street, four lanes
+constexpr int BrowseFrames = 120;
+constexpr int RegisterFrames = 60;
+constexpr int CellPixels = 24;  // |offset| at which the next cell is reached
+
+constexpr int EventBoom = 38;
+constexpr int EventPlague = 46;
+constexpr int EventClownDay = 49;
+
+// Pixel step per facing: UpLeft, DownRight, DownLeft, UpRight.
+constexpr int StepX[4] = {-2, 2, -2, 2};
+constexpr int StepY[4] = {-1, 1, 1, -1};
+
+bool effectInForce(const Game& game, int eventId) {
+    return game.activeEffect.eventId == eventId && game.activeEffect.weeksLeft > 0;
+}
+
+std::vector<TownPoint> readPoints(std::string_view path, std::string_view openText, std::string_view closeText) {
+    std::vector<TownPoint> points;
+    const app::TableText table = app::readTable(path, false, openText, closeText);
+    for (const auto& row : table.rows) {
+        if (row.empty()) continue;  // a blank line is no point
+        points.push_back(TownPoint{app::intField(row, 0), app::intField(row, 1), app::intField(row, 2)});
+    }
+    return points;
+}
+
+// A cell from point arithmetic; anything off the map becomes -1, which no route reaches.
+Cell mapCell(std::int64_t x, std::int64_t y) {
+    auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(v < 0 || v >= MapSize ? -1 : v); };
+    return Cell{clamp(x), clamp(y)};
+}
+
+const TownPoint* entrancePoint(Game& game) {
+    return app::checkedAt(game, game.crowd.entrancePoints, game.shop.goodsLevel, "Data/Npc/entrance.csv");
+}
+const TownPoint* registerPoint(Game& game) {
+    return app::checkedAt(game, game.crowd.registerPoints, game.shop.goodsLevel, "Data/Npc/register.csv");
+}
+// The browsing points of the goods level; a list of fewer than two points is a data error.
+const std::vector<TownPoint>* checkList(Game& game) {
+    const int level = game.shop.goodsLevel;
+    if (level < 0 || level >= LevelCount) {
+        app::reportDataError(game, "Data/List/check_list.csv");
+        return nullptr;
+    }
+    const auto& list = game.crowd.checkLists[static_cast<std::size_t>(level)];
+    if (list.size() < 2) app::reportDataError(game, "Data/List/check_list.csv");
+    return list.empty() ? nullptr : &list;
+}
+
+void faceToward(Customer& c, Cell next) {
+    if (c.cellY > next.y) {
+        c.facing = UpLeft;
+    } else if (c.cellY < next.y) {
+        c.facing = DownRight;
+    } else if (c.cellX > next.x) {
+        c.facing = DownLeft;
+    } else if (c.cellX < next.x) {
+        c.facing = UpRight;
+    } else {
+        app::showErrer("移動先が不明です");
+        c.facing = UpLeft;
+    }
+}
+
+// The customers of one frame's pass with a mark for each one already updated. Marks travel with
+// their customers through re-sorts and removals, so each customer is updated exactly once.
+struct Visit {
+    Game& game;
+    std::vector<Customer>& list;
+    std::vector<std::uint8_t> visited;
+    bool reordered = false;
+};
+
+bool drawsBefore(const Customer& a, const Customer& b) {
+    if (a.cellY != b.cellY) return a.cellY < b.cellY;
+    return a.cellX > b.cellX;
+}
+
+// Re-sorts the list with its marks; returns the new position of the customer at `follow`.
+std::size_t resort(Visit& v, std::size_t follow) {
+    std::vector<std::size_t> order(v.list.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return drawsBefore(v.list[a], v.list[b]); });
+    std::vector<Customer> customers;
+    std::vector<std::uint8_t> visited;
+    customers.reserve(order.size());
+    visited.reserve(order.size());
+    std::size_t followed = follow;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == follow) followed = i;
+        customers.push_back(std::move(v.list[order[i]]));
+        visited.push_back(v.visited[order[i]]);
+    }
+    v.list = std::move(customers);
+    v.visited = std::move(visited);
+    v.reordered = true;
+    return followed;
+}
+
+void remove(Visit& v, std::size_t at) {
+    v.list.erase(v.list.begin() + static_cast<std::ptrdiff_t>(at));
+    v.visited.erase(v.visited.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Starts a walk; false when no route leads to the destination.
+bool startWalk(Game& game, Customer& c, Cell destination) {
+    if (!findPath(game, Cell{c.cellX, c.cellY}, destination)) return false;
+    takeRoute(game, c.route);
+    if (!c.route.empty()) faceToward(c, c.route.front());
+    c.walking = true;
+    return true;
+}
+
+// The lane in front of the entrance that shoppers leave by.
+bool entranceLane(Game& game, const Customer& c, Cell& destination) {
+    const TownPoint* entrance = entrancePoint(game);
+    if (!entrance) return false;
+    const std::int64_t y = c.cellY > entrance->y ? std::int64_t{entrance->y} + 1 : entrance->y;
+    destination = mapCell(std::int64_t{entrance->x} - c.lane, y);
+    return true;
+}
+
+Cell exitEdge(const Customer& c) {
+    switch (c.exitSide) {
+        case 0: return Cell{c.cellX, 0};
+        case 1: return Cell{c.cellX, MapSize - 1};
+        case 2: return Cell{0, c.cellY};
+        case 3: return Cell{MapSize - 1, c.cellY};
+        default: return Cell{-1, -1};
+    }
+}
+
+// A browsing point other than the current one (the same one when the list holds only one).
+int nextCheckPoint(const std::vector<TownPoint>& list, int current) {
+    const int last = static_cast<int>(std::min<std::size_t>(list.size(), INT_MAX)) - 1;
+    if (last < 1) return 0;
+    int index;
+    do {
+        index = platform::randomInt(last);
+    } while (index == current);
+    return index;
+}
+
+// Walks to a browsing point; false when there is none or no route.
+bool walkToCheckPoint(Game& game, Customer& c, const std::vector<TownPoint>& list) {
+    const TownPoint* p = app::checkedAt(game, list, c.checkPointIndex, "Data/List/check_list.csv");
+    return p && startWalk(game, c, mapCell(p->x, p->y));
+}
+
+// The customer has stepped into the last cell of its route. False when it is to be removed.
+bool arrive(Game& game, Customer& c) {
+    switch (c.state) {
+        case ToStreet:
+            if (!c.leaving) {
+                const TownPoint* entrance = entrancePoint(game);
+                c.state = ToEntrance;
+                return entrance && startWalk(game, c, mapCell(c.cellX, std::int64_t{entrance->y} + 1));
+            }
+            c.state = ToEdge;
+            return startWalk(game, c, exitEdge(c));
+        case ToEntrance:
+            if (!c.leaving) {
+                const std::vector<TownPoint>* list = checkList(game);
+                if (!list) return false;
+                c.checkPointIndex = platform::randomInt(static_cast<int>(list->size()) - 1);
+                c.state = Browsing;
+                return walkToCheckPoint(game, c, *list);
+            }
+            if (c.exitSide == 0) {
+                c.state = ToEdge;
+                return startWalk(game, c, Cell{c.cellX, 0});
+            }
+            c.state = ToStreet;
+            return startWalk(game, c, mapCell(c.cellX, std::int64_t{StreetRow} + c.lane));
+        case Browsing:
+        case AtRegister:
+            c.waitTimer = 0;
+            c.walking = false;
+            return true;
+        case ToEdge:
+            return false;
+        default:
+            c.walking = false;
+            return true;
+    }
+}
+
+void advanceWaitTimer(Customer& c) {
+    if (c.waitTimer < INT_MAX) c.waitTimer += 1;
+}
+
+// A customer standing still. False when it is to be removed.
+bool updateStanding(Game& game, Customer& c) {
+    switch (c.state) {
+        case New: {
+            const bool shopper = !c.leaving;
+            const TownPoint* entrance = (c.entrySide == 0 || c.entrySide == 1) && shopper ? entrancePoint(game) : nullptr;
+            switch (c.entrySide) {
+                case 0:
+                    if (shopper) {
+                        c.state = ToEntrance;
+                        return entrance && startWalk(game, c, mapCell(c.cellX, entrance->y));
+                    }
+                    c.state = ToStreet;
+                    return startWalk(game, c, mapCell(c.cellX, std::int64_t{StreetRow} + c.lane));
+                case 1:
+                    if (shopper) {
+                        c.state = ToEntrance;
+                        return entrance && startWalk(game, c, mapCell(c.cellX, std::int64_t{entrance->y} + 1));
+                    }
+                    c.state = ToStreet;
+                    return startWalk(game, c, mapCell(c.cellX, std::int64_t{StreetRow} + 3 - c.lane));
+                case 2:
+                    c.state = ToStreet;
+                    return startWalk(game, c, mapCell(std::int64_t{StreetColumn} + c.lane, c.cellY));
+                case 3:
+                    c.state = ToStreet;
+                    return startWalk(game, c, mapCell(std::int64_t{StreetColumn} + 3 - c.lane, c.cellY));
+                default:
+                    return false;
+            }
+        }
+        case Browsing: {
+            advanceWaitTimer(c);
+            const std::vector<TownPoint>* list = checkList(game);
+            if (list && c.checkPointIndex >= 0 && static_cast<std::size_t>(c.checkPointIndex) < list->size()) {
+                c.facing = (*list)[static_cast<std::size_t>(c.checkPointIndex)].facing;
+            }
+            if (c.waitTimer < BrowseFrames) return true;
+            switch (platform::randomInt(2)) {
+                case 0: {
+                    const TownPoint* reg = registerPoint(game);
+                    c.state = AtRegister;
+                    return reg && startWalk(game, c, mapCell(reg->x, reg->y));
+                }
+                case 1:
+                    if (!list) return false;
+                    c.checkPointIndex = nextCheckPoint(*list, c.checkPointIndex);
+                    return walkToCheckPoint(game, c, *list);
+                default: {
+                    c.leaving = true;
+                    c.state = ToEntrance;
+                    Cell lane;
+                    return entranceLane(game, c, lane) && startWalk(game, c, lane);
+                }
+            }
+        }
+        case AtRegister: {
+            advanceWaitTimer(c);
+            if (const TownPoint* reg = registerPoint(game)) c.facing = reg->facing;
+            if (c.waitTimer < RegisterFrames) return true;
+            completePurchase(game);
+            c.leaving = true;
+            c.state = ToEntrance;
+            Cell lane;
+            return entranceLane(game, c, lane) && startWalk(game, c, lane);
+        }
+        default:
+            return true;  // the other states are always walking
+    }
+}
+
+std::int32_t absOffset(std::int32_t v) { return v < 0 ? (v == INT_MIN ? INT_MAX : -v) : v; }
+
+// One customer of the pass, at position `at`. Its position may change (re-sort) and it may be
+// removed from the list.
+void updateOne(Visit& v, std::size_t at) {
+    Game& game = v.game;
+    Customer* c = &v.list[at];
+    if (!c->walking) {
+        if (!updateStanding(game, *c)) remove(v, at);
+        return;
+    }
+
+    if (c->route.empty()) {
+        // A walk whose destination is the cell it stands on arrives at once, having entered no
+        // new cell.
+        c->offsetX = c->offsetY = c->animFrame = c->animTimer = c->stepTimer = 0;
+        if (!arrive(game, *c)) remove(v, at);
+        return;
+    }
+
+    c->animTimer += 1;
+    if (c->animTimer >= 4) {
+        c->animTimer = 0;
+        c->animFrame = c->animFrame >= 5 ? 0 : c->animFrame + 1;
+    }
+    c->stepTimer += 2;
+    if (c->stepTimer >= 4) {
+        c->stepTimer = 0;
+        const auto f = static_cast<std::size_t>(c->facing >= 0 && c->facing < 4 ? c->facing : UpLeft);
+        c->offsetX = std::clamp(std::int64_t{c->offsetX} + StepX[f], std::int64_t{-CellPixels}, std::int64_t{CellPixels});
+        c->offsetY = std::clamp(std::int64_t{c->offsetY} + StepY[f], std::int64_t{-CellPixels}, std::int64_t{CellPixels});
+    }
+    if (absOffset(c->offsetX) < CellPixels && absOffset(c->offsetY) < CellPixels) return;
+
+    // Reached the next cell.
+    const Cell next = c->route.front();
+    c->route.pop_front();
+    c->cellX = next.x;
+    c->cellY = next.y;
+    c->offsetX = c->offsetY = c->animFrame = c->animTimer = c->stepTimer = 0;
+    at = resort(v, at);
+    c = &v.list[at];
+    if (!c->route.empty()) {
+        faceToward(*c, c->route.front());
+        commentRoll(*c);
+        return;
+    }
+    if (!arrive(game, *c)) {
+        remove(v, at);
+        return;
+    }
+    commentRoll(*c);
+}
+
+}  // namespace
+
+int spawnInterval(const Game& game) {
+    const int level = game.shop.publicLevel;
+    int interval = 50;
+    if (level <= 0) interval = 120;
+    else if (level <= 2) interval = 100;
+    else if (level <= 4) interval = 80;
+    else if (level <= 7) interval = 70;
+    else if (level == 8) interval = 60;
+    if (effectInForce(game, EventPlague)) interval *= 2;
+    return interval;
+}
+
+void spawnCustomer(Game& game) {
+    CustomerCrowd& crowd = game.crowd;
+    Customer c;
+    c.kind = effectInForce(game, EventClownDay) ? 9 : platform::randomInt(9);
+    c.entrySide = crowd.nextEntrySide;
+    crowd.nextEntrySide = (crowd.nextEntrySide >= 0 && crowd.nextEntrySide < 3) ? crowd.nextEntrySide + 1 : 0;
+    c.lane = platform::randomInt(3);
+    const TownPoint* spawn =
+        app::checkedAt(game, crowd.spawnPoints, std::int64_t{4} * c.entrySide + c.lane, "Data/Npc/spawn.csv");
+    if (!spawn) return;
+    c.cellX = spawn->x;
+    c.cellY = spawn->y;
+    c.facing = spawn->facing;
+    bool shopper = true;
+    if (!effectInForce(game, EventBoom)) shopper = platform::randomInt(99) < game.shop.popularity / 2 + 25;
+    if (shopper) {
+        c.leaving = false;
+        c.exitSide = platform::randomInt(3);
+    } else {
+        c.leaving = true;
+        do {
+            c.exitSide = platform::randomInt(3);
+        } while (c.exitSide == c.entrySide);
+    }
+    c.state = New;
+    crowd.customers.push_back(std::move(c));
+}
+
+void sortCustomers(std::vector<Customer>& customers) {
+    std::stable_sort(customers.begin(), customers.end(),
+                     [](const Customer& a, const Customer& b) { return a.cellX > b.cellX; });
+    std::stable_sort(customers.begin(), customers.end(),
+                     [](const Customer& a, const Customer& b) { return a.cellY < b.cellY; });
+}
+
+void updateCustomers(Game& game) {
+    if (game.date.frameInWeek % spawnInterval(game) == 0 && platform::randomInt(1) == 0) spawnCustomer(game);
+
+    // Visit in list order. After a re-sort the visit goes on in the new order with the customers
+    // not yet updated in this frame.
+    Visit v{game, game.crowd.customers, std::vector<std::uint8_t>(game.crowd.customers.size(), 0)};
+    std::size_t i = 0;
+    while (true) {
+        while (i < v.list.size() && v.visited[i]) ++i;
+        if (i >= v.list.size()) break;
+        v.visited[i] = 1;
+        v.reordered = false;
+        updateOne(v, i);
+        if (v.reordered) i = 0;
+    }
+}
+
+void clearCustomers(Game& game) { game.crowd.customers.clear(); }
+
+void loadCustomerData(Game& game) {
+    CustomerCrowd& crowd = game.crowd;
+    crowd.npcSheet = platform::loadImage("Data/Img/npc.png");
+    crowd.npcCells.clear();
+    for (int r = 0; r < NpcRows; ++r) {
+        for (int c = 0; c < NpcColumns; ++c) {
+            crowd.npcCells.push_back(platform::cutImage(crowd.npcSheet, NpcWidth * c, NpcHeight * r, NpcWidth, NpcHeight));
+        }
+    }
+    crowd.spawnPoints = readPoints("Data/Npc/spawn.csv", "スポーン地点読込に失敗しました", "スポーン地点読込終了エラー");
+    crowd.entrancePoints = readPoints("Data/Npc/entrance.csv", "エントランス地点読込に失敗しました", "エントランス地点読込終了エラー");
+
+    const app::LinesText lists = app::readLines("Data/List/check_list.csv", false, "チェック地点リスト読込に失敗しました",
+                                                "チェック地点リスト読込終了エラー");
+    if (lists.opened && lists.lines.size() < static_cast<std::size_t>(LevelCount)) {
+        app::reportDataError(game, "Data/List/check_list.csv");
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(LevelCount); ++i) {
+        crowd.checkLists[i].clear();
+        if (i < lists.lines.size()) {
+            crowd.checkLists[i] = readPoints(lists.lines[i], "チェックリスト読込に失敗しました", "チェック地点読込終了エラー");
+        }
+    }
+
+    crowd.registerPoints = readPoints("Data/Npc/register.csv", "レジ地点読込に失敗しました", "レジ地点読込終了エラー");
+    crowd.clerkPoints = readPoints("Data/Npc/clerk.csv", "店員地点読込に失敗しました", "店員地点読込終了エラー");
+}
+
+TownPixel customerPixel(const Customer& c) {
+    return TownPixel{334 + 24 * (std::int64_t{c.cellX} + c.cellY) + c.offsetX,
+                     1408 + 12 * (std::int64_t{c.cellY} - c.cellX) + c.offsetY};
+}
+
+void drawCustomers(Game& game) {
+    const std::int64_t cameraX = game.cameraX, cameraY = game.cameraY;
+    for (const Customer& c : game.crowd.customers) {
+        const TownPixel p = customerPixel(c);
+        if (p.x < cameraX - NpcWidth || p.x > cameraX + app::ScreenWidth) continue;
+        if (p.y < cameraY - NpcHeight || p.y > cameraY + app::ScreenHeight) continue;
+        if (c.facing < 0 || c.facing > 3 || c.animFrame < 0 || c.animFrame > 5) continue;
+        const bool walksDown = c.facing == DownLeft || c.facing == DownRight;
+        const bool mirrored = c.facing == DownRight || c.facing == UpLeft;
+        const std::int64_t cell = std::int64_t{c.kind} * NpcColumns + (walksDown ? 0 : 6) + c.animFrame;
+        const int* image = app::checkedAt(game, game.crowd.npcCells, c.kind >= 0 && c.kind < NpcRows ? cell : -1,
+                                          "Data/Img/npc.png");
+        if (!image) continue;
+        platform::drawImage(static_cast<int>(p.x - cameraX), static_cast<int>(p.y - cameraY), *image,
+                            {.transparent = true, .mirrored = mirrored});
+    }
+}
+
+void drawClerk(Game& game) {
+    const TownPoint* point =
+        app::checkedAt(game, game.crowd.clerkPoints, game.shop.goodsLevel, "Data/Npc/clerk.csv");
+    if (!point || (point->facing != 1 && point->facing != 2)) return;
+    const int style = game.shop.clerkStyle;
+    const int* image = app::checkedAt(game, game.crowd.npcCells,
+                                      style >= 0 && style < NpcRows ? std::int64_t{style} * NpcColumns + 2 : -1,
+                                      "Data/Img/npc.png");
+    if (!image) return;
+    const std::int64_t px = 320 + 24 * (std::int64_t{point->x} + point->y) + 14;
+    const std::int64_t py = 1428 + 12 * (std::int64_t{point->y} - point->x) - 20;
+    // Only the platform clips; keep the screen position inside int.
+    const std::int64_t sx = std::clamp<std::int64_t>(px - game.cameraX, INT_MIN / 2, INT_MAX / 2);
+    const std::int64_t sy = std::clamp<std::int64_t>(py - game.cameraY, INT_MIN / 2, INT_MAX / 2);
+    platform::drawImage(static_cast<int>(sx), static_cast<int>(sy), *image,
+                        {.transparent = true, .mirrored = point->facing == 1});
+}
+
+}  // namespace town

@@ -1,0 +1,102 @@
+// Town objects, floor and wall styles, clerk figures and the road: tables read at start-up with
+// their correction map files, one patch list per shop stage.
+#include "app/game.h"
+
+namespace town {
+namespace {
+
+constexpr const char* StageCloseTexts[3] = {"段階0修正マップファイル読込終了エラー", "段階1修正マップファイル読込終了エラー",
+                                            "段階2修正マップファイル読込終了エラー"};
+constexpr const char* ObjectStageOpenTexts[3] = {"段階0修正マップファイル読込に失敗しました",
+                                                 "段階1修正マップファイル読込に失敗しました",
+                                                 "段階2修正マップファイル読込に失敗しました"};
+constexpr const char* StyleStageOpenTexts[3] = {"段階0の修正マップファイル読込に失敗しました",
+                                                "段階1の修正マップファイル読込に失敗しました",
+                                                "段階2の修正マップファイル読込に失敗しました"};
+
+// One patch per line after the header: layer, x, y, tile and, when the file carries it, the
+// walk value (0 otherwise). A blank line is no patch.
+std::vector<MapPatch> readPatches(const std::vector<std::vector<std::string>>& rows, bool withWalkValue) {
+    std::vector<MapPatch> patches;
+    patches.reserve(rows.size());
+    for (const auto& row : rows) {
+        if (row.empty()) continue;
+        MapPatch p;
+        p.layer = app::intField(row, 0);
+        p.x = app::intField(row, 1);
+        p.y = app::intField(row, 2);
+        p.tile = app::intField(row, 3);
+        p.walkValue = withWalkValue ? app::intField(row, 4) : 0;
+        patches.push_back(p);
+    }
+    return patches;
+}
+
+// Reads the three correction files named in columns 3, 4 and 5 of a table row.
+std::array<std::vector<MapPatch>, 3> readStagePatches(const std::vector<std::string>& row, bool withWalkValue,
+                                                     const char* const (&openTexts)[3]) {
+    std::array<std::vector<MapPatch>, 3> stages;
+    for (std::size_t stage = 0; stage < 3; ++stage) {
+        const app::TableText file =
+            app::readTable(app::textField(row, 3 + stage), true, openTexts[stage], StageCloseTexts[stage]);
+        stages[stage] = readPatches(file.rows, withWalkValue);
+    }
+    return stages;
+}
+
+std::vector<DecorationStyle> readStyles(std::string_view path, std::string_view openText, std::string_view closeText) {
+    std::vector<DecorationStyle> styles;
+    const app::TableText table = app::readTable(path, true, openText, closeText);
+    for (const auto& row : table.rows) {
+        if (row.empty()) continue;
+        DecorationStyle style;
+        style.id = app::intField(row, 0);
+        style.name = app::textField(row, 1);
+        style.requiredPeerage = app::intField(row, 2);
+        style.patches = readStagePatches(row, false, StyleStageOpenTexts);
+        styles.push_back(std::move(style));
+    }
+    return styles;
+}
+
+}  // namespace
+
+void loadTownObjects(Game& game) {
+    game.townObjects.clear();
+    const app::TableText table = app::readTable("Data/Object/object_info.csv", true, "オブジェクト情報ファイル読込に失敗しました",
+                                                "オブジェクト情報ファイル読込終了エラー");
+    for (const auto& row : table.rows) {
+        if (row.empty()) continue;
+        TownObject object;
+        object.id = app::intField(row, 0);
+        object.name = app::textField(row, 1);
+        object.unitsSoldRequired = app::intField(row, 2);
+        object.patches = readStagePatches(row, true, ObjectStageOpenTexts);
+        game.townObjects.push_back(std::move(object));
+    }
+}
+
+void loadDecorations(Game& game) {
+    game.floorStyles = readStyles("Data/Decoration/Floor/floor_info.csv", "フロア情報ファイル読込に失敗しました",
+                                  "フロア情報読込終了エラー");
+    game.wallStyles = readStyles("Data/Decoration/Wall/wall_info.csv", "壁情報ファイル読込に失敗しました", "壁情報読込終了エラー");
+
+    game.clerkFigures.clear();
+    const app::TableText clerks = app::readTable("Data/Decoration/Clerk/clerk_info.csv", true, "店員情報ファイル読込に失敗しました",
+                                                 "店員情報読込終了エラー");
+    for (const auto& row : clerks.rows) {
+        if (row.empty()) continue;
+        ClerkFigure figure;
+        figure.id = app::intField(row, 0);
+        figure.name = app::textField(row, 1);
+        figure.requiredPeerage = app::intField(row, 2);
+        figure.spare = app::intField(row, 3);
+        game.clerkFigures.push_back(std::move(figure));
+    }
+
+    const app::TableText road = app::readTable("Data/Decoration/Road/road.csv", true, "道路情報ファイル読込に失敗しました",
+                                               "道路情報ファイル読込終了エラー");
+    game.roadPatches = readPatches(road.rows, false);
+}
+
+}  // namespace town

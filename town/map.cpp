@@ -1,0 +1,194 @@
+// The town map: tile sheets and the ten level maps, the working map rebuilt from the shop's
+// state, the season repaint of the ground layer, layer drawing and the camera.
+#include "app/game.h"
+
+#include <algorithm>
+
+namespace town {
+namespace {
+
+constexpr int SheetColumns = 14;
+constexpr int SheetRows = 30;
+constexpr std::size_t WorkingCells = static_cast<std::size_t>(LayerCount) * LayerCells;
+constexpr int GroundStart = LayerCells;  // index of the ground layer's cell (0, 0): the marker
+
+// Fills the parts of a working map that its level map did not supply: the walk layer blocked,
+// tiles that draw nothing.
+constexpr std::int32_t MissingWalk = 1;
+constexpr std::int32_t MissingTile = -1;
+
+void cutSheet(TownMap& map, int sheet) {
+    for (int r = 0; r < SheetRows; ++r) {
+        for (int c = 0; c < SheetColumns; ++c) {
+            map.tileImages.push_back(platform::cutImage(sheet, TileWidth * c, TileHeight * r, TileWidth, TileHeight));
+        }
+    }
+}
+
+void readLevelMap(Game& game, const std::string& path, std::vector<std::int32_t>& levelMap) {
+    const app::TableText text = app::readTable(path, false, "基礎マップファイル読込に失敗しました",
+                                               "基礎マップファイル読込終了エラー");
+    levelMap.reserve(text.rows.size() * MapSize);
+    for (std::size_t line = 0; line < text.rows.size(); ++line) {
+        const auto& row = text.rows[line];
+        if (row.size() < static_cast<std::size_t>(MapSize)) app::reportDataError(game, path);
+        const std::int32_t missing = line < static_cast<std::size_t>(MapSize) ? MissingWalk : MissingTile;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(MapSize); ++x) {
+            levelMap.push_back(x < row.size() ? app::parseInt(row[x]) : missing);
+        }
+    }
+}
+
+}  // namespace
+
+int seasonOfMonth(int month) {
+    if (month >= 2 && month <= 4) return 1;
+    if (month >= 5 && month <= 7) return 2;
+    if (month >= 8 && month <= 10) return 3;
+    return 4;
+}
+
+bool isWalkable(const Game& game, int x, int y) {
+    if (x < 0 || x >= MapSize || y < 0 || y >= MapSize) return false;
+    const auto i = static_cast<std::size_t>(y * MapSize + x);
+    return i < game.townMap.cells.size() && game.townMap.cells[i] == 0;
+}
+
+void loadTownMap(Game& game) {
+    TownMap& map = game.townMap;
+    map.chipSheets[0] = platform::loadImage("Data/Img/chip00.png");
+    map.chipSheets[1] = platform::loadImage("Data/Img/chip01.png");
+    map.tileImages.clear();
+    map.tileImages.reserve(TileCount);
+    cutSheet(map, map.chipSheets[0]);
+    cutSheet(map, map.chipSheets[1]);
+
+    const app::TableText list = app::readTable("Data/Map/map_info.csv", false, "基礎マップ情報ファイル読込に失敗しました",
+                                               "基礎マップ情報ファイル読込終了エラー");
+    if (list.opened && list.rows.size() < static_cast<std::size_t>(LevelCount)) {
+        app::reportDataError(game, "Data/Map/map_info.csv");
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(LevelCount); ++i) {
+        map.levelMaps[i].clear();
+        if (i >= list.rows.size()) continue;
+        readLevelMap(game, app::textField(list.rows[i], 0), map.levelMaps[i]);
+    }
+}
+
+void applySeason(Game& game) {
+    auto& cells = game.townMap.cells;
+    if (cells.size() < static_cast<std::size_t>(2 * LayerCells)) return;
+    const std::int32_t season = seasonOfMonth(game.date.month);
+    const std::int32_t old = cells[GroundStart];
+    if (old == season) return;
+    std::replace(cells.begin() + GroundStart, cells.begin() + 2 * LayerCells, old, season);
+}
+
+void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues) {
+    auto& cells = game.townMap.cells;
+    const std::int64_t layers = static_cast<std::int64_t>(cells.size() / LayerCells);
+    for (const MapPatch& p : patches) {
+        if (p.x < 0 || p.x >= MapSize || p.y < 0 || p.y >= MapSize || p.layer < 0 || p.layer >= layers) {
+            app::reportDataError(game, "correction map");
+            continue;
+        }
+        const std::int64_t cell = std::int64_t{p.y} * MapSize + p.x;
+        cells[static_cast<std::size_t>(std::int64_t{p.layer} * LayerCells + cell)] = p.tile;
+        if (writeWalkValues) cells[static_cast<std::size_t>(cell)] = p.walkValue;
+    }
+}
+
+void rebuildTownMap(Game& game) {
+    TownMap& map = game.townMap;
+    const economy::ShopState& shop = game.shop;
+
+    // 1. The level map of the goods level; a missing or short one is padded so that nothing
+    //    can be walked on or drawn where it lacks data.
+    map.cells.clear();
+    if (shop.goodsLevel >= 0 && shop.goodsLevel < LevelCount) {
+        map.cells = map.levelMaps[static_cast<std::size_t>(shop.goodsLevel)];
+    }
+    if (map.cells.size() < WorkingCells) {
+        app::reportDataError(game, "base map of the goods level");
+        const std::size_t had = map.cells.size();
+        map.cells.resize(WorkingCells, MissingTile);
+        for (std::size_t i = had; i < static_cast<std::size_t>(LayerCells); ++i) map.cells[i] = MissingWalk;
+    }
+
+    // 2. The season.
+    applySeason(game);
+
+    const bool stageValid = shop.shopStage >= 0 && shop.shopStage < 3;
+    if (!stageValid) app::reportDataError(game, "shop stage");
+    const auto stage = static_cast<std::size_t>(stageValid ? shop.shopStage : 0);
+
+    // 3, 4. Floor and wall styles, tiles only.
+    if (stageValid) {
+        if (const auto* floor = app::checkedAt(game, game.floorStyles, shop.floorStyle, "Data/Decoration/Floor/floor_info.csv")) {
+            applyPatches(game, floor->patches[stage], false);
+        }
+        if (const auto* wall = app::checkedAt(game, game.wallStyles, shop.wallStyle, "Data/Decoration/Wall/wall_info.csv")) {
+            applyPatches(game, wall->patches[stage], false);
+        }
+        // 5. Placed town objects in index order, tiles and walk values.
+        for (int i = 0; i < economy::ObjectCount; ++i) {
+            if (!shop.milestoneObjectPlaced[static_cast<std::size_t>(i)]) continue;
+            if (const auto* object = app::checkedAt(game, game.townObjects, i, "Data/Object/object_info.csv")) {
+                applyPatches(game, object->patches[stage], true);
+            }
+        }
+    }
+
+    // 6. The road, tiles only.
+    if (shop.publicLevel >= 7) applyPatches(game, game.roadPatches, false);
+}
+
+void drawMapLayer(Game& game, int layer) {
+    const auto& cells = game.townMap.cells;
+    if (layer < 1 || layer >= LayerCount) return;
+    if (cells.size() < static_cast<std::size_t>(layer + 1) * LayerCells) return;
+    const std::int64_t cameraX = game.cameraX, cameraY = game.cameraY;
+    const std::size_t base = static_cast<std::size_t>(layer) * LayerCells;
+    for (int y = 0; y < MapSize; ++y) {
+        for (int x = MapSize - 1; x >= 0; --x) {
+            const std::int64_t px = 320 + 24 * (x + y);
+            const std::int64_t py = 1428 + 12 * (y - x);
+            if (px < cameraX - TileWidth || px > cameraX + app::ScreenWidth) continue;
+            if (py < cameraY - TileHeight || py > cameraY + app::ScreenHeight) continue;
+            const std::int32_t tile = cells[base + static_cast<std::size_t>(y * MapSize + x)];
+            if (tile == MissingTile) continue;  // padding of a short map, already reported
+            const int* image = app::checkedAt(game, game.townMap.tileImages, tile, "tile id");
+            if (!image) continue;
+            platform::drawImage(static_cast<int>(px - cameraX), static_cast<int>(py - cameraY), *image,
+                                {.transparent = true});
+        }
+    }
+}
+
+void drawTown(Game& game) {
+    if (game.cameraY <= 0) platform::drawBox(0, 0, 640, 5, app::Red, true);
+    if (game.cameraY >= 2399) platform::drawBox(0, 475, 640, 480, app::Red, true);
+    if (game.cameraX <= 0) platform::drawBox(0, 0, 5, 480, app::Red, true);
+    if (game.cameraX >= 4799) platform::drawBox(635, 0, 640, 480, app::Red, true);
+    for (int layer = 1; layer <= 3; ++layer) drawMapLayer(game, layer);
+    drawClerk(game);
+    drawCustomers(game);
+    for (int layer = 4; layer <= 6; ++layer) drawMapLayer(game, layer);
+    drawComments(game);
+}
+
+void scrollCamera(Game& game) {
+    const app::InputState& in = game.input;
+    if (app::upHeld(in)) {
+        if (game.cameraY > 0) game.cameraY -= 10;
+    } else if (app::downHeld(in)) {
+        if (game.cameraY < CameraMaxY) game.cameraY += 10;
+    }
+    if (app::leftHeld(in)) {
+        if (game.cameraX > 0) game.cameraX -= 10;
+    } else if (app::rightHeld(in)) {
+        if (game.cameraX < CameraMaxX) game.cameraX += 10;
+    }
+}
+
+}  // namespace town
