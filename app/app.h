@@ -178,6 +178,8 @@ void updateTitle(Game& game);
 void drawTitle(Game& game);
 void updateInGame(Game& game);
 void drawInGame(Game& game);
+// The HUD name of a timed event (38, 41, 42, 46, 49); empty for any other id.
+std::string_view effectName(std::int32_t eventId);
 
 struct EndingEntry {
     std::int32_t number = 0, frame = 0, font = 0;
@@ -192,8 +194,9 @@ void drawEnding(Game& game);
 
 // ---- Save and load ---------------------------------------------------------------------------
 
-// True when a file was written; false when the player cancelled (or, here, when writing failed;
-// the player is told).
+// True when a file was written; false when the player cancelled or the file could not be written
+// (the player is told, and the previous file stays whole). The layout and the checks are in
+// app/save.h.
 bool saveGame(Game& game);
 // True when a file was read and applied; false when the player cancelled or the file was refused
 // (the player is told why; the running game is untouched).

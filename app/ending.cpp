@@ -1,0 +1,90 @@
+// The ending roll: credit lines rising over black at the frames of ending_info.csv, the parade
+// of customer figures, the ending music and the return to the town.
+#include "app/game.h"
+
+#include <algorithm>
+
+namespace app {
+namespace {
+
+constexpr std::int32_t ParadeLine = 18;   // draws the ten customer figures instead of its text
+constexpr std::int32_t StoppingLine = 19;  // stops rising at y = StopY
+constexpr std::int32_t StopY = 220;
+constexpr std::int32_t EntryY = 500;
+constexpr std::int32_t RemoveBelowY = -50;
+constexpr std::int32_t MusicUntilFrame = 3000;
+constexpr std::int32_t LastFrame = 4200;
+
+const EndingEntry* entryNumbered(const Game& game, std::int32_t number) {
+    const auto& entries = game.endingEntries;
+    // Rows are numbered by their position; look there first, then anywhere.
+    if (number >= 0 && number < static_cast<std::int32_t>(entries.size()) &&
+        entries[static_cast<std::size_t>(number)].number == number)
+        return &entries[static_cast<std::size_t>(number)];
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const EndingEntry& e) { return e.number == number; });
+    return it == entries.end() ? nullptr : &*it;
+}
+
+void drawParade(const Game& game, int y) {
+    const auto& cells = game.crowd.npcCells;
+    for (int kind = 0; kind < 10; ++kind) {
+        // Third walking frame of each figure; a sheet that failed to load draws nothing.
+        const std::size_t cell = static_cast<std::size_t>(kind) * 12 + 2;
+        if (cell < cells.size())
+            platform::drawImage(220 + 20 * kind, y, cells[cell], {.transparent = true});
+    }
+}
+
+}  // namespace
+
+void loadEndingEntries(Game& game) {
+    const TableText table = readTable("Data/Ending/ending_info.csv", true, "エンディング情報ファイル読込に失敗しました",
+                                      "エンディング情報ファイル終了エラー");
+    for (const auto& row : table.rows) {
+        if (row.empty()) continue;  // a blank record line holds no entry
+        game.endingEntries.push_back(
+            EndingEntry{intField(row, 0), intField(row, 1), intField(row, 2), textField(row, 3)});
+    }
+}
+
+void updateEnding(Game& game) {
+    game.endingFrame += 1;
+    for (const EndingEntry& entry : game.endingEntries)
+        if (entry.frame == game.endingFrame) game.endingLines.push_back(EndingLine{entry.number, EntryY});
+
+    for (auto it = game.endingLines.begin(); it != game.endingLines.end();) {
+        if (!(it->number == StoppingLine && it->y <= StopY)) it->y -= 1;
+        it = it->y < RemoveBelowY ? game.endingLines.erase(it) : std::next(it);
+    }
+
+    const int music = game.musicHandles[EndingMusic];
+    if (game.endingFrame < MusicUntilFrame && !platform::isSoundPlaying(music)) platform::playSound(music);
+
+    if (game.endingFrame > LastFrame) {
+        game.endingFrame = 0;
+        game.endingLines.clear();
+        stopAllMusic(game);
+        game.scene = InGame;
+    }
+}
+
+void drawEnding(Game& game) {
+    platform::drawImage(0, 0, game.blackImage);
+    for (const EndingLine& line : game.endingLines) {
+        if (line.number == ParadeLine) {
+            drawParade(game, line.y);
+            continue;
+        }
+        const EndingEntry* entry = entryNumbered(game, line.number);
+        if (!entry) continue;
+        if (entry->font < 0 || entry->font > 2) {
+            reportDataError(game, "ending_info.csv");
+            continue;
+        }
+        const int width = textWidth(game, entry->text, entry->font);
+        drawText(game, 320 - width / 2, line.y, entry->text, White, entry->font);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,233 @@
+// The script player: the script table, starting a script, and the one step per frame that
+// writes text into the message lines, waits for Cancel, fades the screen and switches scenes.
+#include "app/game.h"
+
+namespace app {
+namespace {
+
+constexpr std::string_view ListPath = "Data/List/script_list.csv";
+constexpr std::size_t WrapAfterBytes = 38;
+constexpr int MaxEmptyLinesSkipped = 256;
+
+// Logged once when a script runs off its end (or cannot run at all) and is ended by the player.
+constexpr std::string_view ScriptCutShortMessage = "スクリプトが途中で終了しました";
+
+bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+bool tagAt(std::string_view line, std::size_t pos, std::string_view tag) {
+    return pos <= line.size() && line.substr(pos).starts_with(tag);
+}
+
+// The second field of a tag line (cut at tabs and commas), as an integer; 0 when missing.
+std::int32_t secondField(std::string_view line) { return intField(splitFields(line), 1); }
+
+const Script* currentScript(const Game& game) {
+    const auto index = game.script.scriptIndex;
+    if (index < 0 || index >= static_cast<std::int32_t>(game.scripts.size())) return nullptr;
+    return &game.scripts[static_cast<std::size_t>(index)];
+}
+
+const std::string* currentLine(const Game& game) {
+    const Script* script = currentScript(game);
+    if (!script) return nullptr;
+    const auto line = game.script.scriptLine;
+    if (line < 0 || line >= static_cast<std::int32_t>(script->lines.size())) return nullptr;
+    return &script->lines[static_cast<std::size_t>(line)];
+}
+
+void resetCursor(ScriptCursor& cursor) {
+    cursor.scriptIndex = 0;
+    cursor.scriptLine = 0;
+    cursor.scriptPos = 0;
+    cursor.scriptActive = false;
+}
+
+// Ends a script whose cursor has nowhere valid to go: like "[end]", and the screen is brought
+// back from any fade so that the game is never left behind a black overlay with no script to
+// lift it. The player is told once in the log.
+void endScriptCutShort(Game& game) {
+    resetCursor(game.script);
+    clearMessageLines(game);
+    game.fadeMode = FadeNone;
+    game.fadeAlpha = 0;
+    addMessage(game, ScriptCutShortMessage);
+}
+
+std::string& currentTextLine(Game& game) {
+    auto& line = game.script.textLine;
+    if (line < 0 || line > 4) line = 0;  // textLine only ever holds 0..4
+    return game.textLines[static_cast<std::size_t>(line)];
+}
+
+void newTextLine(Game& game) {
+    auto& lines = game.textLines;
+    game.script.textLine += 1;
+    if (game.script.textLine >= 5) {
+        for (std::size_t i = 0; i < 4; ++i) lines[i] = lines[i + 1];
+        lines[4].clear();
+        game.script.textLine = 4;
+    }
+}
+
+void nextScriptLine(ScriptCursor& cursor) {
+    cursor.scriptLine += 1;
+    cursor.scriptPos = 0;
+}
+
+// Steps over empty lines, at most 256 of them. False when the script ran out of lines.
+bool skipEmptyLines(Game& game, const Script& script) {
+    auto& cursor = game.script;
+    cursor.scriptPos = 0;
+    const auto count = static_cast<std::int32_t>(script.lines.size());
+    for (int skipped = 0; skipped < MaxEmptyLinesSkipped; ++skipped) {
+        if (cursor.scriptLine >= count) return false;
+        if (!script.lines[static_cast<std::size_t>(cursor.scriptLine)].empty()) return true;
+        cursor.scriptLine += 1;
+    }
+    if (cursor.scriptLine >= count) return false;
+    if (script.lines[static_cast<std::size_t>(cursor.scriptLine)].empty())
+        showErrer("スクリプトが正常に終了できませんでした");
+    return true;
+}
+
+enum class Outcome { Continue, Ended, CutShort };
+
+Outcome fade(Game& game, FadeMode during, FadeMode after) {
+    game.fadeMode = during;
+    game.fadeAlpha += 10;
+    if (game.fadeAlpha >= 256) {
+        game.fadeAlpha = 0;
+        game.fadeMode = after;
+        nextScriptLine(game.script);
+    }
+    return Outcome::Continue;
+}
+
+// One tag or one character of the current line.
+Outcome stepOnce(Game& game, const Script& script, const std::string& line) {
+    auto& cursor = game.script;
+    const std::string_view text = line;
+    const auto p = static_cast<std::size_t>(cursor.scriptPos < 0 ? 0 : cursor.scriptPos);
+
+    if (tagAt(text, p, "[window_on]") || tagAt(text, p, "[window_off]")) {
+        nextScriptLine(cursor);
+        return Outcome::Continue;
+    }
+    if (tagAt(text, p, "[l]")) {
+        if (cancelPressed(game.input)) cursor.scriptPos += 3;
+        return Outcome::Continue;
+    }
+    if (tagAt(text, p, "[r]")) {
+        newTextLine(game);
+        cursor.scriptPos += 3;
+        return Outcome::Continue;
+    }
+    if (tagAt(text, p, "[p]")) {
+        clearMessageLines(game);
+        cursor.scriptPos += 3;
+        return Outcome::Continue;
+    }
+    if (tagAt(text, p, "[feed_out]")) return fade(game, FadingOut, FullBlack);
+    if (tagAt(text, p, "[feed_in]")) return fade(game, FadingIn, FadeNone);
+    if (tagAt(text, p, "[change_script]")) {
+        startScript(game, secondField(text));
+        return cursor.scriptActive ? Outcome::Continue : Outcome::Ended;
+    }
+    if (tagAt(text, p, "[change_game_scene]")) {
+        nextScriptLine(cursor);
+        game.scene = secondField(text);
+        return Outcome::Continue;
+    }
+    if (tagAt(text, p, "[end]")) {
+        resetCursor(cursor);
+        clearMessageLines(game);
+        return Outcome::Ended;
+    }
+    if (text.empty()) return skipEmptyLines(game, script) ? Outcome::Continue : Outcome::CutShort;
+    if (p >= text.size()) {
+        nextScriptLine(cursor);
+        return Outcome::Continue;
+    }
+
+    const auto c = static_cast<unsigned char>(text[p]);
+    if (isLeadByte(c)) {
+        // A lead byte with no trail byte left on the line would split a character.
+        if (p + 1 >= text.size()) return Outcome::CutShort;
+        currentTextLine(game).append(text.substr(p, 2));
+        cursor.scriptPos += 2;
+    } else if (c == '@') {
+        nextScriptLine(cursor);
+    } else if (c == '\t') {
+        cursor.scriptPos += 1;
+    } else {
+        currentTextLine(game).push_back(static_cast<char>(c));
+        cursor.scriptPos += 1;
+    }
+    return Outcome::Continue;
+}
+
+}  // namespace
+
+bool loadScripts(Game& game) {
+    const auto list = platform::readDataFile(ListPath);
+    if (!list) {
+        showErrer("スクリプトリストファイル読み込みに失敗しました");
+        return false;
+    }
+    for (const std::string& listLine : splitLines(*list)) {
+        const std::vector<std::string> fields = splitFields(listLine);
+        if (fields.empty()) continue;  // a blank list line names no script
+        const std::string path = textField(fields, 1);
+        const auto bytes = platform::readDataFile(path);
+        if (!bytes) {
+            showErrer("スクリプトデータファイル読込に失敗しました");
+            showErrer(path);
+            return false;
+        }
+        game.scripts.push_back(Script{intField(fields, 0), splitLines(*bytes)});
+    }
+    return true;
+}
+
+void startScript(Game& game, std::int32_t id) {
+    resetCursor(game.script);
+    for (std::size_t i = 0; i < game.scripts.size(); ++i) {
+        if (game.scripts[i].id == id) {
+            game.script.scriptIndex = static_cast<std::int32_t>(i);
+            break;
+        }
+    }
+    if (game.scripts.empty()) {
+        endScriptCutShort(game);
+        return;
+    }
+    game.script.scriptActive = true;
+}
+
+void stepScript(Game& game) {
+    if (!game.script.scriptActive) return;
+    const Script* script = currentScript(game);
+    const std::string* line = currentLine(game);
+    if (!script || !line) {
+        endScriptCutShort(game);
+        return;
+    }
+
+    const Outcome outcome = stepOnce(game, *script, *line);
+    if (outcome == Outcome::CutShort) {
+        endScriptCutShort(game);
+        return;
+    }
+    if (outcome == Outcome::Ended || !game.script.scriptActive) return;
+
+    // After every step: move to the next line at the end of this one, and wrap long text lines.
+    const std::string* after = currentLine(game);
+    if (after && game.script.scriptPos >= static_cast<std::int32_t>(after->size())) {
+        nextScriptLine(game.script);
+        after = currentLine(game);
+    }
+    if (currentTextLine(game).size() > WrapAfterBytes) newTextLine(game);
+    if (!after) endScriptCutShort(game);
+}
+
+}  // namespace app
