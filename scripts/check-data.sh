@@ -12,6 +12,10 @@ for gen in tools/gen_tables.py tools/gen_town.py tools/gen_ui.py; do
     "$py" "$gen" --check
   fi
 done
+if [ -f tools/preview_ui.py ]; then
+  echo "-- tools/preview_ui.py (layout fit)"
+  "$py" tools/preview_ui.py > /dev/null
+fi
 if [ -f tools/balance.py ]; then
   echo "-- tools/balance.py --check-doc"
   "$py" tools/balance.py --check-doc
