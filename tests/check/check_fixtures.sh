@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Feeds veltrask-check broken copies of Data/ and expects each fault to be reported.
+# Usage: check_fixtures.sh PATH/TO/veltrask-check PROJECT_ROOT
+set -uo pipefail
+checker=$1
+root=$2
+export VELTRASK_HEADLESS=1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# A fresh copy of the data tree (music is only checked for presence, so it is linked).
+fixture() {
+  local dir="$work/$1"
+  mkdir -p "$dir"
+  cp -r "$root/Data" "$dir/Data"
+  echo "$dir"
+}
+
+# Runs the checker on a fixture and expects a report line matching the pattern.
+expect() {
+  local dir=$1 pattern=$2 what=$3
+  local out
+  out=$("$checker" "$dir" 2>/dev/null)
+  local status=$?
+  if [ $status -ne 1 ] || ! grep -qE -- "$pattern" <<<"$out"; then
+    echo "FAIL: $what: expected a report matching /$pattern/ (exit $status)"
+    echo "$out" | head -20
+    failures=$((failures + 1))
+  else
+    echo "ok: $what"
+  fi
+}
+
+py=/usr/bin/python3
+
+# A table shorter than the rules need.
+d=$(fixture short)
+$py - "$d/Data/Goods/goods_info.csv" <<'PY'
+import sys; p=sys.argv[1]; b=open(p,'rb').read().split(b'\r\n'); open(p,'wb').write(b'\r\n'.join(b[:11])+b'\r\n')
+PY
+expect "$d" 'Data/Goods/goods_info.csv:0: holds 10 rows' "short goods table"
+
+# Lines ended by LF only.
+d=$(fixture lf)
+$py - "$d/Data/Peerage/peerage_info.csv" <<'PY'
+import sys; p=sys.argv[1]; b=open(p,'rb').read(); open(p,'wb').write(b.replace(b'\r\n',b'\n'))
+PY
+expect "$d" 'Data/Peerage/peerage_info.csv:1: line ends with LF only' "LF-only line ends"
+
+# Bytes that are not Shift-JIS.
+d=$(fixture cp932)
+$py - "$d/Data/Comment/comment_info.csv" <<'PY'
+import sys; p=sys.argv[1]; b=open(p,'rb').read().split(b'\r\n'); b[2]=b'\x80\xff'+b[2]; open(p,'wb').write(b'\r\n'.join(b))
+PY
+expect "$d" 'Data/Comment/comment_info.csv:3: invalid Shift-JIS' "invalid CP932"
+
+# Goods out of the grant schedule's order.
+d=$(fixture order)
+$py - "$d/Data/Goods/goods_info.csv" <<'PY'
+import sys; p=sys.argv[1]; b=open(p,'rb').read().split(b'\r\n'); b[5],b[6]=b[6],b[5]; open(p,'wb').write(b'\r\n'.join(b))
+PY
+expect "$d" 'Data/Goods/goods_info.csv:[0-9]+: requiredLevel .* breaks the grant schedule' "unordered goods"
+
+# A font without the game's characters.
+d=$(fixture glyph)
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$d/Data/Font/meiryo.ttc"
+expect "$d" 'has no glyph in the game.s font' "missing glyph"
+
+# A tile id beyond the 840 tiles.
+d=$(fixture tile)
+$py - "$d/Data/Map/map0.csv" <<'PY'
+import sys; p=sys.argv[1]; b=open(p,'rb').read().split(b'\r\n'); f=b[150].split(b','); f[7]=b'840'; b[150]=b','.join(f); open(p,'wb').write(b'\r\n'.join(b))
+PY
+expect "$d" 'Data/Map/map0.csv:151: tile id 840 outside' "tile id 840"
+
+# A browsing point on a blocked cell.
+d=$(fixture reach)
+$py - "$d/Data/Map/map0.csv" "$d/Data/List/check0.csv" <<'PY'
+import sys
+rows=open(sys.argv[1],'rb').read().split(b'\r\n')
+blocked=None
+for y in range(100):
+    vals=rows[y].split(b',')
+    for x in range(100):
+        if vals[x].strip()!=b'0': blocked=(x,y); break
+    if blocked: break
+p=sys.argv[2]; b=open(p,'rb').read().split(b'\r\n')
+b[0]=b'%d,%d,0' % blocked
+open(p,'wb').write(b'\r\n'.join(b))
+PY
+expect "$d" 'unreachable: shopper to a browsing point' "unreachable browsing point"
+
+[ $failures -eq 0 ] && echo "all checker fixtures reported" || exit 1
