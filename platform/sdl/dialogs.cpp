@@ -1,0 +1,130 @@
+// Warning boxes (SDL message boxes, or standard error without a display) and the save and
+// open dialogs, shown by zenity started as a child process with an argument vector, no shell.
+#include "platform/sdl/backend.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform::sdl {
+namespace {
+
+struct ChildResult {
+    bool started = false;
+    int status = -1;  // exit status, -1 when killed
+    std::string output;
+};
+
+void warnUtf8(const std::string& message, const std::string& title) {
+    SDL_Window* window = backend().window;
+    if (window && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), message.c_str(), window) == 0)
+        return;
+    std::fprintf(stderr, "[%s] %s\n", title.c_str(), message.c_str());
+}
+
+// Runs a program with these arguments and collects its standard output. The window's events
+// are pumped meanwhile so that the desktop does not take the game for hung.
+ChildResult runProgram(const std::vector<std::string>& args) {
+    ChildResult result;
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return result;
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    // posix_spawnp rather than fork: the audio thread makes this process multi-threaded, and
+    // a program that cannot be started is reported by its return value.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    pid_t child = -1;
+    const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawned != 0) {
+        ::close(pipeEnds[0]);
+        return result;
+    }
+    result.started = true;
+    char buffer[4096];
+    for (;;) {
+        pollfd wait{pipeEnds[0], POLLIN, 0};
+        const int ready = ::poll(&wait, 1, 50);
+        if (backend().window) SDL_PumpEvents();
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;
+        const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        result.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    // Keys and clicks that reached the window during the dialog are not game input.
+    if (backend().window) SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    return result;
+}
+
+std::string absoluteFolder(const std::string& folder) {
+    if (!folder.empty() && folder.front() == '/') return folder;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return folder;
+    return folder.empty() ? std::string(cwd) : std::string(cwd) + "/" + folder;
+}
+
+bool hasExtension(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+}
+
+std::optional<std::string> showFileDialog(const FileDialog& dialog, bool save) {
+    std::vector<std::string> args{"zenity", "--file-selection", "--title=" + cp932ToUtf8(dialog.title)};
+    if (save) {
+        args.emplace_back("--save");
+        if (dialog.confirmOverwrite) args.emplace_back("--confirm-overwrite");
+    }
+    if (!dialog.filterPattern.empty())
+        args.push_back("--file-filter=" + cp932ToUtf8(dialog.filterDescription) + " | " + dialog.filterPattern);
+    // A trailing slash opens the folder with no name chosen.
+    args.push_back("--filename=" + absoluteFolder(dialog.initialFolder) + "/" + dialog.initialName);
+
+    const ChildResult run = runProgram(args);
+    if (!run.started) {
+        warnUtf8("ファイル選択画面を表示できません。zenity をインストールしてください。\n"
+                 "(No file dialog can be shown: the program zenity is missing.)",
+                 "errer");
+        return std::nullopt;
+    }
+    if (run.status != 0) return std::nullopt;  // 1: cancelled; anything else: no answer
+    std::string path = run.output;
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    if (path.empty()) return std::nullopt;
+    if (!dialog.defaultExtension.empty() && !hasExtension(path)) path += "." + dialog.defaultExtension;
+    return path;
+}
+
+}  // namespace
+}  // namespace platform::sdl
+
+namespace platform {
+
+void showWarning(std::string_view text, std::string_view caption) {
+    sdl::warnUtf8(sdl::cp932ToUtf8(text), sdl::cp932ToUtf8(caption));
+}
+
+std::optional<std::string> showSaveDialog(const FileDialog& dialog) { return sdl::showFileDialog(dialog, true); }
+std::optional<std::string> showOpenDialog(const FileDialog& dialog) { return sdl::showFileDialog(dialog, false); }
+
+}  // namespace platform

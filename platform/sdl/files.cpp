@@ -1,0 +1,210 @@
+// Data files through PhysicsFS, and the user's own files (saves) through POSIX calls.
+// The data root folder is mounted as it is; an archive Data.<extension> (zip format) in that
+// folder, when present, is mounted over Data/ and wins over the folder. The archive holds the
+// contents of the folder: its entry "Info/const.csv" is read as "Data/Info/const.csv".
+#include "platform/sdl/backend.h"
+#include "platform/sdl/sdl_extras.h"
+
+#include <physfs.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::sdl {
+namespace {
+
+std::string gDataRoot = ".";
+std::string gArchiveExtension = "dat";
+bool gMounted = false;
+
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void unmountAll() {
+    char** paths = PHYSFS_getSearchPath();
+    if (!paths) return;
+    for (char** p = paths; *p; ++p) PHYSFS_unmount(*p);
+    PHYSFS_freeList(paths);
+}
+
+bool mountDataFiles() {
+    if (!PHYSFS_isInit() && !PHYSFS_init(nullptr)) return false;
+    unmountAll();
+    PHYSFS_permitSymbolicLinks(1);
+    char resolved[PATH_MAX];
+    if (!::realpath(gDataRoot.c_str(), resolved)) return false;
+    const std::string root(resolved);
+    const std::string archive = root + "/Data." + gArchiveExtension;
+    if (isRegularFile(archive) && !PHYSFS_mount(archive.c_str(), "Data", 1))
+        std::fprintf(stderr, "Veltrask: %s is not a readable archive; using the folder Data/\n", archive.c_str());
+    gMounted = PHYSFS_mount(root.c_str(), "/", 1) != 0;
+    return gMounted;
+}
+
+// Data paths may come with Windows separators; a trail byte 0x5C of a Shift-JIS character is
+// not one.
+std::string dataPath(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const auto c = static_cast<unsigned char>(path[i]);
+        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        if (lead && i + 1 < path.size()) {
+            out.push_back(path[i]);
+            out.push_back(path[++i]);
+        } else {
+            out.push_back(c == '\\' ? '/' : path[i]);
+        }
+    }
+    while (out.compare(0, 2, "./") == 0) out.erase(0, 2);
+    return out;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The bytes to a temporary file beside the target, on the disk, then renamed over it.
+bool replaceFile(const std::string& path, std::string_view bytes) {
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool startFiles(const std::string& archiveExtension) {
+    gArchiveExtension = archiveExtension.empty() ? "dat" : archiveExtension;
+    return mountDataFiles();
+}
+
+void stopFiles() {
+    if (PHYSFS_isInit()) PHYSFS_deinit();
+    gMounted = false;
+}
+
+bool setDataRoot(const std::string& folder) {
+    if (!isDirectory(folder)) return false;
+    gDataRoot = folder;
+    return !gMounted || mountDataFiles();
+}
+
+}  // namespace platform::sdl
+
+namespace platform {
+
+std::optional<std::string> readDataFile(std::string_view path) {
+    if (!sdl::gMounted && !sdl::mountDataFiles()) return std::nullopt;
+    PHYSFS_File* file = PHYSFS_openRead(sdl::dataPath(path).c_str());
+    if (!file) return std::nullopt;
+    std::string bytes;
+    const PHYSFS_sint64 length = PHYSFS_fileLength(file);
+    if (length > 0) bytes.reserve(static_cast<std::size_t>(length));
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const PHYSFS_sint64 n = PHYSFS_readBytes(file, buffer, sizeof buffer);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (n < static_cast<PHYSFS_sint64>(sizeof buffer)) {
+            ok = PHYSFS_eof(file) != 0;
+            break;
+        }
+    }
+    PHYSFS_close(file);
+    if (!ok) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> readUserFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return bytes;
+}
+
+bool writeUserFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup) {
+    if (path.empty() || path.back() == '/') return false;
+    if (keepBackup) {
+        // The backup is itself replaced whole, so a failure here leaves both files as they were.
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0) {
+            const auto old = readUserFile(path);
+            if (!old || !sdl::replaceFile(path + ".bak", *old)) return false;
+        }
+    }
+    return sdl::replaceFile(path, bytes);
+}
+
+bool ensureFolder(const std::string& path) {
+    if (path.empty()) return false;
+    std::string partial;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const std::size_t slash = path.find('/', at);
+        const std::size_t end = slash == std::string::npos ? path.size() : slash;
+        partial = path.substr(0, end);
+        if (!partial.empty() && ::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+        at = slash + 1;
+    }
+    return sdl::isDirectory(path);
+}
+
+}  // namespace platform

@@ -1,0 +1,152 @@
+// Images and boxes on the SDL renderer. A loaded PNG becomes a sheet of up to two textures:
+// its own pixels, and a copy with the transparent colour keyed out (made only when the image
+// holds that colour). Every handle shows a rectangle of a sheet, so a cut image is a rectangle
+// of its parent's sheet and copies no pixels.
+#include "platform/sdl/backend.h"
+
+#include <algorithm>
+
+namespace platform::sdl {
+namespace {
+
+struct Sheet {
+    SDL_Texture* plain = nullptr;
+    SDL_Texture* keyed = nullptr;  // == plain when no pixel has the key colour
+    bool hasAlpha = false;         // some pixel of the PNG itself is not opaque
+    bool hasKey = false;
+};
+
+struct Image {
+    int sheet = 0;
+    SDL_Rect rect{};
+};
+
+std::vector<Sheet> gSheets;
+std::vector<Image> gImages;
+
+const Image* findImage(int handle) {
+    if (handle < 0 || handle >= static_cast<int>(gImages.size())) return nullptr;
+    return &gImages[static_cast<std::size_t>(handle)];
+}
+
+SDL_Texture* makeTexture(int w, int h, const std::vector<std::uint8_t>& rgba) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(backend().renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture) return nullptr;
+    if (SDL_UpdateTexture(texture, nullptr, rgba.data(), w * 4) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+int clampAlpha(int alpha) { return std::clamp(alpha, 0, 255); }
+
+}  // namespace
+
+void stopImages() {
+    for (Sheet& s : gSheets) {
+        if (s.keyed && s.keyed != s.plain) SDL_DestroyTexture(s.keyed);
+        if (s.plain) SDL_DestroyTexture(s.plain);
+    }
+    gSheets.clear();
+    gImages.clear();
+}
+
+}  // namespace platform::sdl
+
+namespace platform {
+using sdl::gImages;
+using sdl::gSheets;
+
+int loadImage(std::string_view path) {
+    if (!sdl::backend().renderer) return -1;
+    const auto bytes = readDataFile(path);
+    if (!bytes) return -1;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    if (!sdl::decodePng(*bytes, w, h, rgba)) return -1;
+
+    sdl::Sheet sheet;
+    const auto key = sdl::backend().config.transparentColour;
+    std::vector<std::uint8_t> keyed;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        if (rgba[i + 3] != 255) sheet.hasAlpha = true;
+        if (rgba[i] == key[0] && rgba[i + 1] == key[1] && rgba[i + 2] == key[2]) {
+            if (!sheet.hasKey) keyed = rgba;
+            sheet.hasKey = true;
+            keyed[i + 3] = 0;
+        }
+    }
+    sheet.plain = sdl::makeTexture(w, h, rgba);
+    if (!sheet.plain) return -1;
+    sheet.keyed = sheet.hasKey ? sdl::makeTexture(w, h, keyed) : sheet.plain;
+    if (!sheet.keyed) {
+        SDL_DestroyTexture(sheet.plain);
+        return -1;
+    }
+    gSheets.push_back(sheet);
+    gImages.push_back(sdl::Image{static_cast<int>(gSheets.size()) - 1, SDL_Rect{0, 0, w, h}});
+    return static_cast<int>(gImages.size()) - 1;
+}
+
+int cutImage(int image, int x, int y, int w, int h) {
+    const sdl::Image* parent = sdl::findImage(image);
+    if (!parent || w <= 0 || h <= 0 || x < 0 || y < 0) return -1;
+    if (x > parent->rect.w - w || y > parent->rect.h - h) return -1;
+    const sdl::Image cut{parent->sheet, SDL_Rect{parent->rect.x + x, parent->rect.y + y, w, h}};
+    gImages.push_back(cut);
+    return static_cast<int>(gImages.size()) - 1;
+}
+
+bool imageSize(int image, int& width, int& height) {
+    const sdl::Image* found = sdl::findImage(image);
+    if (!found) return false;
+    width = found->rect.w;
+    height = found->rect.h;
+    return true;
+}
+
+void drawImage(int x, int y, int image, DrawOptions options) {
+    const sdl::Image* found = sdl::findImage(image);
+    SDL_Renderer* renderer = sdl::backend().renderer;
+    if (!found || !renderer) return;
+    const int alpha = sdl::clampAlpha(options.alpha);
+    if (alpha == 0) return;
+    const sdl::Sheet& sheet = gSheets[static_cast<std::size_t>(found->sheet)];
+    SDL_Texture* texture = options.transparent ? sheet.keyed : sheet.plain;
+    // Opaque copies skip blending: most of a frame is drawn that way.
+    const bool blend = alpha < 255 || sheet.hasAlpha || (options.transparent && sheet.hasKey);
+    SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha));
+    // Far off the screen stays far off, without overflowing the renderer's sums.
+    constexpr int Far = 1 << 20;
+    const SDL_Rect target{std::clamp(x, -Far, Far), std::clamp(y, -Far, Far), found->rect.w, found->rect.h};
+    if (options.mirrored)
+        SDL_RenderCopyEx(renderer, texture, &found->rect, &target, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+    else
+        SDL_RenderCopy(renderer, texture, &found->rect, &target);
+}
+
+void drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled, int alpha) {
+    SDL_Renderer* renderer = sdl::backend().renderer;
+    alpha = sdl::clampAlpha(alpha);
+    if (!renderer || alpha == 0) return;
+    // Coordinates far off the screen are pulled in first so that no difference overflows.
+    constexpr int Far = 1 << 20;
+    x1 = std::clamp(x1, -Far, Far);
+    x2 = std::clamp(x2, -Far, Far);
+    y1 = std::clamp(y1, -Far, Far);
+    y2 = std::clamp(y2, -Far, Far);
+    const SDL_Rect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) - std::min(x1, x2),
+                       std::max(y1, y2) - std::min(y1, y2)};
+    if (box.w == 0 || box.h == 0) return;
+    SDL_SetRenderDrawBlendMode(renderer, alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, static_cast<Uint8>(alpha));
+    if (filled)
+        SDL_RenderFillRect(renderer, &box);
+    else
+        SDL_RenderDrawRect(renderer, &box);
+}
+
+}  // namespace platform

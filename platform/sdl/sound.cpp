@@ -1,0 +1,177 @@
+// Sounds through SDL2_mixer.
+// - WAV files become decoded chunks. A handle owns `simultaneousPlays` mixer channels of its
+//   own; a play takes a silent channel, or cuts the oldest play short when all of them sound.
+// - Every other format (the MP3 music) stays compressed in memory and is decoded while it
+//   plays, as a mixer music stream. The mixer has one music stream, so a play of one such
+//   handle stops another that is playing; the game plays one track at a time.
+#include "platform/sdl/backend.h"
+#include "platform/sdl/sdl_extras.h"
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace platform::sdl {
+namespace {
+
+struct Sound {
+    // Chunk sounds.
+    Mix_Chunk* chunk = nullptr;
+    int firstChannel = 0;
+    std::vector<std::uint64_t> playStarted;  // per channel: sequence number of its last play
+    // Streamed sounds.
+    std::unique_ptr<std::string> bytes;  // compressed data, read by the stream while it plays
+    Mix_Music* music = nullptr;
+    int volume = 255;
+};
+
+std::vector<Sound> gSounds;
+bool gAudioOpen = false;
+int gChannels = 0;
+std::uint64_t gPlaySequence = 0;
+int gStreamOwner = -1;  // the handle whose stream is loaded into the mixer's music player
+
+Sound* findSound(int handle) {
+    if (!gAudioOpen || handle < 0 || handle >= static_cast<int>(gSounds.size())) return nullptr;
+    return &gSounds[static_cast<std::size_t>(handle)];
+}
+
+int mixerVolume(int volume) { return (std::clamp(volume, 0, 255) * MIX_MAX_VOLUME + 127) / 255; }
+
+bool isWave(const std::string& bytes) {
+    return bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0;
+}
+
+bool openMixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+}  // namespace
+
+bool startAudio(bool dummyOnly) {
+    gAudioOpen = !dummyOnly && openMixer();
+    if (!gAudioOpen) {
+        // SDL's dummy driver consumes the sound at the real rate without any device.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        gAudioOpen = openMixer();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    }
+    if (!gAudioOpen) return false;
+    Mix_Init(MIX_INIT_MP3);
+    gChannels = 0;
+    Mix_AllocateChannels(0);
+    return true;
+}
+
+void stopAudio() {
+    if (gAudioOpen) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    for (Sound& s : gSounds) {
+        if (s.chunk) Mix_FreeChunk(s.chunk);
+        if (s.music) Mix_FreeMusic(s.music);
+    }
+    gSounds.clear();
+    gStreamOwner = -1;
+    gChannels = 0;
+    if (gAudioOpen) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    gAudioOpen = false;
+}
+
+int activePlays(int sound) {
+    const Sound* s = findSound(sound);
+    if (!s) return 0;
+    if (s->music) return gStreamOwner == sound && Mix_PlayingMusic() ? 1 : 0;
+    int playing = 0;
+    for (std::size_t i = 0; i < s->playStarted.size(); ++i)
+        if (Mix_Playing(s->firstChannel + static_cast<int>(i))) ++playing;
+    return playing;
+}
+
+}  // namespace platform::sdl
+
+namespace platform {
+using sdl::gSounds;
+
+int loadSound(std::string_view path, int simultaneousPlays) {
+    if (!sdl::gAudioOpen) return -1;
+    auto bytes = readDataFile(path);
+    if (!bytes || bytes->empty() || bytes->size() > 0x7FFFFFFF) return -1;
+    sdl::Sound sound;
+    if (sdl::isWave(*bytes)) {
+        sound.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+        if (!sound.chunk) return -1;
+        const int plays = std::clamp(simultaneousPlays, 1, 16);
+        if (Mix_AllocateChannels(sdl::gChannels + plays) != sdl::gChannels + plays) {
+            Mix_FreeChunk(sound.chunk);
+            return -1;
+        }
+        sound.firstChannel = sdl::gChannels;
+        sound.playStarted.assign(static_cast<std::size_t>(plays), 0);
+        sdl::gChannels += plays;
+    } else {
+        sound.bytes = std::make_unique<std::string>(std::move(*bytes));
+        sound.music = Mix_LoadMUS_RW(SDL_RWFromConstMem(sound.bytes->data(), static_cast<int>(sound.bytes->size())), 1);
+        if (!sound.music) return -1;
+    }
+    gSounds.push_back(std::move(sound));
+    return static_cast<int>(gSounds.size()) - 1;
+}
+
+void playSound(int sound) {
+    sdl::Sound* s = sdl::findSound(sound);
+    if (!s) return;
+    if (s->music) {
+        Mix_VolumeMusic(sdl::mixerVolume(s->volume));
+        if (Mix_PlayMusic(s->music, 0) == 0) sdl::gStreamOwner = sound;
+        return;
+    }
+    // A silent channel of the handle, else the one whose play started first.
+    std::size_t pick = 0;
+    for (std::size_t i = 0; i < s->playStarted.size(); ++i) {
+        if (!Mix_Playing(s->firstChannel + static_cast<int>(i))) {
+            pick = i;
+            break;
+        }
+        if (s->playStarted[i] < s->playStarted[pick]) pick = i;
+    }
+    const int channel = s->firstChannel + static_cast<int>(pick);
+    Mix_HaltChannel(channel);
+    Mix_Volume(channel, sdl::mixerVolume(s->volume));
+    if (Mix_PlayChannel(channel, s->chunk, 0) == channel) s->playStarted[pick] = ++sdl::gPlaySequence;
+}
+
+bool isSoundPlaying(int sound) { return sdl::activePlays(sound) > 0; }
+
+void stopSound(int sound) {
+    sdl::Sound* s = sdl::findSound(sound);
+    if (!s) return;
+    if (s->music) {
+        if (sdl::gStreamOwner == sound) Mix_HaltMusic();
+        return;
+    }
+    for (std::size_t i = 0; i < s->playStarted.size(); ++i) Mix_HaltChannel(s->firstChannel + static_cast<int>(i));
+}
+
+void setSoundVolume(int sound, int volume) {
+    sdl::Sound* s = sdl::findSound(sound);
+    if (!s) return;
+    s->volume = std::clamp(volume, 0, 255);
+    if (s->music) {
+        if (sdl::gStreamOwner == sound) Mix_VolumeMusic(sdl::mixerVolume(s->volume));
+        return;
+    }
+    for (std::size_t i = 0; i < s->playStarted.size(); ++i)
+        Mix_Volume(s->firstChannel + static_cast<int>(i), sdl::mixerVolume(s->volume));
+}
+
+}  // namespace platform
