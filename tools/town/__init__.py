@@ -1,0 +1,1 @@
+"""Town art and map generator: tile sheets, level maps, patches, point tables, figures."""
