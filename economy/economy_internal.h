@@ -21,15 +21,16 @@ int currentSlot(const GameDate& date);
 // A goods index 0..17 whose row exists and whose requiredLevel is at most goodsLevel.
 bool isUnlocked(const Game& game, int goodsIndex);
 
-inline constexpr const char* GoodsTable = "goods_info.csv";
-inline constexpr const char* InvestmentTables[3] = {"goods_investment.csv", "industry_investment.csv",
-                                                    "public_investment.csv"};
-inline constexpr const char* PeerageTable = "peerage_info.csv";
-inline constexpr const char* PublicityTable = "publicity_info.csv";
-inline constexpr const char* ShopExtensionTable = "shop_extention_info.csv";
-inline constexpr const char* WarehouseTable = "warehouse_extention_info.csv";
-inline constexpr const char* EventTable = "event_info.csv";
-inline constexpr const char* ObjectTable = "object_info.csv";
+inline constexpr const char* GoodsTable = "Data/Goods/goods_info.csv";
+inline constexpr const char* InvestmentTables[3] = {"Data/Investment/goods_investment.csv",
+                                                    "Data/Investment/industry_investment.csv",
+                                                    "Data/Investment/public_investment.csv"};
+inline constexpr const char* PeerageTable = "Data/Peerage/peerage_info.csv";
+inline constexpr const char* PublicityTable = "Data/Publicity/publicity_info.csv";
+inline constexpr const char* ShopExtensionTable = "Data/Extention/shop_extention_info.csv";
+inline constexpr const char* WarehouseTable = "Data/Extention/warehouse_extention_info.csv";
+inline constexpr const char* EventTable = "Data/Event/event_info.csv";
+inline constexpr const char* ObjectTable = "Data/Object/object_info.csv";
 
 // Reports a data error once when a loaded table has fewer rows than the rules address.
 template <class T>

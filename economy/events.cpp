@@ -8,7 +8,7 @@ namespace economy {
 
 void loadEventTable(Game& game) {
     game.eventWindow.windowImage = platform::loadImage("Data/Img/event_window.png");
-    const app::TableText table = app::readTable("Data/Event/event_info.csv", true, "イベント情報ファイル読込に失敗しました",
+    const app::TableText table = app::readTable(EventTable, true, "イベント情報ファイル読込に失敗しました",
                                                 "イベント情報ファイル終了エラー");
     game.events.clear();
     for (const auto& row : table.rows) {

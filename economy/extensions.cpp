@@ -29,7 +29,7 @@ constexpr ShopStep ShopSteps[2] = {
 
 void loadExtensionTables(Game& game) {
     const app::TableText shopTable =
-        app::readTable("Data/Extention/shop_extention_info.csv", true, "店舗増築情報ファイル読込に失敗しました",
+        app::readTable(ShopExtensionTable, true, "店舗増築情報ファイル読込に失敗しました",
                        "店舗増築情報ファイル読込終了エラー");
     game.shopExtensions.clear();
     for (const auto& row : shopTable.rows) {
@@ -44,7 +44,7 @@ void loadExtensionTables(Game& game) {
     if (shopTable.opened) requireRows(game, game.shopExtensions, 3, ShopExtensionTable);
 
     const app::TableText warehouseTable =
-        app::readTable("Data/Extention/warehouse_extention_info.csv", true, "倉庫拡張情報ファイル読込に失敗しました",
+        app::readTable(WarehouseTable, true, "倉庫拡張情報ファイル読込に失敗しました",
                        "倉庫拡張情報ファイル終了エラー");
     game.warehouseExtensions.clear();
     for (const auto& row : warehouseTable.rows) {

@@ -26,7 +26,7 @@ std::size_t slot(int index) { return static_cast<std::size_t>(index); }
 const Goods* goodsAt(Game& game, int goodsIndex) { return mutableGoodsAt(game, goodsIndex); }
 
 void loadGoodsCatalogue(Game& game) {
-    const app::TableText table = app::readTable("Data/Goods/goods_info.csv", true, "商品データ読込に失敗しました",
+    const app::TableText table = app::readTable(GoodsTable, true, "商品データ読込に失敗しました",
                                                 "商品データ読込終了エラー");
     game.goods.clear();
     for (const auto& row : table.rows) {

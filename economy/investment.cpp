@@ -7,16 +7,15 @@
 namespace economy {
 namespace {
 
-struct TableFile {
-    const char* path;
-    const char* openFailure;
-    const char* closeFailure;
+struct FailureTexts {
+    const char* open;
+    const char* close;
 };
 
-constexpr TableFile InvestmentFiles[3] = {
-    {"Data/Investment/goods_investment.csv", "商品投資データ読込に失敗しました", "商品投資データ読込終了エラー"},
-    {"Data/Investment/industry_investment.csv", "産業投資データ読込に失敗しました", "産業投資データ読込終了エラー"},
-    {"Data/Investment/public_investment.csv", "公共投資データ読込に失敗しました", "公共投資データ読込終了エラー"},
+constexpr FailureTexts InvestmentFailures[3] = {
+    {"商品投資データ読込に失敗しました", "商品投資データ読込終了エラー"},
+    {"産業投資データ読込に失敗しました", "産業投資データ読込終了エラー"},
+    {"公共投資データ読込に失敗しました", "公共投資データ読込終了エラー"},
 };
 
 bool validTrack(int track) { return track >= 0 && track < 3; }
@@ -25,8 +24,8 @@ bool validTrack(int track) { return track >= 0 && track < 3; }
 
 void loadInvestmentTables(Game& game) {
     for (std::size_t t = 0; t < 3; ++t) {
-        const TableFile& file = InvestmentFiles[t];
-        const app::TableText table = app::readTable(file.path, true, file.openFailure, file.closeFailure);
+        const app::TableText table =
+            app::readTable(InvestmentTables[t], true, InvestmentFailures[t].open, InvestmentFailures[t].close);
         auto& rows = game.investments[t];
         rows.clear();
         for (const auto& row : table.rows) {
@@ -89,7 +88,7 @@ void payInvestment(Game& game, int track, std::int32_t amount) {
 // ---- Titles ----------------------------------------------------------------------------------
 
 void loadPeerageTable(Game& game) {
-    const app::TableText table = app::readTable("Data/Peerage/peerage_info.csv", true, "爵位情報ファイル読込に失敗しました",
+    const app::TableText table = app::readTable(PeerageTable, true, "爵位情報ファイル読込に失敗しました",
                                                 "爵位情報ファイル読込終了エラー");
     game.peerage.clear();
     for (const auto& row : table.rows) {
@@ -116,7 +115,7 @@ std::int32_t titleAmount(int peerage) {
 // ---- Publicity -------------------------------------------------------------------------------
 
 void loadPublicityTable(Game& game) {
-    const app::TableText table = app::readTable("Data/Publicity/publicity_info.csv", true, "宣伝データ読込に失敗しました",
+    const app::TableText table = app::readTable(PublicityTable, true, "宣伝データ読込に失敗しました",
                                                 "宣伝データ読込終了エラー");
     game.publicity.clear();
     for (const auto& row : table.rows) {
