@@ -13,6 +13,9 @@ namespace test {
 
 class ReferencePathSearch {
 public:
+    // How often a search improved a node still open (replaced in place) or already closed.
+    long long replaced = 0, reopened = 0;
+
     // Same contract as town::findPath: true with the route (first step first, start excluded).
     bool find(const std::vector<std::int32_t>& cells, town::Cell start, town::Cell goal,
               std::vector<town::Cell>& route) {
@@ -64,8 +67,12 @@ public:
                 if (existing != None && nodes_[existing].cost <= cost) continue;
                 const int n = newNode(c.x, c.y, cost, best);
                 nodes_[n].total = cost + nodes_[n].estimate;
-                if (inClosed != None) unlink(closedHead_, inClosed, closedPrev);
+                if (inClosed != None) {
+                    unlink(closedHead_, inClosed, closedPrev);
+                    ++reopened;
+                }
                 if (inOpen != None) {
+                    ++replaced;
                     // Take the old node's place in the list.
                     nodes_[n].next = nodes_[inOpen].next;
                     if (openPrev == None) openHead_ = n; else nodes_[openPrev].next = n;

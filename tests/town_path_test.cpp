@@ -1,0 +1,145 @@
+// The route search: exact routes with their tie-breaking, searches that find nothing, and
+// agreement of the game's search with the plain linked-list search on many random maps.
+#include "town_path_reference.h"
+#include "town_support.h"
+
+#include <random>
+
+namespace {
+
+using town::Cell;
+using Route = std::vector<Cell>;
+
+std::vector<std::int32_t> openWalkLayer() { return std::vector<std::int32_t>(town::LayerCells, 0); }
+
+void block(std::vector<std::int32_t>& cells, int x, int y) { cells[static_cast<std::size_t>(y * 100 + x)] = 1; }
+
+bool search(const std::vector<std::int32_t>& cells, Cell from, Cell to, Route& route) {
+    town::PathSearch s;
+    const bool found = town::findPath(s, cells, from, to);
+    std::deque<Cell> taken;
+    town::takeRoute(s, taken);
+    route.assign(taken.begin(), taken.end());
+    return found;
+}
+
+TEST(PathSearch, OpenGridRoutesFollowTheListOrder) {
+    struct Case {
+        const char* name;
+        Cell from, to;
+        Route expected;
+    };
+    const std::vector<Case> cases = {
+        {"straight right", {10, 10}, {13, 10}, {{11, 10}, {12, 10}, {13, 10}}},
+        // Down (5, 6) and right (6, 5) tie at 64; right entered the list last, so it is nearer the head.
+        {"diagonal tie goes right first", {5, 5}, {6, 6}, {{6, 5}, {6, 6}}},
+        {"down right", {5, 5}, {8, 7}, {{6, 5}, {7, 5}, {7, 6}, {8, 6}, {8, 7}}},
+        {"up left", {5, 5}, {2, 3}, {{4, 5}, {3, 5}, {3, 4}, {2, 4}, {2, 3}}},
+        {"along row 0", {0, 0}, {3, 0}, {{1, 0}, {2, 0}, {3, 0}}},
+        {"into the far corner", {97, 99}, {99, 99}, {{98, 99}, {99, 99}}},
+        {"start equals goal", {7, 7}, {7, 7}, {}},
+    };
+    const auto cells = openWalkLayer();
+    for (const auto& c : cases) {
+        Route route;
+        EXPECT_TRUE(search(cells, c.from, c.to, route)) << c.name;
+        EXPECT_EQ(route, c.expected) << c.name;
+    }
+}
+
+TEST(PathSearch, RoutesAroundWallsAndOffABlockedStart) {
+    auto cells = openWalkLayer();
+    for (int y = 3; y <= 7; ++y) block(cells, 6, y);  // a wall between (5, 5) and (7, 5)
+    block(cells, 2, 2);                               // the start cell itself is blocked
+    Route route;
+    ASSERT_TRUE(search(cells, {5, 5}, {7, 5}, route));
+    EXPECT_EQ(route.size(), 8u);  // around the wall: 2 + 2 across + 2 back, plus the 2 steps over
+    for (const Cell c : route) EXPECT_EQ(cells[static_cast<std::size_t>(c.y * 100 + c.x)], 0) << c.x << "," << c.y;
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        EXPECT_EQ(std::abs(route[i].x - route[i - 1].x) + std::abs(route[i].y - route[i - 1].y), 1);
+    }
+    ASSERT_TRUE(search(cells, {2, 2}, {2, 4}, route));
+    EXPECT_EQ(route, (Route{{2, 3}, {2, 4}}));
+}
+
+TEST(PathSearch, UnreachableGoalsEndWithoutARoute) {
+    struct Case {
+        const char* name;
+        std::vector<Cell> walls;
+        Cell from, to;
+    };
+    const std::vector<Case> cases = {
+        {"goal blocked", {{20, 20}}, {10, 10}, {20, 20}},
+        {"goal walled in", {{20, 19}, {20, 21}, {19, 20}, {21, 20}}, {10, 10}, {20, 20}},
+        {"start walled in", {{10, 9}, {10, 11}, {9, 10}, {11, 10}}, {10, 10}, {20, 20}},
+        {"corner start walled in", {{1, 0}, {0, 1}}, {0, 0}, {50, 50}},
+        {"goal off the map", {}, {10, 10}, {100, 10}},
+    };
+    for (const auto& c : cases) {
+        auto cells = openWalkLayer();
+        for (const Cell w : c.walls) block(cells, w.x, w.y);
+        town::PathSearch s;
+        EXPECT_FALSE(town::findPath(s, cells, c.from, c.to)) << c.name;
+        std::deque<Cell> route{{1, 1}};
+        town::takeRoute(s, route);  // nothing is taken from a failed search
+        EXPECT_EQ(route.size(), 1u) << c.name;
+    }
+}
+
+TEST(PathSearch, TakeRoutePutsTheFoundCellsInFront) {
+    auto game = test::townGame();
+    std::deque<Cell> route{{9, 9}};
+    ASSERT_TRUE(town::findPath(*game, {1, 1}, {3, 1}));
+    town::takeRoute(*game, route);
+    EXPECT_EQ(Route(route.begin(), route.end()), (Route{{2, 1}, {3, 1}, {9, 9}}));
+}
+
+TEST(PathSearch, EstimateIsTheTruncatedStraightLine) {
+    const std::vector<std::tuple<Cell, Cell, std::int32_t>> cases = {
+        {{0, 0}, {0, 0}, 0},      {{0, 0}, {3, 0}, 96},       {{5, 5}, {6, 6}, 45},  // 45.25...
+        {{0, 0}, {3, 4}, 160},    {{0, 0}, {99, 99}, 4480},  // 4480.07...
+        {{99, 0}, {0, 99}, 4480},
+    };
+    for (const auto& [a, b, expected] : cases) EXPECT_EQ(town::pathEstimate(a, b), expected);
+}
+
+// Random maps: a region of the grid (everything else blocked) with random walls; endpoints
+// anywhere in the region, blocked goals and walled-off parts included.
+TEST(PathSearch, AgreesWithThePlainListSearchOnRandomMaps) {
+    std::mt19937 rng(20240611);
+    test::ReferencePathSearch reference;
+    town::PathSearch fast;
+    int searches = 0, found = 0;
+    auto runMap = [&](int size, double density, int endpoints) {
+        std::uniform_int_distribution<int> origin(0, 100 - size);
+        const int ox = origin(rng), oy = origin(rng);
+        std::bernoulli_distribution wall(density);
+        std::vector<std::int32_t> cells(town::LayerCells, 1);
+        for (int y = oy; y < oy + size; ++y) {
+            for (int x = ox; x < ox + size; ++x) cells[static_cast<std::size_t>(y * 100 + x)] = wall(rng) ? 1 : 0;
+        }
+        std::uniform_int_distribution<int> inX(ox, ox + size - 1), inY(oy, oy + size - 1);
+        for (int i = 0; i < endpoints; ++i) {
+            const Cell from{inX(rng), inY(rng)}, to{inX(rng), inY(rng)};
+            Route expected;
+            const bool refFound = reference.find(cells, from, to, expected);
+            const bool fastFound = town::findPath(fast, cells, from, to);
+            std::deque<Cell> taken;
+            town::takeRoute(fast, taken);
+            ++searches;
+            found += refFound;
+            ASSERT_EQ(fastFound, refFound) << "from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+            ASSERT_EQ(Route(taken.begin(), taken.end()), expected)
+                << "from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+        }
+    };
+    std::uniform_int_distribution<int> smallSize(2, 32);
+    std::uniform_real_distribution<double> density(0.0, 0.45);
+    for (int map = 0; map < 300; ++map) runMap(smallSize(rng), density(rng), 10);
+    for (int map = 0; map < 3; ++map) runMap(100, 0.25, 3);
+    EXPECT_GT(found, searches / 4);  // the maps produce routes, not only failures
+    EXPECT_LT(found, searches);      // and unreachable goals too
+    EXPECT_GT(reference.replaced, 0);  // and open nodes improved in place
+}
+
+}  // namespace
