@@ -1,0 +1,240 @@
+// The config screen: save, load and quit behind a confirmation; the message colour and the music
+// and sound-effect volumes chosen in an adjust window (volumes heard at once, restored when the
+// player backs out) and then confirmed.
+#include "app/game.h"
+#include "menus/screens.h"
+#include "menus/widgets.h"
+
+namespace menus {
+namespace {
+
+enum ConfigStep { ChooseItem = 0, Adjust = 1, Confirmation = 2 };
+enum ConfigItem { Save = 0, Load = 1, Quit = 2, TextColour = 3, Music = 4, Sound = 5 };
+
+constexpr std::int32_t ItemCount = 6;
+constexpr std::int32_t ColourCount = 5;
+constexpr std::int32_t MaxVolumeLevel = 10;
+
+struct Item {
+    const char* label;
+    const char* explanation;
+    const char* confirmationText;  // nullptr: the adjust window stays visible instead
+};
+constexpr Item Items[ItemCount] = {
+    {"セーブ", "これまでの記録をセーブする", "セーブを実行します"},
+    {"ロード", "以前の記録をロードする", "ロードを実行します"},
+    {"終了", "ゲームを終了する", "ゲームを終了します"},
+    {"文字", "文字メッセージの色を変更する", nullptr},
+    {"BGM", "BGMの音量を変更する", nullptr},
+    {"効果音", "効果音の音量を変更する", nullptr},
+};
+
+// The same numbering as the message colour.
+constexpr const char* ColourNames[ColourCount] = {"黒", "白", "赤", "黄", "青"};
+
+constexpr ChoicePoints Choice = {"CONFIG_CHECK_CONFIRM_CURSOR", "CONFIG_CHECK_CANSEL_CURSOR", "CONFIG_CHECK_CONFIRM",
+                                 "CONFIG_CHECK_CANSEL"};
+
+// The volume level an item adjusts, with the setter that makes it heard.
+std::int32_t* volumeOf(Game& game, std::int32_t item) {
+    if (item == Music) return &game.musicVolume;
+    if (item == Sound) return &game.soundVolume;
+    return nullptr;
+}
+
+void applyVolume(Game& game, std::int32_t item) {
+    if (item == Music) app::setMusicVolume(game, game.musicVolume);
+    if (item == Sound) app::setEffectVolume(game, game.soundVolume);
+}
+
+// Backing out of the adjust step or the confirmation undoes a volume change.
+void restoreVolume(Game& game) {
+    MenuState& menu = game.menu;
+    if (std::int32_t* level = volumeOf(game, menu.configItem)) {
+        *level = menu.savedVolumeLevel;
+        applyVolume(game, menu.configItem);
+    }
+    menu.savedVolumeLevel = 0;
+}
+
+void updateChooseItem(Game& game) {
+    MenuState& menu = game.menu;
+    const Key key = pressedCursorKey(game.input, AllCursorKeys);
+    if (key != Key::None) {
+        menu.configItem = plainGridMove(menu.configItem, key);
+        app::playEffect(game, app::Cursor);
+    }
+    switch (pressedAction(game.input)) {
+        case Action::Confirm:
+            if (const std::int32_t* level = volumeOf(game, menu.configItem)) menu.savedVolumeLevel = *level;
+            // Save, load and quit go straight to their confirmation; the colour choice starts at
+            // "黒" whatever colour is in use.
+            menu.configStep = menu.configItem >= TextColour ? Adjust : Confirmation;
+            app::playEffect(game, app::Confirm);
+            break;
+        case Action::Cancel:
+            menu.configItem = Save;
+            menu.screen = MainMenu;
+            app::playEffect(game, app::Cancel);
+            break;
+        case Action::None: break;
+    }
+}
+
+void updateAdjust(Game& game) {
+    MenuState& menu = game.menu;
+    const Key key = pressedCursorKey(game.input, LeftRightKeys);
+    if (key != Key::None) {
+        if (menu.configItem == TextColour) {
+            menu.colourChoice = ringMove(menu.colourChoice, ColourCount, key == Key::Left ? -1 : +1);
+        } else if (std::int32_t* level = volumeOf(game, menu.configItem)) {
+            if (key == Key::Left && *level >= 1) {
+                *level -= 1;
+                applyVolume(game, menu.configItem);
+            } else if (key == Key::Right && *level <= MaxVolumeLevel - 1) {
+                *level += 1;
+                applyVolume(game, menu.configItem);
+            }
+        }
+        app::playEffect(game, app::Cursor);  // also at level 0 or 10
+    }
+    switch (pressedAction(game.input)) {
+        case Action::Confirm:
+            menu.configStep = Confirmation;
+            app::playEffect(game, app::Confirm);
+            break;
+        case Action::Cancel:
+            menu.configStep = ChooseItem;
+            menu.colourChoice = 0;
+            restoreVolume(game);
+            app::playEffect(game, app::Cancel);  // heard at the restored volume
+            break;
+        case Action::None: break;
+    }
+}
+
+void updateConfirmation(Game& game) {
+    MenuState& menu = game.menu;
+    toggleChoice(game, menu.configCancelChosen, pressedCursorKey(game.input, LeftRightKeys));
+    const Action action = pressedAction(game.input);
+    if (action == Action::Confirm && !menu.configCancelChosen) {
+        switch (menu.configItem) {
+            // Saving and loading answer whether a file was written or read; the screen goes back to
+            // the item choice either way, without a sound.
+            case Save: app::saveGame(game); break;
+            case Load: app::loadGame(game); break;
+            case Quit: game.quitRequested = true; break;  // the frame loop ends after this frame
+            case TextColour:
+                game.textColour = menu.colourChoice;
+                app::playEffect(game, app::Confirm);
+                break;
+            default: app::playEffect(game, app::Confirm); break;  // the adjusted volume stays
+        }
+        menu.configCancelChosen = false;
+        menu.colourChoice = 0;
+        menu.savedVolumeLevel = 0;
+        menu.configStep = ChooseItem;
+    } else if (action != Action::None) {
+        menu.configCancelChosen = false;
+        menu.colourChoice = 0;
+        menu.configStep = ChooseItem;
+        restoreVolume(game);
+        app::playEffect(game, app::Cancel);
+    }
+}
+
+// Mark i of a volume level 0..10: empty up to 2i, half at 2i + 1, full from 2i + 2.
+std::array<Mark, 5> volumeMarks(std::int32_t level) {
+    std::array<Mark, 5> marks{};
+    for (std::int32_t i = 0; i < 5; ++i)
+        marks[static_cast<std::size_t>(i)] = level <= 2 * i ? EmptyMark : level == 2 * i + 1 ? HalfMark : FullMark;
+    return marks;
+}
+
+struct VolumePoints {
+    const char* top;
+    const char* back;
+    const char* grade;
+    const char* cursor;
+    const char* next;
+    const char* bottom;
+};
+
+void drawVolumeAdjust(Game& game, const char* topText, std::int32_t level, const VolumePoints& p) {
+    drawAt(game, p.top, topText, app::Font16);
+    drawAt(game, p.back, "←", app::Font20);
+    drawMarks(game, app::point(game, p.grade), app::constant(game, "CONFIG_GRADE_WIDTH"), volumeMarks(level));
+    const app::Point box = app::point(game, p.cursor);
+    platform::drawBox(box.x, box.y, box.x + 140, box.y + 30, app::Red, false);
+    drawAt(game, p.next, "→", app::Font20);
+    drawAt(game, p.bottom, "に変更する", app::Font16);
+}
+
+void drawAdjustWindow(Game& game) {
+    const MenuState& menu = game.menu;
+    drawDimLayer(game, DimAlpha);
+    drawWindow(game, menu.windowImages[6], "CONFIG_CHECK_WINDOW", Opaque);
+    switch (menu.configItem) {
+        case TextColour: {
+            drawAt(game, "CONFIG_SELECT_COLOR_TEXT_TOP", "文字メッセージの色を", app::Font16);
+            drawAt(game, "CONFIG_SELECT_COLOR_BACK_TEXT", "←", app::Font20);
+            const bool known = menu.colourChoice >= 0 && menu.colourChoice < ColourCount;
+            drawCentred(game, "CONFIG_SELECT_COLOR_TEXT", known ? ColourNames[menu.colourChoice] : "", app::Font20);
+            const app::Point box = app::point(game, "CONFIG_SELECT_COLOR_CURSOR");
+            platform::drawBox(box.x, box.y, box.x + 40, box.y + 30, app::Red, false);
+            drawAt(game, "CONFIG_SELECT_COLOR_NEXT_TEXT", "→", app::Font20);
+            drawAt(game, "CONFIG_SELECT_COLOR_TEXT_BOTTOM", "に変更する", app::Font16);
+            break;
+        }
+        case Music:
+            drawVolumeAdjust(game, "BGMの音量を", game.musicVolume,
+                             {"CONFIG_SELECT_BGM_TEXT_TOP", "CONFIG_SELECT_BGM_BACK_TEXT", "CONFIG_SELECT_BGM_GRADE",
+                              "CONFIG_SELECT_BGM_CURSOR", "CONFIG_SELECT_BGM_NEXT_TEXT", "CONFIG_SELECT_BGM_TEXT_BOTTOM"});
+            break;
+        case Sound:
+            drawVolumeAdjust(game, "効果音の音量を", game.soundVolume,
+                             {"CONFIG_SELECT_SOUND_TEXT_TOP", "CONFIG_SELECT_SOUND_BACK_TEXT",
+                              "CONFIG_SELECT_SOUND_GRADE", "CONFIG_SELECT_SOUND_CURSOR",
+                              "CONFIG_SELECT_SOUND_NEXT_TEXT", "CONFIG_SELECT_SOUND_TEXT_BOTTOM"});
+            break;
+        default: break;  // save, load, quit: the confirmation adds its text
+    }
+}
+
+}  // namespace
+
+void updateConfigMenu(Game& game) {
+    switch (game.menu.configStep) {
+        case Adjust: updateAdjust(game); break;
+        case Confirmation: updateConfirmation(game); break;
+        default: updateChooseItem(game); break;
+    }
+}
+
+void drawConfigMenu(Game& game) {
+    const MenuState& menu = game.menu;
+    const std::int32_t item = menu.configItem;
+    const std::int32_t column = item % 3, line = item / 3;
+
+    if (menu.configStep == ChooseItem) drawDimLayer(game, FirstStepDimAlpha);
+    drawWindow(game, menu.windowImages[4], "CONFIG_MENU_WINDOW", WindowAlpha);
+    const app::Point cursor = app::point(game, "CONFIG_CURSOR_START");
+    drawCursorImage(game, layoutOffset(cursor.x, column, app::constant(game, "CONFIG_CURSOR_WIDTH")),
+                    layoutOffset(cursor.y, line, app::constant(game, "CONFIG_CURSOR_HEIGHT")), CursorAlpha);
+    const app::Point text = app::point(game, "CONFIG_TEXT_START");
+    const std::int32_t textWidth = app::constant(game, "CONFIG_TEXT_WIDTH");
+    const std::int32_t textHeight = app::constant(game, "CONFIG_TEXT_HEIGHT");
+    for (std::int32_t i = 0; i < ItemCount; ++i)
+        app::drawTextCentred(game, app::Point{layoutOffset(text.x, i % 3, textWidth), layoutOffset(text.y, i / 3, textHeight)},
+                             Items[i].label, app::Black, app::Font20);
+    const bool known = item >= 0 && item < ItemCount;
+    if (known) drawCentred(game, "CONFIG_EXPLAIN_TEXT", Items[item].explanation, app::Font20);
+
+    if (menu.configStep >= Adjust) drawAdjustWindow(game);
+    if (menu.configStep == Confirmation) {
+        if (known && Items[item].confirmationText) drawCentred(game, "CONFIG_CHECK_TEXT", Items[item].confirmationText, app::Font20);
+        drawChoicePair(game, Choice, menu.configCancelChosen, ChoiceCursorAlpha);
+    }
+}
+
+}  // namespace menus

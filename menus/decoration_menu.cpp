@@ -1,0 +1,195 @@
+// The decoration screen: choose the shop's floor, walls or clerk among the rows the title
+// offers; a floor or wall change rebuilds the town map at once.
+#include "app/game.h"
+#include "menus/screens.h"
+#include "menus/widgets.h"
+
+#include <algorithm>
+
+namespace menus {
+namespace {
+
+enum DecorationStep { ChooseKind = 0, ChooseRow = 1, Confirmation = 2 };
+enum DecorationKind { Floor = 0, Wall = 1, Clerk = 2 };
+
+constexpr std::int32_t KindCount = 3;
+constexpr std::int32_t RowCount = 10;  // only rows 0..9 of each table are offered and drawn
+
+struct Kind {
+    const char* label;
+    const char* confirmationText;
+    const char* table;
+};
+constexpr Kind Kinds[KindCount] = {
+    {"床", "床を", "floor_info.csv"},
+    {"壁", "壁を", "wall_info.csv"},
+    {"店員", "店員を", "clerk_info.csv"},
+};
+
+constexpr ChoicePoints Choice = {"DECORATION_CHECK_CONFIRM_CURSOR", "DECORATION_CHECK_CANSEL_CURSOR",
+                                 "DECORATION_CHECK_CONFIRM", "DECORATION_CHECK_CANSEL"};
+
+// The fields the screen reads from a row of any of the three tables.
+struct RowView {
+    std::int32_t id = 0;
+    const std::string* name = nullptr;
+    std::int32_t requiredPeerage = 0;
+};
+
+std::int32_t kindIndex(const MenuState& menu) { return std::clamp(menu.decorationKind, 0, KindCount - 1); }
+
+bool rowOf(Game& game, std::int32_t kind, std::int32_t row, RowView& view) {
+    const char* table = Kinds[kind].table;
+    if (kind == Clerk) {
+        const town::ClerkFigure* c = app::checkedAt(game, game.clerkFigures, row, table);
+        if (!c) return false;
+        view = RowView{c->id, &c->name, c->requiredPeerage};
+        return true;
+    }
+    const town::DecorationStyle* s = app::checkedAt(game, kind == Floor ? game.floorStyles : game.wallStyles, row, table);
+    if (!s) return false;
+    view = RowView{s->id, &s->name, s->requiredPeerage};
+    return true;
+}
+
+bool rowOffered(Game& game, std::int32_t kind, std::int32_t row) {
+    RowView view;
+    return rowOf(game, kind, row, view) && view.requiredPeerage <= game.shop.peerage;
+}
+
+std::int32_t currentStyle(const economy::ShopState& shop, std::int32_t kind) {
+    return kind == Floor ? shop.floorStyle : kind == Wall ? shop.wallStyle : shop.clerkStyle;
+}
+
+void applyChoice(Game& game) {
+    const MenuState& menu = game.menu;
+    const std::int32_t kind = kindIndex(menu);
+    RowView view;
+    if (!rowOf(game, kind, menu.decorationIndex, view)) return;
+    switch (kind) {
+        case Floor:
+            game.shop.floorStyle = view.id;
+            town::rebuildTownMap(game);
+            break;
+        case Wall:
+            game.shop.wallStyle = view.id;
+            town::rebuildTownMap(game);
+            break;
+        default:
+            game.shop.clerkStyle = view.id;  // the clerk shows the new figure from the next frame
+            break;
+    }
+}
+
+void updateKindChoice(Game& game) {
+    MenuState& menu = game.menu;
+    const Key key = pressedCursorKey(game.input, LeftRightKeys);
+    if (key != Key::None) {
+        menu.decorationKind = ringMove(menu.decorationKind, KindCount, key == Key::Left ? -1 : +1);
+        app::playEffect(game, app::Cursor);
+    }
+    switch (pressedAction(game.input)) {
+        case Action::Confirm:
+            menu.decorationStep = ChooseRow;
+            app::playEffect(game, app::Confirm);
+            break;
+        case Action::Cancel:
+            menu.decorationKind = Floor;
+            menu.screen = MainMenu;
+            app::playEffect(game, app::Cancel);
+            break;
+        case Action::None: break;
+    }
+}
+
+void updateRowChoice(Game& game) {
+    MenuState& menu = game.menu;
+    const Key key = pressedCursorKey(game.input, AllCursorKeys);
+    if (key != Key::None) {
+        const std::int32_t kind = kindIndex(menu);
+        menu.decorationIndex = offeredGridMove(menu.decorationIndex, RowCount, key,
+                                               [&](std::int32_t row) { return rowOffered(game, kind, row); });
+        app::playEffect(game, app::Cursor);
+    }
+    switch (pressedAction(game.input)) {
+        case Action::Confirm:
+            menu.decorationStep = Confirmation;
+            app::playEffect(game, app::Confirm);
+            break;
+        case Action::Cancel:
+            menu.decorationIndex = 0;
+            menu.decorationStep = ChooseKind;
+            app::playEffect(game, app::Cancel);
+            break;
+        case Action::None: break;
+    }
+}
+
+void updateConfirmation(Game& game) {
+    MenuState& menu = game.menu;
+    toggleChoice(game, menu.decorationCancelChosen, pressedCursorKey(game.input, LeftRightKeys));
+    const Action action = pressedAction(game.input);
+    if (action == Action::None) return;
+    const bool change = action == Action::Confirm && !menu.decorationCancelChosen;
+    if (change) applyChoice(game);  // no money changes hands and no message is added
+    app::playEffect(game, change ? app::Confirm : app::Cancel);
+    menu.decorationCancelChosen = false;
+    menu.decorationStep = ChooseRow;  // the same row stays highlighted
+}
+
+}  // namespace
+
+void updateDecorationMenu(Game& game) {
+    switch (game.menu.decorationStep) {
+        case ChooseRow: updateRowChoice(game); break;
+        case Confirmation: updateConfirmation(game); break;
+        default: updateKindChoice(game); break;
+    }
+}
+
+void drawDecorationMenu(Game& game) {
+    const MenuState& menu = game.menu;
+    const std::int32_t kind = kindIndex(menu);
+    const std::int32_t index = menu.decorationIndex;
+    const std::int32_t cursorWidth = app::constant(game, "DECORATION_CURSOR_WIDTH");
+    const std::int32_t textWidth = app::constant(game, "DECORATION_TEXT_WIDTH");
+
+    if (menu.decorationStep == ChooseKind || menu.decorationStep == ChooseRow) drawDimLayer(game, DimAlpha);
+    drawWindow(game, menu.windowImages[3], "DECORATION_MENU_WINDOW", WindowAlpha);
+    const app::Point cursor = app::point(game, "DECORATION_CURSOR_START");
+    drawCursorImage(game, layoutOffset(cursor.x, kind, cursorWidth), cursor.y, CursorAlpha);
+    const app::Point labels = app::point(game, "DECORATION_TEXT_START");
+    for (std::int32_t i = 0; i < KindCount; ++i)
+        app::drawTextCentred(game, app::Point{layoutOffset(labels.x, i, textWidth), labels.y}, Kinds[i].label, app::Black,
+                             app::Font20);
+
+    if (menu.decorationStep > ChooseKind) {
+        const app::Point select = app::point(game, "DECORATION_SELECT_CURSOR_START");
+        drawCursorImage(game, layoutOffset(select.x, index % 3, cursorWidth),
+                        layoutOffset(select.y, index / 3, app::constant(game, "DECORATION_CURSOR_HEIGHT")), CursorAlpha);
+    }
+
+    // Every offered row of the chosen kind, the current one in Blue; a row not offered leaves
+    // its cell empty and the later rows are still drawn.
+    const app::Point rows = app::point(game, "DECORATION_SELECT_START");
+    const std::int32_t textHeight = app::constant(game, "DECORATION_TEXT_HEIGHT");
+    const std::int32_t current = currentStyle(game.shop, kind);
+    for (std::int32_t r = 0; r < RowCount; ++r) {
+        RowView view;
+        if (!rowOf(game, kind, r, view) || view.requiredPeerage > game.shop.peerage) continue;
+        app::drawTextCentred(game, app::Point{layoutOffset(rows.x, r % 3, textWidth), layoutOffset(rows.y, r / 3, textHeight)},
+                             *view.name, view.id == current ? app::Blue : app::Black, app::Font20);
+    }
+
+    if (menu.decorationStep == Confirmation) {
+        drawDimLayer(game, DimAlpha);
+        drawWindow(game, menu.windowImages[2], "DECORATION_CHECK_WINDOW", Opaque);
+        drawAt(game, "DECORATION_CHECK_TEXT_TOP", Kinds[kind].confirmationText, app::Font20);
+        RowView view;
+        drawCentred(game, "DECORATION_CHECK_TEXT", rowOf(game, kind, index, view) ? *view.name : std::string(), app::Font20);
+        drawAt(game, "DECORATION_CHECK_TEXT_BOTTOM", "に変更する", app::Font20);
+        drawChoicePair(game, Choice, menu.decorationCancelChosen, ChoiceCursorAlpha);
+    }
+}
+
+}  // namespace menus

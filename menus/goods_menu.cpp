@@ -1,0 +1,214 @@
+// The goods screen: browse the goods on sale, enter a quantity, confirm the order.
+#include "app/game.h"
+#include "menus/screens.h"
+#include "menus/widgets.h"
+
+namespace menus {
+namespace {
+
+enum GoodsStep { Browse = 0, Quantity = 1, Confirmation = 2 };
+
+constexpr const char* DigitCursorPoints[4] = {
+    "GOODS_INPUT_NUMBER_CURSOR_0", "GOODS_INPUT_NUMBER_CURSOR_1", "GOODS_INPUT_NUMBER_CURSOR_2",
+    "GOODS_INPUT_NUMBER_CURSOR_3",
+};
+constexpr ChoicePoints Choice = {"GOODS_INPUT_CONFIRM_CURSOR", "GOODS_INPUT_CANSEL_CURSOR", "GOODS_INPUT_CONFIRM",
+                                 "GOODS_INPUT_CANSEL"};
+
+constexpr int BigSaleEvent = 42;
+constexpr int PeddlerEvent = 41;
+
+const economy::Goods* goodsRow(Game& game, std::int32_t index) {
+    return app::checkedAt(game, game.goods, index, "goods_info.csv");
+}
+
+bool goodsOffered(Game& game, std::int32_t index) {
+    const economy::Goods* g = goodsRow(game, index);
+    return g && g->requiredLevel <= game.shop.goodsLevel;
+}
+
+std::int64_t quantity(const MenuState& menu) { return digitValue(menu.quantityDigits); }
+
+// The order total in 64 bits: 9999 units of a price above 214,748 would overflow 32 bits and
+// turn the affordability test around.
+std::int64_t orderTotal(Game& game) {
+    return quantity(game.menu) * static_cast<std::int64_t>(economy::effectiveBuyPrice(game, game.menu.goodsIndex));
+}
+
+void backToBrowse(MenuState& menu) {
+    clearDigits(menu.quantityDigits, menu.quantityDigitPos);
+    menu.goodsCancelChosen = false;
+    menu.goodsStep = Browse;
+}
+
+void placeOrder(Game& game) {
+    MenuState& menu = game.menu;
+    const auto q = static_cast<std::int32_t>(quantity(menu));
+    const std::int32_t weeks = economy::orderLeadWeeks(game, menu.goodsIndex);
+    game.shop.orders.push_back(economy::GoodsOrder{menu.goodsIndex, q, weeks});
+    economy::subtractMoney(game.shop, orderTotal(game));
+    app::playEffect(game, app::Money);
+    const economy::Goods* g = goodsRow(game, menu.goodsIndex);
+    app::addMessage(game, (g ? g->name : std::string()) + "の仕入れ先に注文を出しました");
+    backToBrowse(menu);
+}
+
+void updateBrowse(Game& game) {
+    MenuState& menu = game.menu;
+    const Key key = pressedCursorKey(game.input, LeftRightKeys);
+    if (key != Key::None) {
+        menu.goodsIndex = offeredLineMove(menu.goodsIndex, key, [&](std::int32_t i) { return goodsOffered(game, i); });
+        app::playEffect(game, app::Cursor);
+    }
+    switch (pressedAction(game.input)) {
+        case Action::Confirm:
+            if (game.shop.money < 0) {
+                refuse(game, "資金がありません");
+            } else if (game.shop.orders.size() >= static_cast<std::size_t>(economy::MaxOrders)) {
+                refuse(game, "これ以上注文できません");
+            } else {
+                menu.goodsStep = Quantity;
+                app::playEffect(game, app::Confirm);
+            }
+            break;
+        case Action::Cancel:
+            menu.goodsIndex = 0;
+            menu.screen = MainMenu;
+            app::playEffect(game, app::Cancel);
+            break;
+        case Action::None: break;
+    }
+}
+
+void updateQuantity(Game& game) {
+    MenuState& menu = game.menu;
+    stepDigitEntry(game, menu.quantityDigits, menu.quantityDigitPos, pressedCursorKey(game.input, AllCursorKeys));
+    switch (pressedAction(game.input)) {
+        case Action::Confirm: {
+            const std::int64_t q = quantity(menu);
+            if (q == 0) {
+                refuse(game, "数値を設定してください");
+            } else if (q > economy::warehouseCapacity(game)) {
+                refuse(game, "倉庫の最大容量以上は設定できません");
+            } else if (orderTotal(game) > game.shop.money) {
+                refuse(game, "資金が足りません");
+            } else {
+                menu.goodsStep = Confirmation;
+                app::playEffect(game, app::Confirm);
+            }
+            break;
+        }
+        case Action::Cancel:
+            backToBrowse(menu);
+            app::playEffect(game, app::Cancel);
+            break;
+        case Action::None: break;
+    }
+}
+
+void updateConfirmation(Game& game) {
+    MenuState& menu = game.menu;
+    toggleChoice(game, menu.goodsCancelChosen, pressedCursorKey(game.input, LeftRightKeys));
+    switch (pressedAction(game.input)) {
+        case Action::Confirm:
+            if (!menu.goodsCancelChosen) {
+                placeOrder(game);
+            } else {
+                backToBrowse(menu);
+                app::playEffect(game, app::Cancel);
+            }
+            break;
+        case Action::Cancel:
+            menu.goodsCancelChosen = false;
+            menu.goodsStep = Quantity;  // the digits are kept
+            app::playEffect(game, app::Cancel);
+            break;
+        case Action::None: break;
+    }
+}
+
+struct Figure {
+    const char* label;
+    const char* labelPoint;
+    const char* valuePoint;
+};
+
+void drawFigure(Game& game, const Figure& f, const std::string& value, platform::Colour colour = app::Black) {
+    drawAt(game, f.labelPoint, f.label, app::Font16);
+    drawCentred(game, f.valuePoint, value, app::Font20, colour);
+}
+
+void drawQuantityWindow(Game& game, const std::string& name) {
+    const MenuState& menu = game.menu;
+    const auto& d = menu.quantityDigits;
+    drawDimLayer(game, DimAlpha);
+    drawWindow(game, menu.windowImages[2], "GOODS_INPUT_WINDOW", WindowAlpha);
+    drawAt(game, "GOODS_INPUT_TEXT_TOP", app::format("%sを", name.c_str()), app::Font16);
+    drawCentred(game, "GOODS_INPUT_NUMBER_START", app::format("%d  %d  %d  %d", d[3], d[2], d[1], d[0]), app::Font20);
+    drawDigitBox(game, DigitCursorPoints, menu.quantityDigitPos);
+    drawAt(game, "GOODS_INPUT_TEXT_BOTTOM", "個仕入れる", app::Font16);
+    const std::int64_t total = orderTotal(game);
+    drawAt(game, "GOODS_INPUT_BUY_TOTAL_TEXT", "仕入価格合計", app::Font16);
+    drawCentred(game, "GOODS_INPUT_BUY_TOTAL_NUM", app::format("%lld", static_cast<long long>(total)), app::Font20);
+    // Both terms stay within 12 digits, so the difference cannot overflow.
+    const std::int64_t after = game.shop.money - total;
+    drawAt(game, "GOODS_INPUT_AFTER_MONEY_TEXT", "仕入後の資金", app::Font16);
+    drawCentred(game, "GOODS_INPUT_AFTER_MONEY_NUM", app::format("%lld", static_cast<long long>(after)), app::Font20,
+                after < 0 ? app::Red : app::Black);
+}
+
+}  // namespace
+
+void updateGoodsMenu(Game& game) {
+    switch (game.menu.goodsStep) {
+        case Quantity: updateQuantity(game); break;
+        case Confirmation: updateConfirmation(game); break;
+        default: updateBrowse(game); break;
+    }
+}
+
+void drawGoodsMenu(Game& game) {
+    const MenuState& menu = game.menu;
+    const std::int32_t index = menu.goodsIndex;
+    const economy::Goods* g = goodsRow(game, index);
+    const std::string name = g ? g->name : std::string();
+
+    if (menu.goodsStep == Browse) drawDimLayer(game, DimAlpha);
+    drawWindow(game, menu.windowImages[1], "GOODS_MENU_WINDOW", WindowAlpha);
+    drawCentred(game, "GOODS_NAME_TEXT", name, app::Font20);
+    const app::Point nameBox = app::point(game, "GOODS_NAME_CURSOR");
+    platform::drawBox(nameBox.x, nameBox.y, nameBox.x + 80, nameBox.y + 30, app::Red, false);
+    drawAt(game, "GOODS_BACK_TEXT", "← 前の商品へ", app::Font16);
+    drawAt(game, "GOODS_NEXT_TEXT", "次の商品へ →", app::Font16);
+
+    const auto number = [](int v) { return app::format("%d", v); };
+    const bool bigSale = economy::isEffectActive(game.activeEffect, BigSaleEvent) && game.activeEffect.goodsIndex == index;
+    const bool peddler = economy::isEffectActive(game.activeEffect, PeddlerEvent);
+    drawFigure(game, {"仕入価格", "GOODS_BUY_TEXT", "GOODS_BUY_NUM"}, number(economy::effectiveBuyPrice(game, index)),
+               bigSale ? app::Red : app::Black);
+    drawFigure(game, {"販売価格", "GOODS_SELL_TEXT", "GOODS_SELL_NUM"}, number(economy::currentSellPrice(game, index)));
+    drawFigure(game, {"仕入期間", "GOODS_DAY_TEXT", "GOODS_DAY_NUM"},
+               app::format("%d週", economy::orderLeadWeeks(game, index)), peddler ? app::Red : app::Black);
+    drawFigure(game, {"仕入中", "GOODS_ORDER_TEXT", "GOODS_ORDER_NUM"}, number(economy::onOrderQuantity(game, index)));
+    const auto* held = (index >= 0 && index < economy::GoodsCount) ? &game.shop.stock[static_cast<std::size_t>(index)] : nullptr;
+    drawFigure(game, {"保有数", "GOODS_HOLD_TEXT", "GOODS_HOLD_NUM"}, number(held ? *held : 0));
+    drawFigure(game, {"倉庫", "GOODS_WAREHOUSE_TEXT", "GOODS_WAREHOUSE_NUM"},
+               app::format("%d / %d", economy::warehouseUsed(game), economy::warehouseCapacity(game)));
+    drawFigure(game, {"先週の仕入価格", "GOODS_LAST_WEEK_TEXT", "GOODS_LAST_WEEK_NUM"},
+               number(economy::lastWeekBuyPrice(game, index)));
+    drawFigure(game, {"先々週の仕入価格", "GOODS_BEFORE_LAST_WEEK_TEXT", "GOODS_BEFORE_LAST_WEEK_NUM"},
+               number(economy::weekBeforeLastBuyPrice(game, index)));
+    drawFigure(game, {"今月の平均", "GOODS_THIS_MONTH_AVERAGE_TEXT", "GOODS_THIS_MONTH_AVERAGE_NUM"},
+               number(economy::thisMonthAverage(game, index)));
+    drawFigure(game, {"先月の平均", "GOODS_LAST_MONTH_AVERAGE_TEXT", "GOODS_LAST_MONTH_AVERAGE_NUM"},
+               number(economy::lastMonthAverage(game, index)));
+    drawFigure(game, {"今年の平均", "GOODS_THIS_YEAR_AVERAGE_TEXT", "GOODS_THIS_YEAR_AVERAGE_NUM"},
+               number(economy::thisYearAverage(game, index)));
+    drawFigure(game, {"去年の平均", "GOODS_LAST_YEAR_AVERAGE_TEXT", "GOODS_LAST_YEAR_AVERAGE_NUM"},
+               number(economy::lastYearAverage(game, index)));
+
+    if (menu.goodsStep >= Quantity) drawQuantityWindow(game, name);
+    if (menu.goodsStep == Confirmation) drawChoicePair(game, Choice, menu.goodsCancelChosen, CursorAlpha);
+}
+
+}  // namespace menus

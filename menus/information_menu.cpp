@@ -1,0 +1,136 @@
+// The information screen: six read-only pages chosen by tabs in a grid of three columns (shop
+// information, warehouse list, cumulative sales and the facilities built on each track).
+#include "app/game.h"
+#include "menus/screens.h"
+#include "menus/widgets.h"
+
+namespace menus {
+namespace {
+
+enum InfoPage { ShopInfo = 0, WarehouseList = 1, TotalSales = 2, GoodsFacilities = 3, IndustryFacilities = 4, PublicFacilities = 5 };
+
+constexpr const char* TabLabels[6] = {"店情報", "倉庫一覧", "累計販売", "商品施設", "産業施設", "公共施設"};
+
+// Mark i of a level 0..9: half when the level is 2i, full above it, empty below.
+std::array<Mark, 5> levelMarks(std::int32_t level) {
+    std::array<Mark, 5> marks{};
+    for (std::int32_t i = 0; i < 5; ++i)
+        marks[static_cast<std::size_t>(i)] = level == 2 * i ? HalfMark : level > 2 * i ? FullMark : EmptyMark;
+    return marks;
+}
+
+void drawShopInfo(Game& game) {
+    const economy::ShopState& shop = game.shop;
+    drawAt(game, "INFORMATION_SHOP_PEERAGE_TEXT", "爵位", app::Font16);
+    drawCentred(game, "INFORMATION_SHOP_PEERAGE_NUM", economy::currentTitle(game), app::Font20);
+
+    const std::int32_t spacing = app::constant(game, "INFORMATION_GRADE_WIDTH");
+    struct Track {
+        const char* label;
+        const char* labelPoint;
+        const char* marksPoint;
+        std::int32_t level;
+    };
+    const Track tracks[3] = {
+        {"商品", "INFORMATION_SHOP_GOODS_TEXT", "INFORMATION_SHOP_GOODS_START", shop.goodsLevel},
+        {"産業", "INFORMATION_SHOP_INDUSTRY_TEXT", "INFORMATION_SHOP_INDUSTRY_START", shop.industryLevel},
+        {"公共", "INFORMATION_SHOP_PUBLIC_TEXT", "INFORMATION_SHOP_PUBLIC_START", shop.publicLevel},
+    };
+    for (const Track& t : tracks) {
+        drawAt(game, t.labelPoint, t.label, app::Font16);
+        drawMarks(game, app::point(game, t.marksPoint), spacing, levelMarks(t.level));
+    }
+
+    struct Sales {
+        const char* label;
+        const char* labelPoint;
+        const char* valuePoint;
+        std::int32_t value;
+    };
+    const Sales sales[4] = {
+        {"今月の売上", "INFORMATION_SHOP_THIS_MONTH_TEXT", "INFORMATION_SHOP_THIS_MONTH_NUM", shop.salesThisMonth},
+        {"先月の売上", "INFORMATION_SHOP_LAST_MONTH_TEXT", "INFORMATION_SHOP_LAST_MONTH_NUM", shop.salesLastMonth},
+        {"今年の売上", "INFORMATION_SHOP_THIS_YEAR_TEXT", "INFORMATION_SHOP_THIS_YEAR_NUM", shop.salesThisYear},
+        {"去年の売上", "INFORMATION_SHOP_LAST_YEAR_TEXT", "INFORMATION_SHOP_LAST_YEAR_NUM", shop.salesLastYear},
+    };
+    for (const Sales& s : sales) {
+        drawAt(game, s.labelPoint, s.label, app::Font16);
+        drawCentred(game, s.valuePoint, app::format("%d", s.value), app::Font20);
+    }
+}
+
+// The goods on sale in four columns, up to the first goods item not on sale, each with a figure.
+void drawGoodsList(Game& game, const char* namePoint, const char* figurePoint,
+                   const std::array<std::int32_t, economy::GoodsCount>& figures) {
+    const app::Point p = app::point(game, namePoint);
+    const app::Point q = app::point(game, figurePoint);
+    const std::int32_t width = app::constant(game, "INFORMATION_GOODS_WIDTH");
+    const std::int32_t height = app::constant(game, "INFORMATION_GOODS_HEIGHT");
+    for (std::int32_t m = 0; m < economy::GoodsCount; ++m) {
+        const economy::Goods* g = app::checkedAt(game, game.goods, m, "goods_info.csv");
+        if (!g || g->requiredLevel > game.shop.goodsLevel) break;
+        const std::int32_t column = m % 4, line = m / 4;
+        app::drawText(game, layoutOffset(p.x, column, width), layoutOffset(p.y, line, height), g->name, app::Black,
+                      app::Font16);
+        app::drawTextCentred(game, app::Point{layoutOffset(q.x, column, width), layoutOffset(q.y, line, height)},
+                             app::format("%d", figures[static_cast<std::size_t>(m)]), app::Black, app::Font16);
+    }
+}
+
+void drawFacilities(Game& game, int track) {
+    const app::Point start = app::point(game, "INFORMATION_FACILITY_START");
+    const std::int32_t width = app::constant(game, "INFORMATION_FACILITY_WIDTH");
+    const std::int32_t height = app::constant(game, "INFORMATION_FACILITY_HEIGHT");
+    std::int32_t k = 0;
+    for (const economy::Facility* f : economy::builtFacilities(game, track)) {
+        if (f) {
+            app::drawTextCentred(game, app::Point{layoutOffset(start.x, k % 4, width), layoutOffset(start.y, k / 4, height)},
+                                 f->facilityName, app::Black, app::Font20);
+        }
+        ++k;
+    }
+}
+
+}  // namespace
+
+void updateInformationMenu(Game& game) {
+    MenuState& menu = game.menu;
+    const Key key = pressedCursorKey(game.input, AllCursorKeys);
+    if (key != Key::None) {
+        menu.infoPage = plainGridMove(menu.infoPage, key);
+        app::playEffect(game, app::Cursor);
+    }
+    if (pressedAction(game.input) == Action::Cancel) {
+        menu.infoPage = ShopInfo;
+        menu.screen = MainMenu;
+        app::playEffect(game, app::Cancel);
+    }
+}
+
+void drawInformationMenu(Game& game) {
+    const MenuState& menu = game.menu;
+    const std::int32_t page = menu.infoPage;
+    drawDimLayer(game, DimAlpha);  // always: the screen has no second window
+    drawWindow(game, menu.windowImages[5], "INFORMATION_MENU_WINDOW", WindowAlpha);
+    const app::Point cursor = app::point(game, "INFORMATION_CURSOR_START");
+    drawCursorImage(game, layoutOffset(cursor.x, page % 3, app::constant(game, "INFORMATION_CURSOR_WIDTH")),
+                    layoutOffset(cursor.y, page / 3, app::constant(game, "INFORMATION_CURSOR_HEIGHT")), CursorAlpha);
+    const app::Point text = app::point(game, "INFORMATION_TEXT_START");
+    const std::int32_t textWidth = app::constant(game, "INFORMATION_TEXT_WIDTH");
+    const std::int32_t textHeight = app::constant(game, "INFORMATION_TEXT_HEIGHT");
+    for (std::int32_t i = 0; i < 6; ++i)
+        app::drawTextCentred(game, app::Point{layoutOffset(text.x, i % 3, textWidth), layoutOffset(text.y, i / 3, textHeight)},
+                             TabLabels[i], app::Black, app::Font20);
+
+    switch (page) {
+        case ShopInfo: drawShopInfo(game); break;
+        case WarehouseList: drawGoodsList(game, "INFORMATION_WAREHOUSE_TEXT", "INFORMATION_WAREHOUSE_NUM", game.shop.stock); break;
+        case TotalSales: drawGoodsList(game, "INFORMATION_SELL_TEXT", "INFORMATION_SELL_NUM", game.shop.unitsSold); break;
+        case GoodsFacilities: drawFacilities(game, economy::GoodsTrack); break;
+        case IndustryFacilities: drawFacilities(game, economy::IndustryTrack); break;
+        case PublicFacilities: drawFacilities(game, economy::PublicTrack); break;
+        default: break;
+    }
+}
+
+}  // namespace menus

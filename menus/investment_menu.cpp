@@ -1,0 +1,231 @@
+// The investment screen: choose a track, enter an amount, confirm the payment; with the gauge
+// of the applied and planned money against the next level and the facility it builds.
+#include "app/game.h"
+#include "menus/screens.h"
+#include "menus/widgets.h"
+
+#include <algorithm>
+
+namespace menus {
+namespace {
+
+enum InvestStep { ChooseTrack = 0, Amount = 1, Confirmation = 2 };
+
+constexpr int TrackCount = 3;
+constexpr int TopLevel = 9;
+
+struct Track {
+    const char* label;
+    const char* prefix;  // of the entry window and of the message
+    const char* table;
+};
+constexpr Track Tracks[TrackCount] = {
+    {"商品投資", "商品投資に", "goods_investment.csv"},
+    {"産業投資", "産業投資に", "industry_investment.csv"},
+    {"公共投資", "公共投資に", "public_investment.csv"},
+};
+
+constexpr const char* DigitCursorPoints[8] = {
+    "INVESTMENT_INPUT_NUMBER_CURSOR_0", "INVESTMENT_INPUT_NUMBER_CURSOR_1", "INVESTMENT_INPUT_NUMBER_CURSOR_2",
+    "INVESTMENT_INPUT_NUMBER_CURSOR_3", "INVESTMENT_INPUT_NUMBER_CURSOR_4", "INVESTMENT_INPUT_NUMBER_CURSOR_5",
+    "INVESTMENT_INPUT_NUMBER_CURSOR_6", "INVESTMENT_INPUT_NUMBER_CURSOR_7",
+};
+constexpr ChoicePoints Choice = {"INVESTMENT_INPUT_CONFIRM_CURSOR", "INVESTMENT_INPUT_CANSEL_CURSOR",
+                                 "INVESTMENT_INPUT_CONFIRM", "INVESTMENT_INPUT_CANSEL"};
+
+// The track shown, kept inside 0..2 so that no table is addressed outside the three.
+std::size_t trackIndex(const MenuState& menu) {
+    return static_cast<std::size_t>(std::clamp(menu.investTrack, 0, TrackCount - 1));
+}
+
+const economy::Facility* facilityRow(Game& game, std::size_t track, std::int32_t row) {
+    return app::checkedAt(game, game.investments[track], row, Tracks[track].table);
+}
+
+std::int32_t amount(const MenuState& menu) { return static_cast<std::int32_t>(digitValue(menu.amountDigits)); }
+
+// The goods track stops with its applied money equal to the cost of row 4 at level 3 (row 7 at
+// level 6) until the shop extension raises the level.
+bool waitsForShopExtension(Game& game, std::size_t track) {
+    if (track != economy::GoodsTrack) return false;
+    const std::int32_t level = game.shop.goodsLevel;
+    if (level != 3 && level != 6) return false;
+    const economy::Facility* next = facilityRow(game, track, level == 3 ? 4 : 7);
+    return next && game.shop.investmentDone[track] == next->levelCost;
+}
+
+void backToTrackChoice(MenuState& menu) {
+    clearDigits(menu.amountDigits, menu.amountDigitPos);
+    menu.investCancelChosen = false;
+    menu.investStep = ChooseTrack;
+}
+
+void payIn(Game& game) {
+    MenuState& menu = game.menu;
+    const std::size_t track = trackIndex(menu);
+    const std::int32_t a = amount(menu);
+    economy::payInvestment(game, static_cast<int>(track), a);
+    app::addMessage(game, app::format("%s%d投資しました", Tracks[track].prefix, a));
+    app::playEffect(game, app::Money);
+    backToTrackChoice(menu);
+}
+
+void updateTrackChoice(Game& game) {
+    MenuState& menu = game.menu;
+    const Key key = pressedCursorKey(game.input, LeftRightKeys);
+    if (key != Key::None) {
+        menu.investTrack = ringMove(menu.investTrack, TrackCount, key == Key::Left ? -1 : +1);
+        app::playEffect(game, app::Cursor);
+    }
+    switch (pressedAction(game.input)) {
+        case Action::Confirm: {
+            const std::size_t track = trackIndex(menu);
+            if (waitsForShopExtension(game, track)) {
+                refuse(game, "先に増築してください");
+            } else if (economy::trackLevel(game.shop, static_cast<int>(track)) >= TopLevel) {
+                refuse(game, "これ以上投資できません");
+            } else {
+                menu.investStep = Amount;
+                app::playEffect(game, app::Confirm);
+            }
+            break;
+        }
+        case Action::Cancel:
+            menu.investTrack = 0;
+            menu.screen = MainMenu;
+            app::playEffect(game, app::Cancel);
+            break;
+        case Action::None: break;
+    }
+}
+
+void updateAmount(Game& game) {
+    MenuState& menu = game.menu;
+    stepDigitEntry(game, menu.amountDigits, menu.amountDigitPos, pressedCursorKey(game.input, AllCursorKeys));
+    switch (pressedAction(game.input)) {
+        case Action::Confirm: {
+            const std::int32_t a = amount(menu);
+            if (a == 0) {
+                refuse(game, "数値を設定してください");
+            } else if (a > game.shop.money) {
+                refuse(game, "資金が足りません");
+            } else {
+                menu.investStep = Confirmation;
+                app::playEffect(game, app::Confirm);
+            }
+            break;
+        }
+        case Action::Cancel:
+            backToTrackChoice(menu);
+            app::playEffect(game, app::Cancel);
+            break;
+        case Action::None: break;
+    }
+}
+
+void updateConfirmation(Game& game) {
+    MenuState& menu = game.menu;
+    toggleChoice(game, menu.investCancelChosen, pressedCursorKey(game.input, LeftRightKeys));
+    switch (pressedAction(game.input)) {
+        case Action::Confirm:
+            if (!menu.investCancelChosen) {
+                payIn(game);
+            } else {
+                backToTrackChoice(menu);
+                app::playEffect(game, app::Cancel);
+            }
+            break;
+        case Action::Cancel:
+            menu.investCancelChosen = false;
+            menu.investStep = Amount;  // the digits are kept
+            app::playEffect(game, app::Cancel);
+            break;
+        case Action::None: break;
+    }
+}
+
+// The gauge against the cost of the next level: the planned part (planned plus applied) in Blue,
+// the applied part over it in Red, each 2 pixels per percent and at most 200 pixels.
+void drawGauge(Game& game, std::size_t track, std::int32_t level) {
+    if (level >= TopLevel) return;
+    const economy::Facility* next = economy::nextFacility(game, static_cast<int>(track));
+    if (!next || next->levelCost <= 0) return;  // a cost of 0 or less is a data error: no bars
+    const double cost = next->levelCost;
+    const double done = game.shop.investmentDone[track];
+    const double planned = game.shop.investmentPlanned[track];
+    const double plannedPart = std::clamp((planned + done) / cost * 100.0, 0.0, 100.0);
+    const double donePart = std::clamp(done / cost * 100.0, 0.0, 100.0);
+    const app::Point start = app::point(game, "INVESTMENT_GAGE_START");
+    const std::int32_t height = app::constant(game, "INVESTMENT_GAGE_HEIGHT");
+    const std::int32_t bottom = layoutOffset(start.y, 1, height);
+    platform::drawBox(start.x, start.y, layoutOffset(start.x, 2, static_cast<std::int32_t>(plannedPart)), bottom,
+                      app::Blue, true, 120);
+    platform::drawBox(start.x, start.y, layoutOffset(start.x, 2, static_cast<std::int32_t>(donePart)), bottom,
+                      app::Red, true, 192);
+}
+
+void drawAmountWindow(Game& game, std::size_t track) {
+    const MenuState& menu = game.menu;
+    const auto& d = menu.amountDigits;
+    drawDimLayer(game, DimAlpha);
+    drawWindow(game, menu.windowImages[2], "INVESTMENT_INPUT_WINDOW", Opaque);
+    drawAt(game, "INVESTMENT_INPUT_TEXT_TOP", Tracks[track].prefix, app::Font16);
+    drawAt(game, "INVESTMENT_INPUT_NUMBER_START",
+           app::format("%d %d %d %d %d %d %d %d", d[7], d[6], d[5], d[4], d[3], d[2], d[1], d[0]), app::Font20);
+    drawDigitBox(game, DigitCursorPoints, menu.amountDigitPos);
+    drawAt(game, "INVESTMENT_INPUT_TEXT_BOTTOM", "投資する", app::Font16);
+    const std::int64_t a = amount(menu);
+    drawAt(game, "INVESTMENT_INPUT_PLAN_TOTAL_TEXT", "投資予定総額", app::Font16);
+    drawCentred(game, "INVESTMENT_INPUT_PLAN_TOTAL_NUM",
+                app::format("%lld", static_cast<long long>(a + game.shop.investmentPlanned[track])), app::Font20);
+    const std::int64_t after = game.shop.money - a;
+    drawAt(game, "INVESTMENT_INPUT_AFTER_MONEY_TEXT", "投資後の資金", app::Font16);
+    drawCentred(game, "INVESTMENT_INPUT_AFTER_MONEY_NUM", app::format("%lld", static_cast<long long>(after)),
+                app::Font20, after < 0 ? app::Red : app::Black);
+}
+
+}  // namespace
+
+void updateInvestmentMenu(Game& game) {
+    switch (game.menu.investStep) {
+        case Amount: updateAmount(game); break;
+        case Confirmation: updateConfirmation(game); break;
+        default: updateTrackChoice(game); break;
+    }
+}
+
+void drawInvestmentMenu(Game& game) {
+    const MenuState& menu = game.menu;
+    const std::size_t track = trackIndex(menu);
+    const std::int32_t level = economy::trackLevel(game.shop, static_cast<int>(track));
+
+    if (menu.investStep == ChooseTrack) drawDimLayer(game, DimAlpha);
+    drawWindow(game, menu.windowImages[3], "INVESTMENT_MENU_WINDOW", WindowAlpha);
+    const app::Point cursor = app::point(game, "INVESTMENT_CURSOR_START");
+    drawCursorImage(game, layoutOffset(cursor.x, static_cast<std::int32_t>(track), app::constant(game, "INVESTMENT_CURSOR_WIDTH")),
+                    cursor.y, CursorAlpha);
+    const app::Point text = app::point(game, "INVESTMENT_TEXT_START");
+    const std::int32_t textWidth = app::constant(game, "INVESTMENT_TEXT_WIDTH");
+    for (int i = 0; i < TrackCount; ++i)
+        app::drawText(game, layoutOffset(text.x, i, textWidth), text.y, Tracks[i].label, app::Black, app::Font20);
+
+    drawCentred(game, "INVESTMENT_OVER_TEXT", "投資完了額", app::Font16);
+    drawCentred(game, "INVESTMENT_OVER_NUM", app::format("%d", game.shop.investmentDone[track]), app::Font20);
+    drawCentred(game, "INVESTMENT_PLAN_TEXT", "投資予定額", app::Font16);
+    drawCentred(game, "INVESTMENT_PLAN_NUM", app::format("%d", game.shop.investmentPlanned[track]), app::Font20);
+    drawCentred(game, "INVESTMENT_GAGE_0%", "0%", app::Font16);
+    drawCentred(game, "INVESTMENT_GAGE_100%", "100%", app::Font16);
+    drawGauge(game, track, level);
+    drawWindow(game, menu.gaugeImage, "INVESTMENT_GAGE", Opaque);
+
+    const economy::Facility* next = level < TopLevel ? economy::nextFacility(game, static_cast<int>(track)) : nullptr;
+    drawAt(game, "INVESTMENT_BUILDING_NAME_TEXT", "建築予定施設", app::Font16);
+    drawCentred(game, "INVESTMENT_BUILDING_NAME", next ? next->facilityName : std::string("無し"), app::Font20);
+    drawAt(game, "INVESTMENT_BUILDING_EFFECT_TEXT", "施設効果", app::Font16);
+    drawCentred(game, "INVESTMENT_BUILDING_EFFECT", next ? next->facilityEffect : std::string("無し"), app::Font20);
+
+    if (menu.investStep >= Amount) drawAmountWindow(game, track);
+    if (menu.investStep == Confirmation) drawChoicePair(game, Choice, menu.investCancelChosen, CursorAlpha);
+}
+
+}  // namespace menus

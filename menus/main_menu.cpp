@@ -1,0 +1,110 @@
+// The menu record's loading and reset, the dispatch to the current screen, and the main menu
+// with its seven entries.
+#include "app/game.h"
+#include "menus/screens.h"
+#include "menus/widgets.h"
+
+namespace menus {
+namespace {
+
+constexpr int EntryCount = 7;
+
+struct Entry {
+    const char* label;
+    const char* point;
+};
+constexpr Entry Entries[EntryCount] = {
+    {"商品", "GOODS_TEXT"},       {"投資", "INVESTMENT_TEXT"}, {"宣伝", "PUBLICITY_TEXT"},
+    {"情報", "INFORMATION_TEXT"}, {"装飾", "DECORATION_TEXT"}, {"増築", "EXTENSION_TEXT"},
+    {"設定", "CONFIG_TEXT"},
+};
+
+constexpr const char* WindowFiles[7] = {
+    "Data/Img/menu00.png", "Data/Img/menu01.png", "Data/Img/menu02.png", "Data/Img/menu03.png",
+    "Data/Img/menu04.png", "Data/Img/menu05.png", "Data/Img/menu06.png",
+};
+constexpr int GradeCell = 27;
+
+}  // namespace
+
+void loadMenuImages(Game& game) {
+    MenuState& menu = game.menu;
+    for (std::size_t i = 0; i < menu.windowImages.size(); ++i) menu.windowImages[i] = platform::loadImage(WindowFiles[i]);
+    menu.gaugeImage = platform::loadImage("Data/Img/gage00.png");
+    menu.cursorImage = platform::loadImage("Data/Img/cursor00.png");
+    // grade.png holds three 27 x 27 marks side by side: empty, half, full.
+    const int grade = platform::loadImage("Data/Img/grade.png");
+    for (std::size_t i = 0; i < menu.gradeImages.size(); ++i)
+        menu.gradeImages[i] = platform::cutImage(grade, static_cast<int>(i) * GradeCell, 0, GradeCell, GradeCell);
+}
+
+void resetMenuState(MenuState& menu) {
+    MenuState fresh;
+    fresh.windowImages = menu.windowImages;
+    fresh.gaugeImage = menu.gaugeImage;
+    fresh.cursorImage = menu.cursorImage;
+    fresh.gradeImages = menu.gradeImages;
+    menu = fresh;
+}
+
+void updateMenu(Game& game) {
+    switch (game.menu.screen) {
+        case GoodsMenu: updateGoodsMenu(game); break;
+        case InvestmentMenu: updateInvestmentMenu(game); break;
+        case PublicityMenu: updatePublicityMenu(game); break;
+        case InformationMenu: updateInformationMenu(game); break;
+        case DecorationMenu: updateDecorationMenu(game); break;
+        case ExtensionMenu: updateExtensionMenu(game); break;
+        case ConfigMenu: updateConfigMenu(game); break;
+        default: updateMainMenu(game); break;
+    }
+}
+
+void drawMenu(Game& game) {
+    switch (game.menu.screen) {
+        case GoodsMenu: drawGoodsMenu(game); break;
+        case InvestmentMenu: drawInvestmentMenu(game); break;
+        case PublicityMenu: drawPublicityMenu(game); break;
+        case InformationMenu: drawInformationMenu(game); break;
+        case DecorationMenu: drawDecorationMenu(game); break;
+        case ExtensionMenu: drawExtensionMenu(game); break;
+        case ConfigMenu: drawConfigMenu(game); break;
+        default: drawMainMenu(game); break;
+    }
+}
+
+// Cancel is tested before Confirm here: both in one frame close the menu.
+void updateMainMenu(Game& game) {
+    MenuState& menu = game.menu;
+    switch (pressedCursorKey(game.input, UpDownKeys)) {
+        case Key::Up:
+            menu.mainCursor = ringMove(menu.mainCursor, EntryCount, -1);
+            app::playEffect(game, app::Cursor);
+            break;
+        case Key::Down:
+            menu.mainCursor = ringMove(menu.mainCursor, EntryCount, +1);
+            app::playEffect(game, app::Cursor);
+            break;
+        default: break;
+    }
+    if (app::cancelPressed(game.input)) {
+        menu.mainCursor = 0;
+        game.menuOpen = false;
+        app::playEffect(game, app::Cancel);
+    } else if (app::confirmPressed(game.input)) {
+        menu.screen = menu.mainCursor + 1;
+        app::playEffect(game, app::Confirm);
+    }
+}
+
+void drawMainMenu(Game& game) {
+    const MenuState& menu = game.menu;
+    drawDimLayer(game, DimAlpha);
+    drawWindow(game, menu.windowImages[0], "MAIN_MENU_WINDOW", WindowAlpha);
+    const app::Point window = app::point(game, "MAIN_MENU_WINDOW");
+    drawCursorImage(game, window.x, layoutOffset(window.y, menu.mainCursor, app::constant(game, "MENU_HEIGHT")),
+                    CursorAlpha);
+    for (const Entry& e : Entries) drawAt(game, e.point, e.label, app::Font20);
+}
+
+}  // namespace menus
