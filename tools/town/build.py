@@ -228,13 +228,10 @@ def build_all():
     for (style, stage), patch in walls.items():
         files["Data/Decoration/Wall/wall%02d_s%d.csv" % (style, stage)] = csv_bytes(
             ["layer,x,y,tile"] + ["%d,%d,%d,%d" % p for p in patch])
-    print("tiles used: %d" % len(b.bank))
-    if len(b.bank) > 840:
-        b.bank.images = b.bank.images[:840]
     files["Data/Img/npc.png"] = png_bytes(figures.npc_sheet())
     files["Data/Img/wipe.png"] = png_bytes(figures.balloon())
     sheets = b.bank.sheets()
     files["Data/Img/chip00.png"] = png_bytes(sheets[0])
     files["Data/Img/chip01.png"] = png_bytes(sheets[1])
-    print("tiles used: %d of %d" % (len(b.bank), 840))
+    print("tiles used: %d of 840" % len(b.bank))
     return files

@@ -60,7 +60,7 @@ def base_ground():
                 g[y][x] = "water"
             elif _in(POND, x, y):
                 g[y][x] = "water"
-            elif _in(PLAZA, x, y) or _in(SHOP_LOT, x, y):
+            elif _in(PLAZA, x, y):
                 g[y][x] = "plaza"
     # park paths: a ring around the pond and a path to the south gate
     px0, py0, px1, py1 = PARK
@@ -75,13 +75,9 @@ def base_ground():
             g[y][x] = "gravel"
     for x in range(49, 54):
         g[48][x] = "gravel"
-    # the shop's back yard
-    for y in range(36, 39):
-        for x in range(36, 50):
-            g[y][x] = "yard"
-    for y in range(36, 57):
-        for x in range(47, 50):
-            g[y][x] = "yard"
+    # a paved apron before the shop door
+    for y in range(45, 49):
+        g[y][36] = "plaza"
     return g
 
 

@@ -1,0 +1,396 @@
+#!/usr/bin/python3
+"""Checks the town data under Data/ the way the game will use it.
+
+- every level map holds 7 layers of 100 x 100 integers, tile ids 0..839 in layers 1..6;
+- the season marker (ground cell (0, 0)) holds the winter code 4 and no other seasonal code
+  appears in the ground layer;
+- floor, wall and road patches write tiles only (never layer 0), inside the map, ids < 840;
+  object patches write walk values 0 or 1 and never open a cell the level map blocks;
+- the point tables have their rows, facings 0..3, clerk facings 1 or 2, >= 2 browsing points;
+- every route the customers take is walkable (orthogonal steps over the walk layer, the start
+  cell needs no walk test, the goal must be walkable and differ from the start) on every level
+  map with no object, with each object alone and with all objects placed: spawn -> street lane
+  or entrance row -> browsing points -> register -> entrance lane -> street lane -> every edge;
+- figures standing at the entrance lane, the browsing points and the register are not covered
+  by tiles of layers 4..6;
+- the images: sheet sizes, pure-green transparency without green-ish fringes.
+
+    /usr/bin/python3 tools/check_town.py              exit status 1 on any problem
+    /usr/bin/python3 tools/check_town.py --root DIR   check DIR/Data instead
+"""
+
+import os
+import sys
+from collections import deque
+
+from PIL import Image
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+KEY = (0, 255, 0)
+N = 100
+MAX_TILE = 840
+
+problems = []
+
+
+def problem(msg):
+    problems.append(msg)
+
+
+def read_lines(rel):
+    path = os.path.join(ROOT, rel)
+    with open(path, "rb") as f:
+        data = f.read()
+    if data and not data.endswith(b"\r\n"):
+        problem("%s: last line has no CR LF" % rel)
+    text = data.decode("cp932")
+    if "\n" in text.replace("\r\n", ""):
+        problem("%s: bare LF line end" % rel)
+    return [l for l in text.split("\r\n")][:-1] if text.endswith("\r\n") else text.split("\r\n")
+
+
+def ints(line, rel):
+    try:
+        return [int(t) for t in line.replace("\t", ",").split(",")]
+    except ValueError:
+        problem("%s: not a line of integers: %r" % (rel, line[:60]))
+        return []
+
+
+def table(rel, header, width):
+    lines = read_lines(rel)
+    if header:
+        lines = lines[1:]
+    out = []
+    for l in lines:
+        v = ints(l, rel)
+        if len(v) != width:
+            problem("%s: %d fields in %r, expected %d" % (rel, len(v), l[:60], width))
+            continue
+        out.append(v)
+    return out
+
+
+# -- maps ----------------------------------------------------------------------------------------
+def load_maps():
+    maps = []
+    paths = [l.split(",")[0] for l in read_lines("Data/Map/map_info.csv")]
+    if len(paths) != 10:
+        problem("map_info.csv names %d maps, expected 10" % len(paths))
+    for rel in paths:
+        rows = [ints(l, rel) for l in read_lines(rel)]
+        if len(rows) != 700:
+            problem("%s: %d lines, expected 700" % (rel, len(rows)))
+        flat = []
+        for k, r in enumerate(rows):
+            if len(r) != N:
+                problem("%s line %d: %d values" % (rel, k + 1, len(r)))
+                r = (r + [0] * N)[:N]
+            flat += r
+        for i in range(10000, len(flat)):
+            if not 0 <= flat[i] < MAX_TILE:
+                problem("%s: tile id %d at layer %d (%d, %d)" % (rel, flat[i], i // 10000,
+                                                                   i % 100, i // 100 % 100))
+                break
+        if len(flat) >= 20000:
+            if flat[10000] != 4:
+                problem("%s: season marker holds %d, expected the winter code 4" % (rel,
+                                                                                    flat[10000]))
+            others = {v for v in flat[10000:20000] if v in (1, 2, 3, 4) and v != flat[10000]}
+            if others:
+                problem("%s: ground layer holds seasonal codes %s besides the marker" %
+                        (rel, sorted(others)))
+        maps.append(flat)
+    return maps
+
+
+def check_tile_patch(rel, rows, walk):
+    for r in rows:
+        layer, x, y, tile = r[:4]
+        if not 1 <= layer <= 6:
+            problem("%s: writes layer %d" % (rel, layer))
+        if not (0 <= x < N and 0 <= y < N):
+            problem("%s: cell (%d, %d) outside the map" % (rel, x, y))
+        if not 0 <= tile < MAX_TILE:
+            problem("%s: tile id %d" % (rel, tile))
+        if walk and r[4] not in (0, 1):
+            problem("%s: walk value %d" % (rel, r[4]))
+
+
+def load_patches():
+    floors = [[table("Data/Decoration/Floor/floor%02d_s%d.csv" % (i, s), True, 4)
+               for s in range(3)] for i in range(10)]
+    walls = [[table("Data/Decoration/Wall/wall%02d_s%d.csv" % (i, s), True, 4)
+              for s in range(3)] for i in range(10)]
+    objs = [[table("Data/Object/obj%02d_s%d.csv" % (i, s), True, 5)
+             for s in range(3)] for i in range(11)]
+    road = table("Data/Decoration/Road/road.csv", True, 4)
+    for i in range(10):
+        for s in range(3):
+            check_tile_patch("floor%02d_s%d" % (i, s), floors[i][s], False)
+            check_tile_patch("wall%02d_s%d" % (i, s), walls[i][s], False)
+    for i in range(11):
+        for s in range(3):
+            check_tile_patch("obj%02d_s%d" % (i, s), objs[i][s], True)
+    check_tile_patch("road", road, False)
+    return floors, walls, objs, road
+
+
+def stage_of(level):
+    return 0 if level <= 3 else (1 if level <= 6 else 2)
+
+
+# -- routes --------------------------------------------------------------------------------------
+def components(walk):
+    comp = [-1] * (N * N)
+    k = 0
+    for start in range(N * N):
+        if walk[start] != 0 or comp[start] >= 0:
+            continue
+        comp[start] = k
+        q = deque([start])
+        while q:
+            c = q.popleft()
+            x, y = c % N, c // N
+            for (nx, ny) in ((x, y - 1), (x, y + 1), (x - 1, y), (x + 1, y)):
+                if 0 <= nx < N and 0 <= ny < N:
+                    n = ny * N + nx
+                    if walk[n] == 0 and comp[n] < 0:
+                        comp[n] = k
+                        q.append(n)
+        k += 1
+    return comp
+
+
+def reachable(comp, walk, a, b):
+    """A route of orthogonal steps from a to b: a needs no walk test, b must be walkable."""
+    (ax, ay), (bx, by) = a, b
+    if not (0 <= bx < N and 0 <= by < N) or walk[by * N + bx] != 0:
+        return False
+    cb = comp[by * N + bx]
+    if 0 <= ax < N and 0 <= ay < N and walk[ay * N + ax] == 0:
+        return comp[ay * N + ax] == cb
+    for (nx, ny) in ((ax, ay - 1), (ax, ay + 1), (ax - 1, ay), (ax + 1, ay)):
+        if 0 <= nx < N and 0 <= ny < N and comp[ny * N + nx] == cb and walk[ny * N + nx] == 0:
+            return True
+    return False
+
+
+def edge_goal(side, x, y):
+    return [(x, 0), (x, 99), (0, y), (99, y)][side]
+
+
+def routes(spawn, entrance, checks, register):
+    """Every (start, goal, what) leg the customer rules produce for one goods level."""
+    ex, ey = entrance[:2]
+    checks = [tuple(c[:2]) for c in checks]
+    register = tuple(register[:2])
+    legs = set()
+    for side in range(4):
+        for lane in range(4):
+            sx, sy = spawn[4 * side + lane][:2]
+            # passers-by
+            street = [(sx, 66 + lane), (sx, 69 - lane), (30 + lane, sy), (33 - lane, sy)][side]
+            legs.add(((sx, sy), street, "passer-by %d/%d to the street" % (side, lane)))
+            for exit_side in range(4):
+                if exit_side != side:
+                    legs.add((street, edge_goal(exit_side, *street),
+                              "passer-by %d/%d to edge %d" % (side, lane, exit_side)))
+            # shoppers
+            if side in (0, 1):
+                door_row = (sx, ey if side == 0 else ey + 1)
+                legs.add(((sx, sy), door_row, "shopper %d/%d to the entrance row" % (side, lane)))
+            else:
+                legs.add(((sx, sy), street, "shopper %d/%d to the street" % (side, lane)))
+                door_row = (street[0], ey + 1)
+                legs.add((street, door_row, "shopper %d/%d street to entrance row" % (side, lane)))
+            for c in checks:
+                legs.add((door_row, c, "shopper %d/%d entrance row to check %r" % (side, lane, c)))
+            stops = list(checks) + [register]
+            for p in stops:
+                if p != register:
+                    legs.add((p, register, "check %r to register" % (p,)))
+                    for q in checks:
+                        if q != p:
+                            legs.add((p, q, "check %r to check %r" % (p, q)))
+                out = (ex - lane, ey + 1 if p[1] > ey else ey)
+                legs.add((p, out, "%r to entrance lane %d" % (p, lane)))
+                for exit_side in range(4):
+                    if exit_side == 0:
+                        legs.add((out, (out[0], 0), "entrance lane %d to edge 0" % lane))
+                    else:
+                        st = (out[0], 66 + lane)
+                        legs.add((out, st, "entrance lane %d to street" % lane))
+                        legs.add((st, edge_goal(exit_side, *st),
+                                  "street %r to edge %d" % (st, exit_side)))
+    return legs
+
+
+def check_routes(level, walk, label, spawn, entrance, checks, register):
+    comp = components(walk)
+    bad = 0
+    for (a, b, what) in sorted(routes(spawn, entrance, checks, register)):
+        if a == b:
+            problem("level %d %s: %s starts at its goal %r (empty route)" % (level, label, what, b))
+            bad += 1
+        elif not reachable(comp, walk, a, b):
+            problem("level %d %s: %s: %r -> %r unreachable" % (level, label, what, a, b))
+            bad += 1
+        if bad > 5:
+            return
+
+
+# -- visibility ----------------------------------------------------------------------------------
+def load_tiles():
+    tiles = []
+    for rel in ("Data/Img/chip00.png", "Data/Img/chip01.png"):
+        img = Image.open(os.path.join(ROOT, rel)).convert("RGB")
+        if img.width < 644 or img.height < 720:
+            problem("%s is %dx%d, needs 644x720" % (rel, img.width, img.height))
+        for r in range(30):
+            for c in range(14):
+                tiles.append(img.crop((46 * c, 24 * r, 46 * c + 46, 24 * r + 24)))
+    return tiles
+
+
+def covered(cells, tiles, masks, x, y, fig):
+    """Pixels of a figure standing on (x, y) hidden by tiles of layers 4..6."""
+    fx, fy = 334 + 24 * (x + y), 1408 + 12 * (y - x)
+    cover = Image.new("L", (20, 36), 0)
+    for layer in (4, 5, 6):
+        for cy in range(y - 3, y + 4):
+            for cx in range(x - 3, x + 4):
+                if not (0 <= cx < N and 0 <= cy < N):
+                    continue
+                t = cells[layer * 10000 + cy * 100 + cx]
+                if t == 0:
+                    continue
+                tx, ty = 320 + 24 * (cx + cy), 1428 + 12 * (cy - cx)
+                cover.paste(255, (tx - fx, ty - fy), masks[t])
+    hit = sum(1 for a, b in zip(cover.getdata(), fig.getdata()) if a and b)
+    return hit
+
+
+def check_images(tiles):
+    for rel in ("Data/Img/chip00.png", "Data/Img/chip01.png", "Data/Img/npc.png",
+                "Data/Img/wipe.png"):
+        img = Image.open(os.path.join(ROOT, rel)).convert("RGB")
+        near = [p for p in set(img.getdata()) if p != KEY and
+                abs(p[0]) + abs(p[1] - 255) + abs(p[2]) < 120]
+        if near:
+            problem("%s holds green-ish colours next to the key: %r" % (rel, near[:5]))
+    npc = Image.open(os.path.join(ROOT, "Data/Img/npc.png"))
+    if npc.size != (240, 360):
+        problem("npc.png is %dx%d, expected 240x360" % npc.size)
+    wipe = Image.open(os.path.join(ROOT, "Data/Img/wipe.png")).convert("RGB")
+    if wipe.size != (260, 44):
+        problem("wipe.png is %dx%d, expected 260x44" % wipe.size)
+    else:
+        for x in range(10, 251):
+            for y in range(14, 31):
+                if wipe.getpixel((x, y)) != (255, 255, 255):
+                    problem("wipe.png: the text band is not plain white at (%d, %d)" % (x, y))
+                    return
+    if any(p != KEY for p in tiles[0].getdata()):
+        problem("tile 0 is not fully transparent")
+
+
+def main():
+    global ROOT
+    if len(sys.argv) > 2 and sys.argv[1] == "--root":
+        ROOT = sys.argv[2]
+    maps = load_maps()
+    floors, walls, objs, road = load_patches()
+    spawn = table("Data/Npc/spawn.csv", False, 3)
+    entrance = table("Data/Npc/entrance.csv", False, 3)
+    register = table("Data/Npc/register.csv", False, 3)
+    clerk = table("Data/Npc/clerk.csv", False, 3)
+    check_paths = read_lines("Data/List/check_list.csv")
+    for name, t, n in (("spawn", spawn, 16), ("entrance", entrance, 10),
+                       ("register", register, 10), ("clerk", clerk, 10),
+                       ("check_list", check_paths, 10)):
+        if len(t) < n:
+            problem("%s has %d rows, needs %d" % (name, len(t), n))
+    checks = [table(p, False, 3) for p in check_paths]
+    for i, c in enumerate(checks):
+        if len(c) < 2:
+            problem("check list %d has %d points, needs 2" % (i, len(c)))
+        if len(set(map(tuple, c))) != len(c):
+            problem("check list %d repeats a point" % i)
+    for name, t in (("spawn", spawn), ("entrance", entrance), ("register", register),
+                    ("clerk", clerk)) + tuple(("check%d" % i, c) for i, c in enumerate(checks)):
+        for r in t:
+            if r[2] not in (0, 1, 2, 3):
+                problem("%s: facing %d" % (name, r[2]))
+    for i, r in enumerate(clerk):
+        if r[2] not in (1, 2):
+            problem("clerk point of level %d faces %d: no clerk would be drawn" % (i, r[2]))
+    for side in range(4):
+        for lane in range(4):
+            x, y = spawn[4 * side + lane][:2]
+            on_edge = [y == 0, y == 99, x == 0, x == 99][side]
+            if not on_edge:
+                problem("spawn point of side %d lane %d (%d, %d) is not on its edge" %
+                        (side, lane, x, y))
+    tiles = load_tiles()
+    check_images(tiles)
+    masks = [Image.frombytes("L", t.size, bytes(0 if p == KEY else 255 for p in t.getdata()))
+             for t in tiles]
+    npc = Image.open(os.path.join(ROOT, "Data/Img/npc.png")).convert("RGB")
+    figs = {}
+    for col in (0, 6):
+        f = npc.crop((20 * col, 0, 20 * col + 20, 36))
+        figs[col] = Image.frombytes("L", f.size, bytes(0 if p == KEY else 255
+                                                         for p in f.getdata()))
+    worst = 0
+    for level, base in enumerate(maps):
+        if len(base) < 70000:
+            continue
+        stage = stage_of(level)
+        for r in register[level:level + 1] + checks[level]:
+            if base[r[1] * 100 + r[0]] != 0:
+                problem("level %d: point %r stands on a blocked cell" % (level, r))
+        if register[level] in checks[level]:
+            problem("level %d: the register is also a browsing point" % level)
+        # objects never open a cell the level map blocks, so "all placed" is the hardest case
+        configs = [("without objects", [])] + [("with object %d" % i, [i]) for i in range(11)] \
+            + [("with every object", list(range(11)))]
+        for i in range(11):
+            for p in objs[i][stage]:
+                if p[4] < base[p[2] * 100 + p[1]]:
+                    problem("level %d: object %d opens blocked cell (%d, %d)" %
+                            (level, i, p[1], p[2]))
+        for label, placed in configs:
+            walk = list(base[:10000])
+            for i in placed:
+                for p in objs[i][stage]:
+                    walk[p[2] * 100 + p[1]] = p[4]
+            check_routes(level, walk, label, spawn, entrance[level], [tuple(c) for c in
+                         checks[level]], tuple(register[level]))
+        # the figures at the shop's points stay in sight with everything laid over the map
+        cells = list(base)
+        for plist in (floors[0][stage], walls[0][stage]) + tuple(objs[i][stage]
+                                                                  for i in range(11)) + (road,):
+            for p in plist:
+                cells[p[0] * 10000 + p[2] * 100 + p[1]] = p[3]
+        ex, ey = entrance[level][:2]
+        stands = [(r[0], r[1], r[2]) for r in checks[level]] + [tuple(register[level])]
+        stands += [(ex - lane, ey + k, 3) for lane in range(4) for k in (0, 1)]
+        for (x, y, f) in stands:
+            fig = figs[6 if f in (0, 3) else 0]
+            if f in (0, 1):
+                fig = fig.transpose(Image.FLIP_LEFT_RIGHT)
+            hit = covered(cells, tiles, masks, x, y, fig)
+            worst = max(worst, hit)
+            if hit > 6:
+                problem("level %d: a figure at (%d, %d) is hidden by %d pixels of layers 4..6" %
+                        (level, x, y, hit))
+    for p in problems:
+        print("problem:", p)
+    print("%d problems; most pixels hidden of a figure at a shop point: %d" % (len(problems),
+                                                                             worst))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
