@@ -149,6 +149,7 @@ inline std::unique_ptr<Game> townGame(const std::vector<std::int32_t>& cells = o
     resetMachine();
     installTownData(cells);
     auto game = std::make_unique<Game>();
+    game->fonts = {platform::createFont("font", 16), platform::createFont("font", 20), platform::createFont("font", 24)};
     game->shop.popularity = 70;
     game->shop.salesBeforePopularityDrop = 10;
     loadTown(*game);
