@@ -1,0 +1,788 @@
+// The SDL backend, run offscreen: images and boxes read back pixel by pixel, fonts and text
+// placement, sounds on the dummy audio driver, scripted input, data files from the folder and
+// from the archive, user files written atomically, and the file dialogs through a stand-in
+// zenity. Every test works in a temporary data root of its own.
+#include "platform/platform.h"
+#include "platform/sdl/sdl_extras.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using platform::Colour;
+using platform::DrawOptions;
+
+namespace {
+
+const char* const SystemFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+constexpr Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255}, Black{0, 0, 0};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+std::string fromUtf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+class SdlPlatform : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/veltrask-sdl-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root = pattern;
+        fs::create_directories(root / "Data/Img");
+        ASSERT_TRUE(platform::sdl::setDataRoot(root.string()));
+        platform::Config config;
+        config.windowTitle = "Veltrask";
+        config.archiveExtension = "dat";
+        ASSERT_TRUE(platform::sdl::initHeadless(config));
+    }
+
+    void TearDown() override {
+        platform::shutdown();
+        platform::sdl::setDataRoot(".");
+        std::error_code ec;
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root, ec);
+    }
+
+    // Writes a PNG under Data/Img/ whose pixels come from `colourAt`, and loads it.
+    int makeImage(const std::string& name, int w, int h, const std::function<Rgb(int, int)>& colourAt) {
+        std::vector<std::uint8_t> rgba;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Rgb c = colourAt(x, y);
+                rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                                         static_cast<std::uint8_t>(c.b), 255});
+            }
+        }
+        EXPECT_TRUE(platform::sdl::writePng((root / "Data/Img" / name).string(), w, h, rgba));
+        return platform::loadImage("Data/Img/" + name);
+    }
+
+    void fillScreen(Rgb c) {
+        platform::drawBox(0, 0, 640, 480, Colour{std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)}, true);
+    }
+
+    void grabFrame() { ASSERT_TRUE(platform::sdl::readFrame(frame)); }
+
+    Rgb at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * 640 + x) * 4;
+        return Rgb{frame[i], frame[i + 1], frame[i + 2]};
+    }
+
+    void installSystemFont() {
+        if (!fs::exists(SystemFont)) GTEST_SKIP() << "no " << SystemFont;
+        fs::create_directories(root / "Data/Font");
+        fs::create_symlink(SystemFont, root / "Data/Font/meiryo.ttc");
+        ASSERT_TRUE(platform::registerFontFile("Data/Font/meiryo.ttc"));
+    }
+
+    fs::path root;
+    std::vector<std::uint8_t> frame;
+};
+
+// ---- Start-up and the frame ---------------------------------------------------------------
+
+TEST_F(SdlPlatform, OffscreenFrameStartsBlackAndIsSavedAs640x480Png) {
+    EXPECT_TRUE(platform::sdl::isHeadless());
+    EXPECT_TRUE(platform::processMessages());
+    platform::clearScreen();
+    platform::drawBox(10, 10, 20, 20, {255, 0, 0}, true);
+    platform::present();
+    grabFrame();
+    EXPECT_EQ(at(0, 0), Black);
+    EXPECT_EQ(at(639, 479), Black);
+    EXPECT_EQ(at(15, 15), Red);
+
+    ASSERT_TRUE(platform::sdl::saveFramePng((root / "Data/Img/shot.png").string()));
+    const int shot = platform::loadImage("Data/Img/shot.png");
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::imageSize(shot, w, h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    // The capture holds what was drawn.
+    platform::clearScreen();
+    platform::drawImage(0, 0, shot);
+    grabFrame();
+    EXPECT_EQ(at(15, 15), Red);
+    EXPECT_EQ(at(25, 25), Black);
+}
+
+TEST_F(SdlPlatform, InitAgainAfterShutdownWorks) {
+    platform::shutdown();
+    platform::Config config;
+    ASSERT_TRUE(platform::sdl::initHeadless(config));
+    EXPECT_GE(makeImage("a.png", 2, 2, [](int, int) { return Red; }), 0);
+}
+
+// ---- Images -------------------------------------------------------------------------------
+
+TEST_F(SdlPlatform, LoadImageGivesItsSizeAndRefusesBadFiles) {
+    const int image = makeImage("tiles.png", 46, 24, [](int, int) { return Red; });
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::imageSize(image, w, h));
+    EXPECT_EQ(w, 46);
+    EXPECT_EQ(h, 24);
+
+    const std::string png = readFile(root / "Data/Img/tiles.png");
+    writeFile(root / "Data/Img/truncated.png", png.substr(0, png.size() / 2));
+    writeFile(root / "Data/Img/garbage.png", "this is not a picture");
+    writeFile(root / "Data/Img/empty.png", "");
+    for (const char* path : {"Data/Img/missing.png", "Data/Img/truncated.png", "Data/Img/garbage.png",
+                             "Data/Img/empty.png"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(platform::loadImage(path), -1);
+    }
+    EXPECT_FALSE(platform::imageSize(-1, w, h));
+    EXPECT_FALSE(platform::imageSize(image + 100, w, h));
+    platform::drawImage(0, 0, -1);  // does nothing
+    platform::drawImage(0, 0, image + 100);
+}
+
+// Each PNG colour type decodes to the same colours: palette with transparency, grey, grey with
+// alpha, 8-bit RGB and 16-bit RGBA. The files are written by a short script, not by libpng.
+TEST_F(SdlPlatform, EveryPngColourTypeDecodesToTheSameColours) {
+    const std::string script = R"(
+import struct, sys, zlib
+def png(path, ctype, depth, rows, extra=b''):
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    raw = b''.join(b'\x00' + r for r in rows)
+    ihdr = struct.pack('>IIBBBBB', 2, 1, depth, ctype, 0, 0, 0)
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + extra + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+d = sys.argv[1]
+# Pixel 0 is (200, 100, 50) or grey 200, pixel 1 is the key colour or grey 0.
+png(d + '/rgb8.png', 2, 8, [bytes([200, 100, 50, 0, 255, 0])])
+png(d + '/grey8.png', 0, 8, [bytes([200, 0])])
+png(d + '/greyalpha8.png', 4, 8, [bytes([200, 255, 0, 255])])
+png(d + '/rgba16.png', 6, 16, [bytes([200, 200, 100, 100, 50, 50, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255])])
+plte = struct.pack('>I', 6) + b'PLTE' + bytes([200, 100, 50, 0, 255, 0])
+plte += struct.pack('>I', zlib.crc32(b'PLTE' + bytes([200, 100, 50, 0, 255, 0])))
+trns = struct.pack('>I', 2) + b'tRNS' + bytes([255, 255]) + struct.pack('>I', zlib.crc32(b'tRNS' + bytes([255, 255])))
+png(d + '/palette8.png', 3, 8, [bytes([0, 1])], plte + trns)
+)";
+    writeFile(root / "make_png.py", script);
+    ASSERT_EQ(run("python3 " + (root / "make_png.py").string() + " " + (root / "Data/Img").string()), 0);
+
+    struct Case {
+        const char* file;
+        Rgb first, second;
+    };
+    const Case cases[] = {
+        {"rgb8.png", {200, 100, 50}, Green},     {"grey8.png", {200, 200, 200}, Black},
+        {"greyalpha8.png", {200, 200, 200}, Black}, {"rgba16.png", {200, 100, 50}, Green},
+        {"palette8.png", {200, 100, 50}, Green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int image = platform::loadImage(std::string("Data/Img/") + c.file);
+        ASSERT_GE(image, 0);
+        platform::clearScreen();
+        fillScreen(Blue);
+        platform::drawImage(0, 0, image);
+        grabFrame();
+        EXPECT_EQ(at(0, 0), c.first);
+        EXPECT_EQ(at(1, 0), c.second);
+    }
+}
+
+TEST_F(SdlPlatform, CutImagesShowTheirRectangleOfTheParent) {
+    // Column x has red = 10 * x, row y has blue = 10 * y.
+    const int sheet = makeImage("sheet.png", 20, 10, [](int x, int y) { return Rgb{10 * x, 0, 10 * y}; });
+    struct Case {
+        int x, y, w, h;
+        bool valid;
+    };
+    const Case cases[] = {
+        {0, 0, 20, 10, true},  {5, 2, 4, 3, true},   {16, 7, 4, 3, true},  {17, 7, 4, 3, false},
+        {16, 8, 4, 3, false},  {-1, 0, 4, 3, false}, {0, -1, 4, 3, false}, {0, 0, 0, 3, false},
+        {0, 0, 4, -3, false},  {0, 0, 21, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+        const int cut = platform::cutImage(sheet, c.x, c.y, c.w, c.h);
+        if (!c.valid) {
+            EXPECT_EQ(cut, -1);
+            continue;
+        }
+        int w = 0, h = 0;
+        ASSERT_TRUE(platform::imageSize(cut, w, h));
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        platform::clearScreen();
+        fillScreen(White);
+        platform::drawImage(100, 100, cut);
+        grabFrame();
+        EXPECT_EQ(at(100, 100), (Rgb{10 * c.x, 0, 10 * c.y}));
+        EXPECT_EQ(at(100 + c.w - 1, 100 + c.h - 1), (Rgb{10 * (c.x + c.w - 1), 0, 10 * (c.y + c.h - 1)}));
+        EXPECT_EQ(at(100 + c.w, 100), White);
+        EXPECT_EQ(at(100, 100 + c.h), White);
+    }
+    // A cut of a cut counts from the inner rectangle.
+    const int inner = platform::cutImage(platform::cutImage(sheet, 5, 2, 10, 6), 3, 1, 2, 2);
+    platform::clearScreen();
+    platform::drawImage(0, 0, inner);
+    grabFrame();
+    EXPECT_EQ(at(0, 0), (Rgb{80, 0, 30}));
+    EXPECT_EQ(platform::cutImage(-1, 0, 0, 1, 1), -1);
+}
+
+TEST_F(SdlPlatform, ColourKeyHidesPureGreenOnlyWhenTransparentIsAsked) {
+    // Left half pure green, right half red; a column of almost-green (0, 254, 0) at x = 1.
+    const int image = makeImage("keyed.png", 8, 4, [](int x, int) {
+        if (x == 1) return Rgb{0, 254, 0};
+        return x < 4 ? Green : Red;
+    });
+    platform::clearScreen();
+    fillScreen(Blue);
+    platform::drawImage(10, 10, image, DrawOptions{.transparent = true});
+    platform::drawImage(10, 20, image);
+    grabFrame();
+    EXPECT_EQ(at(10, 10), Blue);
+    EXPECT_EQ(at(13, 13), Blue);
+    EXPECT_EQ(at(11, 10), (Rgb{0, 254, 0}));
+    EXPECT_EQ(at(14, 10), Red);
+    EXPECT_EQ(at(10, 20), Green);
+    EXPECT_EQ(at(14, 20), Red);
+
+    // A cut of the sheet keys the same way.
+    const int cut = platform::cutImage(image, 2, 0, 4, 4);
+    platform::clearScreen();
+    fillScreen(Blue);
+    platform::drawImage(0, 0, cut, DrawOptions{.transparent = true});
+    grabFrame();
+    EXPECT_EQ(at(0, 0), Blue);
+    EXPECT_EQ(at(2, 0), Red);
+}
+
+TEST_F(SdlPlatform, MirroredDrawFlipsLeftAndRight) {
+    // Column 0 red, column 5 blue, the rest white; keyed green in row 1 of column 0.
+    const int image = makeImage("arrow.png", 6, 3, [](int x, int y) {
+        if (x == 0) return y == 1 ? Green : Red;
+        return x == 5 ? Blue : White;
+    });
+    platform::clearScreen();
+    platform::drawImage(100, 50, image, DrawOptions{.mirrored = true});
+    platform::drawImage(200, 50, image, DrawOptions{.transparent = true, .mirrored = true});
+    grabFrame();
+    EXPECT_EQ(at(100, 50), Blue);
+    EXPECT_EQ(at(105, 50), Red);
+    EXPECT_EQ(at(105, 51), Green);
+    EXPECT_EQ(at(102, 50), White);
+    EXPECT_EQ(at(205, 51), Black);  // keyed out, the cleared screen shows
+    EXPECT_EQ(at(205, 50), Red);
+}
+
+TEST_F(SdlPlatform, AlphaBlendsImagesAndBoxesWithWhatIsBelow) {
+    const int black = makeImage("black.png", 4, 4, [](int, int) { return Black; });
+    struct Case {
+        int alpha;
+        int expected;  // the grey level over white
+    };
+    const Case cases[] = {{255, 0}, {128, 127}, {64, 191}, {0, 255}, {256, 0}, {-5, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        platform::clearScreen();
+        fillScreen(White);
+        platform::drawImage(0, 0, black, DrawOptions{.alpha = c.alpha});
+        platform::drawBox(10, 0, 14, 4, {0, 0, 0}, true, c.alpha);
+        grabFrame();
+        for (int x : {0, 10}) {
+            EXPECT_NEAR(at(x, 0).r, c.expected, 2);
+            EXPECT_EQ(at(x, 0).r, at(x, 0).b);
+        }
+    }
+    // A keyed, mirrored and half-transparent draw combines all three.
+    const int keyed = makeImage("half.png", 2, 1, [](int x, int) { return x == 0 ? Green : Black; });
+    platform::clearScreen();
+    fillScreen(White);
+    platform::drawImage(0, 0, keyed, DrawOptions{.transparent = true, .mirrored = true, .alpha = 128});
+    grabFrame();
+    EXPECT_NEAR(at(0, 0).r, 127, 2);
+    EXPECT_EQ(at(1, 0), White);
+}
+
+TEST_F(SdlPlatform, BoxesCoverFromTheFirstCornerUpToTheSecond) {
+    platform::clearScreen();
+    platform::drawBox(10, 10, 20, 15, {255, 255, 255}, true);
+    platform::drawBox(50, 50, 60, 55, {255, 0, 0}, false);
+    platform::drawBox(90, 90, 80, 80, {0, 0, 255}, true);  // corners given the other way round
+    platform::drawBox(200, 200, 200, 210, {255, 0, 0}, true);  // empty
+    grabFrame();
+    EXPECT_EQ(at(10, 10), White);
+    EXPECT_EQ(at(19, 14), White);
+    EXPECT_EQ(at(20, 14), Black);
+    EXPECT_EQ(at(19, 15), Black);
+    // Outline: the edges are drawn, the inside is not, the far corner is exclusive.
+    EXPECT_EQ(at(50, 50), Red);
+    EXPECT_EQ(at(59, 54), Red);
+    EXPECT_EQ(at(55, 52), Black);
+    EXPECT_EQ(at(60, 54), Black);
+    EXPECT_EQ(at(59, 55), Black);
+    EXPECT_EQ(at(80, 80), Blue);
+    EXPECT_EQ(at(200, 200), Black);
+}
+
+// ---- Text ---------------------------------------------------------------------------------
+
+TEST_F(SdlPlatform, GameFaceComesFromTheRegisteredFileAndFullWidthCharactersAreSizeWide) {
+    installSystemFont();
+    const std::string threeKana = "\x82\xa0\x82\xa2\x82\xa4";  // "あいう"
+    int previous = 0;
+    for (int size : {16, 20, 24}) {
+        SCOPED_TRACE(size);
+        const int font = platform::createFont("メイリオ", size);
+        ASSERT_GE(font, 0);
+        EXPECT_EQ(platform::textWidth(threeKana, font), 3 * size);
+        const int ascii = platform::textWidth("Money 5000", font);
+        EXPECT_GT(ascii, previous);
+        previous = ascii;
+        EXPECT_EQ(platform::textWidth("", font), 0);
+    }
+    EXPECT_EQ(platform::textWidth(threeKana, -1), 0);
+}
+
+TEST_F(SdlPlatform, UnknownFacesAndFailedRegistrationFallBackToASystemFont) {
+    if (!fs::exists(SystemFont)) GTEST_SKIP() << "no " << SystemFont;
+    writeFile(root / "Data/Font/broken.ttc", "not a font at all");
+    EXPECT_FALSE(platform::registerFontFile("Data/Font/broken.ttc"));
+    EXPECT_FALSE(platform::registerFontFile("Data/Font/missing.ttc"));
+    const int font = platform::createFont("メイリオ", 20);
+    ASSERT_GE(font, 0);
+    EXPECT_EQ(platform::textWidth("\x82\xa0", font), 20);
+    EXPECT_GE(platform::createFont("No Such Face", 16), 0);
+    EXPECT_EQ(platform::createFont("メイリオ", 0), -1);
+}
+
+// The layout of every screen relies on this: a text drawn at y puts the em box of its
+// full-width characters from y to y + size and starts at x.
+TEST_F(SdlPlatform, TextInkStaysInsideTheEmBoxBelowThePoint) {
+    installSystemFont();
+    const std::string text = "\x8d\x91\x89\xa4";  // "国王"
+    for (int size : {16, 20, 24}) {
+        SCOPED_TRACE(size);
+        const int font = platform::createFont("メイリオ", size);
+        platform::clearScreen();
+        fillScreen(White);
+        platform::drawText(100, 100, text, {0, 0, 0}, font);
+        grabFrame();
+        int top = 480, bottom = -1, left = 640, right = -1;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                if (at(x, y).r > 128) continue;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        ASSERT_GE(bottom, 0) << "nothing drawn";
+        EXPECT_GE(top, 100);
+        EXPECT_LE(bottom, 100 + size - 1);
+        EXPECT_LE(top, 100 + size / 4);  // the glyphs fill most of the box
+        EXPECT_GE(bottom, 100 + size * 3 / 4);
+        EXPECT_GE(left, 100);
+        EXPECT_LE(right, 100 + 2 * size - 1);
+    }
+}
+
+TEST_F(SdlPlatform, TextColourAndTheTextCacheAfterEviction) {
+    installSystemFont();
+    const int font = platform::createFont("メイリオ", 24);
+    platform::clearScreen();
+    platform::drawText(0, 0, "\x81\xa1", {255, 0, 0}, font);  // "■"
+    grabFrame();
+    EXPECT_EQ(at(12, 12), Red);
+    const std::vector<std::uint8_t> first = frame;
+
+    // Many other texts push the first out of the cache; drawing it again gives the same pixels.
+    for (int i = 0; i < 1500; ++i) platform::drawText(300, 300, "n" + std::to_string(i), {0, 0, 255}, font);
+    platform::clearScreen();
+    platform::drawText(0, 0, "\x81\xa1", {255, 0, 0}, font);
+    grabFrame();
+    EXPECT_EQ(frame, first);
+    // The same text in another colour is another entry.
+    platform::clearScreen();
+    platform::drawText(0, 0, "\x81\xa1", {0, 0, 255}, font);
+    grabFrame();
+    EXPECT_EQ(at(12, 12), Blue);
+}
+
+TEST_F(SdlPlatform, GlyphCoverageOfShiftJisTexts) {
+    installSystemFont();
+    const int font = platform::createFont("メイリオ", 16);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"ascii", "Veltrask 123", true},
+        {"kana and kanji", "\x82\xa0\x83\x41\x8d\x91", true},      // あア国
+        {"half-width kana", "\xb1\xb2", true},                     // ｱｲ
+        {"circled digit", "\x87\x40", true},                       // ①
+        {"user-defined area", "\xf0\x40", false},                  // private use, no glyph
+        {"lead byte alone", "\x82", false},
+        {"lead byte and a bad trail byte", "\x82\x20", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::fontHasGlyphs(c.text, font), c.covered);
+    }
+    EXPECT_FALSE(platform::fontHasGlyphs("a", -1));
+}
+
+// ---- Sound --------------------------------------------------------------------------------
+
+// One second of silence as a 16-bit mono WAV file.
+std::string silentWave(int seconds) {
+    const std::uint32_t rate = 22050, dataBytes = rate * 2 * static_cast<std::uint32_t>(seconds);
+    std::string out;
+    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i))); };
+    auto u16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(char(v >> (8 * i))); };
+    out += "RIFF";
+    u32(36 + dataBytes);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out += "data";
+    u32(dataBytes);
+    out.append(dataBytes, '\0');
+    return out;
+}
+
+TEST_F(SdlPlatform, AFourthPlayOfAThreePlaySoundCutsTheOldest) {
+    writeFile(root / "Data/Sound/long.wav", silentWave(5));
+    const int sound = platform::loadSound("Data/Sound/long.wav", 3);
+    const int other = platform::loadSound("Data/Sound/long.wav", 1);
+    ASSERT_GE(sound, 0);
+    ASSERT_GE(other, 0);
+    EXPECT_FALSE(platform::isSoundPlaying(sound));
+    platform::playSound(sound);
+    platform::playSound(sound);
+    EXPECT_EQ(platform::sdl::activePlays(sound), 2);
+    platform::playSound(sound);
+    platform::playSound(sound);
+    EXPECT_EQ(platform::sdl::activePlays(sound), 3);
+    platform::playSound(other);
+    EXPECT_EQ(platform::sdl::activePlays(other), 1);
+    EXPECT_EQ(platform::sdl::activePlays(sound), 3);  // handles do not share channels
+
+    platform::setSoundVolume(sound, 300);  // clamped, no effect on the plays
+    platform::setSoundVolume(sound, -1);
+    platform::stopSound(sound);
+    EXPECT_FALSE(platform::isSoundPlaying(sound));
+    EXPECT_TRUE(platform::isSoundPlaying(other));
+    platform::stopSound(other);
+    EXPECT_FALSE(platform::isSoundPlaying(other));
+}
+
+TEST_F(SdlPlatform, MusicStreamsFromCompressedDataAndOneTrackPlaysAtATime) {
+    // An MP3 made by the lame encoder from a WAV file, when the encoder is there.
+    writeFile(root / "in.wav", silentWave(3));
+    const std::string mp3 = (root / "Data/Music/a.mp3").string();
+    fs::create_directories(root / "Data/Music");
+    if (run("lame --quiet " + (root / "in.wav").string() + " " + mp3 + " >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no lame encoder to make an MP3";
+    fs::copy_file(mp3, root / "Data/Music/b.mp3");
+    const int a = platform::loadSound("Data/Music/a.mp3", 3);
+    const int b = platform::loadSound("Data/Music/b.mp3", 3);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    platform::playSound(a);
+    EXPECT_TRUE(platform::isSoundPlaying(a));
+    platform::playSound(b);
+    EXPECT_FALSE(platform::isSoundPlaying(a));
+    EXPECT_TRUE(platform::isSoundPlaying(b));
+    platform::stopSound(a);  // not playing: b goes on
+    EXPECT_TRUE(platform::isSoundPlaying(b));
+    platform::stopSound(b);
+    EXPECT_FALSE(platform::isSoundPlaying(b));
+}
+
+TEST_F(SdlPlatform, BadSoundFilesGiveTheFailureHandle) {
+    writeFile(root / "Data/Sound/garbage.wav", "RIFF....WAVE but nothing else");
+    writeFile(root / "Data/Music/garbage.mp3", std::string(4000, '\x17'));
+    for (const char* path : {"Data/Sound/missing.wav", "Data/Sound/garbage.wav", "Data/Music/garbage.mp3"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(platform::loadSound(path, 3), -1);
+    }
+    platform::playSound(-1);
+    platform::stopSound(-1);
+    platform::setSoundVolume(-1, 100);
+    EXPECT_FALSE(platform::isSoundPlaying(-1));
+}
+
+// ---- Input --------------------------------------------------------------------------------
+
+TEST_F(SdlPlatform, ScriptedInputIsTakenOneFramePerMessagePump) {
+    platform::sdl::queueInput({{platform::KeyZ, platform::KeyUp}, platform::PadButton2, false});
+    platform::sdl::queueInput({{platform::KeyEscape}, 0, false});
+    platform::sdl::queueInput({{}, 0, true});
+    platform::KeyboardState keys{};
+
+    ASSERT_TRUE(platform::processMessages());
+    platform::readKeyboard(keys);
+    EXPECT_TRUE(keys[platform::KeyZ]);
+    EXPECT_TRUE(keys[platform::KeyUp]);
+    EXPECT_FALSE(keys[platform::KeyX]);
+    EXPECT_EQ(platform::readJoypad(), platform::PadButton2);
+    EXPECT_FALSE(platform::isEscapeDown());
+
+    ASSERT_TRUE(platform::processMessages());
+    platform::readKeyboard(keys);
+    EXPECT_FALSE(keys[platform::KeyZ]);
+    EXPECT_TRUE(platform::isEscapeDown());
+    EXPECT_EQ(platform::readJoypad(), 0u);
+
+    EXPECT_FALSE(platform::processMessages());  // the window was closed
+    EXPECT_EQ(platform::sdl::queuedInputFrames(), 0u);
+}
+
+TEST_F(SdlPlatform, KeysStayHeldWhenTheScriptRunsDry) {
+    platform::sdl::queueInput({{platform::KeyX}, 0, false});
+    ASSERT_TRUE(platform::processMessages());
+    ASSERT_TRUE(platform::processMessages());
+    platform::KeyboardState keys{};
+    platform::readKeyboard(keys);
+    EXPECT_TRUE(keys[platform::KeyX]);
+}
+
+// ---- Data files ---------------------------------------------------------------------------
+
+TEST_F(SdlPlatform, DataFilesComeFromTheFolderAndFromTheArchiveThatStandsInForIt) {
+    writeFile(root / "Data/Info/const.csv", "FOLDER,1\r\n");
+    writeFile(root / "Data/Info/only_in_folder.csv", "folder only\r\n");
+    EXPECT_EQ(platform::readDataFile("Data/Info/const.csv"), "FOLDER,1\r\n");
+    EXPECT_EQ(platform::readDataFile("Data\\Info\\const.csv"), "FOLDER,1\r\n");
+    EXPECT_EQ(platform::readDataFile("./Data/Info/const.csv"), "FOLDER,1\r\n");
+    EXPECT_FALSE(platform::readDataFile("Data/Info/missing.csv"));
+    EXPECT_FALSE(platform::readDataFile("Data/Info"));  // a folder is not a file
+
+    // The archive holds the folder's contents; made with python's zipfile module.
+    const std::string script =
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    z.writestr('Info/const.csv', 'ARCHIVE,2\\r\\n' * 100)\n"
+        "    z.writestr('Img/only_in_archive.txt', 'archive only')\n";
+    writeFile(root / "make_zip.py", script);
+    ASSERT_EQ(run("python3 " + (root / "make_zip.py").string() + " " + (root / "Data.dat").string()), 0);
+    ASSERT_TRUE(platform::sdl::setDataRoot(root.string()));  // mounts the new archive
+
+    std::string expected;
+    for (int i = 0; i < 100; ++i) expected += "ARCHIVE,2\r\n";
+    EXPECT_EQ(platform::readDataFile("Data/Info/const.csv"), expected);
+    EXPECT_EQ(platform::readDataFile("Data/Img/only_in_archive.txt"), "archive only");
+    EXPECT_EQ(platform::readDataFile("Data/Info/only_in_folder.csv"), "folder only\r\n");
+}
+
+TEST_F(SdlPlatform, AnArchiveThatIsNotAZipLeavesTheFolderInUse) {
+    writeFile(root / "Data/Info/const.csv", "FOLDER,1\r\n");
+    writeFile(root / "Data.dat", "not a zip");
+    ASSERT_TRUE(platform::sdl::setDataRoot(root.string()));
+    EXPECT_EQ(platform::readDataFile("Data/Info/const.csv"), "FOLDER,1\r\n");
+}
+
+// ---- User files ---------------------------------------------------------------------------
+
+TEST_F(SdlPlatform, AtomicWriteReplacesTheFileAndKeepsTheOldOneAsBackup) {
+    const std::string path = (root / "Save/a.sav").string();
+    ASSERT_TRUE(platform::ensureFolder((root / "Save").string()));
+    EXPECT_FALSE(platform::readUserFile(path));
+
+    ASSERT_TRUE(platform::writeUserFileAtomically(path, "first", true));
+    EXPECT_EQ(platform::readUserFile(path), "first");
+    EXPECT_FALSE(fs::exists(path + ".bak"));  // nothing to keep yet
+
+    ASSERT_TRUE(platform::writeUserFileAtomically(path, "second", true));
+    EXPECT_EQ(platform::readUserFile(path), "second");
+    EXPECT_EQ(platform::readUserFile(path + ".bak"), "first");
+
+    ASSERT_TRUE(platform::writeUserFileAtomically(path, std::string(200000, 'x'), false));
+    EXPECT_EQ(platform::readUserFile(path)->size(), 200000u);
+    EXPECT_EQ(platform::readUserFile(path + ".bak"), "first");  // untouched without keepBackup
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    ASSERT_TRUE(platform::writeUserFileAtomically(path, "", false));
+    EXPECT_EQ(platform::readUserFile(path), "");
+}
+
+TEST_F(SdlPlatform, AFailedWriteLeavesTheOldFileWhole) {
+    struct Case {
+        const char* name;
+        bool keepBackup;
+        std::function<bool(const fs::path& folder)> breakIt;  // false: cannot be arranged here
+    };
+    const Case cases[] = {
+        {"temporary file blocked by a folder", false,
+         [](const fs::path& folder) { return fs::create_directory(folder / "a.sav.tmp"); }},
+        {"backup blocked by a folder with content", true,
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "a.sav.bak/inside");
+             return true;
+         }},
+        {"folder not writable", false,
+         [](const fs::path& folder) {
+             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+             return ::access(folder.c_str(), W_OK) != 0;  // the superuser writes anyway
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = root / ("Save" + std::to_string(n++));
+        const std::string path = (folder / "a.sav").string();
+        ASSERT_TRUE(platform::ensureFolder(folder.string()));
+        ASSERT_TRUE(platform::writeUserFileAtomically(path, "old content", false));
+        if (!c.breakIt(folder)) {
+            fs::permissions(folder, fs::perms::owner_all);
+            continue;
+        }
+        EXPECT_FALSE(platform::writeUserFileAtomically(path, "new content", c.keepBackup));
+        EXPECT_EQ(platform::readUserFile(path), "old content");
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+}
+
+TEST_F(SdlPlatform, EnsureFolderMakesParentsAndFailsThroughAFile) {
+    const fs::path nested = root / "one/two/three";
+    EXPECT_TRUE(platform::ensureFolder(nested.string()));
+    EXPECT_TRUE(fs::is_directory(nested));
+    EXPECT_TRUE(platform::ensureFolder(nested.string()));  // already there
+    EXPECT_TRUE(platform::ensureFolder(nested.string() + "/"));
+    writeFile(root / "plain", "x");
+    EXPECT_FALSE(platform::ensureFolder((root / "plain/below").string()));
+    EXPECT_FALSE(platform::ensureFolder(""));
+}
+
+// ---- Dialogs ------------------------------------------------------------------------------
+
+// A stand-in zenity on PATH records its arguments and answers as told.
+class SdlDialogs : public SdlPlatform {
+protected:
+    void SetUp() override {
+        SdlPlatform::SetUp();
+        bin = root / "bin";
+        fs::create_directories(bin);
+        const char* path = std::getenv("PATH");
+        oldPath = path ? path : "";
+        ::setenv("PATH", bin.c_str(), 1);
+    }
+    void TearDown() override {
+        ::setenv("PATH", oldPath.c_str(), 1);
+        SdlPlatform::TearDown();
+    }
+    void fakeZenity(const std::string& answer, int status) {
+        writeFile(bin / "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                      (root / "args").string() + "\"\nprintf '%s\\n' '" + answer + "'\nexit " +
+                                      std::to_string(status) + "\n");
+        fs::permissions(bin / "zenity", fs::perms::owner_all);
+    }
+    std::vector<std::string> arguments() {
+        std::vector<std::string> lines;
+        std::ifstream in(root / "args");
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    platform::FileDialog saveDialog() {
+        platform::FileDialog d;
+        d.title = "\x95\xdb\x91\xb6";  // "保存"
+        d.filterDescription = "*.sav(sav\x83\x74\x83\x40\x83\x43\x83\x8b)";  // "*.sav(savファイル)"
+        d.filterPattern = "*.sav";
+        d.defaultExtension = "sav";
+        d.initialFolder = "Save";
+        d.initialName = "last.sav";
+        d.confirmOverwrite = true;
+        return d;
+    }
+    fs::path bin;
+    std::string oldPath;
+};
+
+TEST_F(SdlDialogs, SaveDialogPassesItsSettingsAsArgumentsWithoutAShell) {
+    fakeZenity("/home/p/my game; rm -rf x", 0);
+    const auto chosen = platform::showSaveDialog(saveDialog());
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, "/home/p/my game; rm -rf x.sav");  // spaces and ';' are just characters
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    const std::vector<std::string> expected{
+        "--file-selection",
+        fromUtf8(u8"--title=保存"),
+        "--save",
+        "--confirm-overwrite",
+        fromUtf8(u8"--file-filter=*.sav(savファイル) | *.sav"),
+        std::string("--filename=") + cwd + "/Save/last.sav",
+    };
+    EXPECT_EQ(arguments(), expected);
+}
+
+TEST_F(SdlDialogs, AnswersAndTheDefaultExtension) {
+    struct Case {
+        const char* answer;
+        int status;
+        std::optional<std::string> chosen;
+    };
+    const Case cases[] = {
+        {"/s/game.sav", 0, "/s/game.sav"},
+        {"/s/game", 0, "/s/game.sav"},
+        {"/s/game.backup", 0, "/s/game.backup"},
+        {"/s.d/game", 0, "/s.d/game.sav"},
+        {"/s/.hidden", 0, "/s/.hidden.sav"},
+        {"/s/game.sav", 1, std::nullopt},  // cancelled
+        {"", 0, std::nullopt},
+        {"/s/game.sav", 5, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        fakeZenity(c.answer, c.status);
+        platform::FileDialog open = saveDialog();
+        open.mustExist = true;
+        EXPECT_EQ(platform::showOpenDialog(open), c.chosen);
+        const auto args = arguments();
+        EXPECT_EQ(std::count(args.begin(), args.end(), "--save"), 0);
+    }
+}
+
+TEST_F(SdlDialogs, MissingZenityIsACancelWithAWarning) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(platform::showSaveDialog(saveDialog()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("zenity"), std::string::npos);
+}
+
+}  // namespace
