@@ -120,8 +120,6 @@ def pavement(x, y, road):
     def fn(fu, fv, i, j):
         u, v = x + fu, y + fv
         near = None
-        for (a, side) in ((u - 30, 1), (34 - u, 1), (v - 66, 2), (70 - v, 2)):
-            pass
         # kerb: within 0.14 of a street edge, on the pavement side
         if (29.86 <= u < 30 or 34 <= u < 34.14) and not on_row(v):
             near = True

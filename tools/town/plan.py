@@ -75,9 +75,6 @@ def base_ground():
             g[y][x] = "gravel"
     for x in range(49, 54):
         g[48][x] = "gravel"
-    # a paved apron before the shop door
-    for y in range(45, 49):
-        g[y][36] = "plaza"
     return g
 
 
@@ -167,6 +164,11 @@ def tree_spots():
     for y in range(74, 99, 4):
         if y not in range(83, 88):
             t.append((26, y, "pine", 3))
+    # around the shop
+    for (x, y, kind, lv) in ((38, 34, "round", 0), (42, 34, "blossom", 1), (46, 34, "round", 0),
+                             (50, 41, "pine", 0), (50, 45, "round", 2), (50, 52, "pine", 0),
+                             (39, 56, "blossom", 3), (44, 55, "round", 5)):
+        t.append((x, y, kind, lv))
     return t
 
 
