@@ -79,6 +79,7 @@ inline void installTownData(const std::vector<std::int32_t>& cells = openTownCel
     files["Data/Img/chip01.png"] = fakePng(644, 720);
     files["Data/Img/npc.png"] = fakePng(240, 360);
     files["Data/Img/wipe.png"] = fakePng(260, 40);
+    for (int i = 0; i < 7; ++i) files["Data/Sound/00" + std::to_string(i) + ".wav"] = "RIFF";
     std::vector<std::string> maps, checkLists;
     const std::string mapText = mapFileText(cells);
     for (int i = 0; i < 10; ++i) {
@@ -152,8 +153,34 @@ inline std::unique_ptr<Game> townGame(const std::vector<std::int32_t>& cells = o
     game->fonts = {platform::createFont("font", 16), platform::createFont("font", 20), platform::createFont("font", 24)};
     game->shop.popularity = 70;
     game->shop.salesBeforePopularityDrop = 10;
+    app::loadSoundEffects(*game);
     loadTown(*game);
     return game;
+}
+
+// A catalogue of 18 goods "g0".."g17": the first `unlocked` ones on sale at goods level 0, each
+// selling for `price` at shop stage 0 (2 x and 3 x at the later stages).
+inline void setGoods(Game& game, int unlocked, int price) {
+    game.goods.assign(18, economy::Goods{});
+    for (int i = 0; i < 18; ++i) {
+        auto& g = game.goods[static_cast<std::size_t>(i)];
+        g.id = i;
+        g.name = "g" + std::to_string(i);
+        g.requiredLevel = i < unlocked ? 0 : 1;
+        g.sellPrice = {price, 2 * price, 3 * price};
+    }
+    game.shop.goodsLevel = 0;
+}
+
+// The sound effects played since the machine was reset, by effect id.
+inline std::vector<int> effectsPlayed(const Game& game) {
+    std::vector<int> effects;
+    for (int handle : platform::fake::state().soundsPlayed) {
+        for (std::size_t i = 0; i < game.soundHandles.size(); ++i) {
+            if (game.soundHandles[i] == handle) effects.push_back(static_cast<int>(i));
+        }
+    }
+    return effects;
 }
 
 // Which tile id a drawn image handle shows (its cut rectangle in one of the two chip sheets).
