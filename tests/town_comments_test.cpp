@@ -1,0 +1,174 @@
+// Speech balloons: the comment table, the roll counted in cell arrivals, and where balloons and
+// their texts are drawn.
+#include "town_support.h"
+
+namespace {
+
+using town::Customer;
+using Draw = platform::fake::Draw;
+
+// A seed whose first draw 0..256 is `wantZero ? 0 : not 0`.
+std::uint64_t seedWithFirstRoll(bool wantZero) {
+    for (std::uint64_t seed = 1;; ++seed) {
+        platform::seedRandom(seed);
+        if ((platform::randomInt(256) == 0) == wantZero) return seed;
+    }
+}
+
+TEST(CommentRoll, TimerCountsDownThenARollMayStartABalloon) {
+    struct Case {
+        const char* name;
+        int timer, index;
+        bool rollHits;
+        int timerAfter;
+        bool indexKept;
+    };
+    const std::vector<Case> cases = {
+        {"running balloon counts down", 5, 33, false, 4, true},
+        {"last arrival ends it", 1, 33, true, 0, false},  // no roll on the arrival that ends it
+        {"no balloon, roll misses", 0, 0, false, 0, true},
+        {"no balloon, roll hits", 0, 0, true, 12, false},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t seed = seedWithFirstRoll(c.rollHits);
+        platform::seedRandom(seed);
+        platform::randomInt(256);
+        const int drawnIndex = platform::randomInt(529);
+        platform::seedRandom(seed);
+        Customer cu;
+        cu.commentTimer = c.timer;
+        cu.commentIndex = c.index;
+        town::commentRoll(cu);
+        EXPECT_EQ(cu.commentTimer, c.timerAfter) << c.name;
+        if (c.indexKept) EXPECT_EQ(cu.commentIndex, c.index) << c.name;
+        else if (c.timerAfter == 0) EXPECT_EQ(cu.commentIndex, 0) << c.name;
+        else EXPECT_EQ(cu.commentIndex, drawnIndex) << c.name;
+    }
+}
+
+TEST(CommentRoll, BalloonLastsTwelveCellsAndWaitsOutStops) {
+    auto game = test::townGame();
+    std::deque<town::Cell> route;
+    for (int k = 1; k <= 12; ++k) route.push_back({50, 50 - k});
+    Customer cu;
+    cu.cellX = 50;
+    cu.cellY = 50;
+    cu.state = town::Browsing;
+    cu.walking = true;
+    cu.facing = town::UpLeft;
+    cu.route = route;
+    cu.checkPointIndex = 0;
+    cu.commentTimer = 12;
+    cu.commentIndex = 99;
+    game->crowd.customers = {cu};
+    game->date.frameInWeek = 1;
+    for (int cell = 1; cell <= 12; ++cell) {
+        for (int f = 0; f < 24; ++f) town::updateCustomers(*game);
+        EXPECT_EQ(game->crowd.customers[0].commentTimer, 12 - cell) << cell;
+        EXPECT_EQ(game->crowd.customers[0].commentIndex, cell < 12 ? 99 : 0) << cell;
+    }
+    // Standing at the browsing point the balloon does not run down.
+    EXPECT_FALSE(game->crowd.customers[0].walking);
+    game->crowd.customers[0].commentTimer = 4;
+    for (int f = 0; f < 119; ++f) town::updateCustomers(*game);
+    EXPECT_EQ(game->crowd.customers[0].commentTimer, 4);
+}
+
+TEST(CommentDrawing, BalloonAndCentredTextAboveTheFigure) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int textWidth;  // the fake's width: 8 px per byte, 16 per double-byte character at 16 px
+    };
+    const std::vector<Case> cases = {
+        {"short", "abc", 24},
+        {"double-byte", "いらっしゃい", 96},
+        {"empty line", "", 0},
+        {"percent sign drawn literally", "50%d", 32},
+    };
+    for (const auto& c : cases) {
+        auto game = test::townGame();
+        game->comments[5].text = c.text;
+        game->cameraX = 500;
+        game->cameraY = 1000;
+        Customer cu;
+        cu.cellX = 20;
+        cu.cellY = 10;  // town pixel (334 + 720 + 4, 1408 - 120 + 2)
+        cu.offsetX = 4;
+        cu.offsetY = 2;
+        cu.commentTimer = 3;
+        cu.commentIndex = 5;
+        game->crowd.customers = {cu, Customer{}};  // the second has no balloon
+        auto& fake = platform::fake::state();
+        fake.draws.clear();
+        town::drawComments(*game);
+        ASSERT_EQ(fake.draws.size(), 2u) << c.name;
+        const int sx = 1058 - 500, sy = 1290 - 1000;
+        EXPECT_EQ(fake.draws[0].kind, Draw::Kind::Image);
+        EXPECT_EQ(fake.draws[0].handle, game->balloonImage);
+        EXPECT_EQ(std::make_pair(fake.draws[0].x, fake.draws[0].y), std::make_pair(sx - 120, sy - 44)) << c.name;
+        EXPECT_TRUE(fake.draws[0].options.transparent);
+        EXPECT_EQ(fake.draws[1].kind, Draw::Kind::Text);
+        EXPECT_EQ(fake.draws[1].text, c.text);
+        EXPECT_EQ(fake.draws[1].colour, app::Black);
+        EXPECT_EQ(fake.draws[1].handle, game->fonts[app::Font16]);
+        EXPECT_EQ(std::make_pair(fake.draws[1].x, fake.draws[1].y), std::make_pair(sx + 10 - c.textWidth / 2, sy - 30))
+            << c.name;
+    }
+}
+
+TEST(CommentDrawing, FiguresOutsideTheViewShowNoBalloon) {
+    auto game = test::townGame();
+    Customer cu;
+    cu.cellX = 10;
+    cu.cellY = 10;  // town pixel (814, 1408)
+    cu.commentTimer = 2;
+    cu.commentIndex = 1;
+    struct Case {
+        int cameraX, cameraY;
+        bool drawn;
+    };
+    // 21 px left of the view: the balloon would still reach 99 px into the screen.
+    for (const Case c : {Case{834, 1300, true}, Case{835, 1300, false}, Case{700, 1445, false}, Case{700, 927, false}}) {
+        game->cameraX = c.cameraX;
+        game->cameraY = c.cameraY;
+        game->crowd.customers = {cu};
+        platform::fake::state().draws.clear();
+        town::drawComments(*game);
+        EXPECT_EQ(platform::fake::state().draws.empty(), !c.drawn) << c.cameraX << "," << c.cameraY;
+    }
+}
+
+TEST(CommentDrawing, IndexBeyondTheTableDrawsNothingAndIsReportedOnce) {
+    auto game = test::townGame();
+    game->comments.resize(100);
+    Customer cu;
+    cu.cellX = 50;
+    cu.cellY = 50;
+    cu.commentTimer = 2;
+    cu.commentIndex = 300;
+    game->crowd.customers = {cu, cu};
+    game->cameraX = 2120;
+    game->cameraY = 1250;
+    platform::fake::state().draws.clear();
+    town::drawComments(*game);
+    town::drawComments(*game);
+    EXPECT_TRUE(platform::fake::state().draws.empty());
+    EXPECT_EQ(platform::fake::state().messageBoxes.size(), 1u);
+}
+
+TEST(CommentLoading, EveryLineIsACommentEmptyOnesIncluded) {
+    test::resetMachine();
+    test::installTownData();
+    platform::fake::state().dataFiles["Data/Comment/comment_info.csv"] = "first, with comma\r\n\r\n\tthird\r\n";
+    Game game;
+    town::loadComments(game);
+    ASSERT_EQ(game.comments.size(), 3u);
+    EXPECT_EQ(game.comments[0].text, "first, with comma");
+    EXPECT_EQ(game.comments[1].text, "");
+    EXPECT_EQ(game.comments[2].text, "\tthird");
+    EXPECT_EQ(game.comments[2].index, 2);
+    EXPECT_GE(game.balloonImage, 0);
+}
+
+}  // namespace
