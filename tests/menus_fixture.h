@@ -1,0 +1,161 @@
+// A game with the menu open over small purpose-built tables set directly on the Game, with
+// helpers to press keys into one menu update, to read the sounds played and to compare the
+// whole menu record.
+#pragma once
+
+#include "menus/widgets.h"
+#include "test_support.h"
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace menutest {
+
+// Goods k needs goods level RequiredLevels[k]; every week it costs 100 + 10k in stage 0.
+inline constexpr int RequiredLevels[18] = {0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9};
+inline int priceOf(int k) { return 100 + 10 * k; }
+
+inline void installTables(Game& game) {
+    game.goods.clear();
+    for (int k = 0; k < 18; ++k) {
+        economy::Goods g;
+        g.id = k;
+        g.name = "品" + std::to_string(k);
+        g.requiredLevel = RequiredLevels[k];
+        g.basePrice = {priceOf(k), priceOf(k), priceOf(k)};
+        g.priceRange = {10, 10, 10};
+        g.priceStep = {1, 1, 1};
+        g.sellPrice = {200 + k, 200 + k, 200 + k};
+        g.purchaseWeeks = {3, 3, 3};
+        g.weeklyBuyPrice.fill(priceOf(k));
+        g.lastYearBuyPrice.fill(priceOf(k));
+        game.goods.push_back(g);
+    }
+    // Every track: row k costs 1000 x k.
+    const char* prefixes[3] = {"商", "産", "公"};
+    for (int t = 0; t < 3; ++t) {
+        auto& table = game.investments[static_cast<std::size_t>(t)];
+        table.clear();
+        for (int k = 0; k < 10; ++k)
+            table.push_back(economy::Facility{k, 1000 * k, 500, std::string(prefixes[t]) + "施設" + std::to_string(k),
+                                              "効果" + std::to_string(k)});
+    }
+    game.peerage.clear();
+    for (int k = 0; k < 10; ++k) game.peerage.push_back(economy::Peerage{k, "爵位" + std::to_string(k), 10000 * k});
+    // Campaign k costs 100 x (k + 1), gains 5 x (k + 1) and needs title k.
+    game.publicity.clear();
+    for (int k = 0; k < 6; ++k)
+        game.publicity.push_back(economy::Publicity{k, "宣伝" + std::to_string(k), 100 * (k + 1), 5 * (k + 1), k,
+                                                    "効果" + std::to_string(k), "説明" + std::to_string(k)});
+    game.shopExtensions = {
+        economy::ShopExtension{0, 0, 20000, "広げる", {"条件A", "条件B", "条件C"}},
+        economy::ShopExtension{1, 0, 120000, "建て替える", {"条件D", "条件E", "条件F"}},
+        economy::ShopExtension{2, 0, 0, "完成", {"-", "-", "-"}},
+    };
+    // Warehouse stage w: capacity 100 + 50w; extending from w costs 1000 x (w + 1), needs title w.
+    game.warehouseExtensions.clear();
+    for (int w = 0; w < 10; ++w)
+        game.warehouseExtensions.push_back(
+            economy::WarehouseExtension{w, w, 1000 * (w + 1), 100 + 50 * w, "目的" + std::to_string(w), "条件"});
+    // Decoration row k needs title k.
+    game.floorStyles.clear();
+    game.wallStyles.clear();
+    game.clerkFigures.clear();
+    for (int k = 0; k < 10; ++k) {
+        town::DecorationStyle floor;
+        floor.id = k;
+        floor.name = "床" + std::to_string(k);
+        floor.requiredPeerage = k;
+        game.floorStyles.push_back(floor);
+        town::DecorationStyle wall = floor;
+        wall.name = "壁" + std::to_string(k);
+        game.wallStyles.push_back(wall);
+        game.clerkFigures.push_back(town::ClerkFigure{k, "店員" + std::to_string(k), k, 0});
+    }
+}
+
+// A started game in the in-game scene with the menu open on the main menu, a new shop and the
+// tables above. Starting up reads every data file, so the started game and the fake machine
+// behind it are made once and copied for each case.
+inline std::unique_ptr<Game> menuGame() {
+    static std::unique_ptr<Game> started;
+    static platform::fake::State machine;
+    if (!started) {
+        started = test::startedGame();
+        machine = platform::fake::state();
+    }
+    platform::fake::state() = machine;
+    platform::seedRandom(0);
+    auto game = std::make_unique<Game>(*started);
+    installTables(*game);
+    economy::newGameShopState(game->shop);
+    game->date = economy::GameDate{};
+    game->activeEffect = economy::ActiveEffect{};
+    game->scene = app::InGame;
+    game->menuOpen = true;
+    menus::resetMenuState(game->menu);
+    platform::fake::state().soundsPlayed.clear();
+    platform::fake::state().messageBoxes.clear();
+    return game;
+}
+
+// One input snapshot in which these keys are pressed (each counter reads 1).
+inline void pressKeys(Game& game, const std::vector<int>& keys) {
+    test::snapshot(game, {});
+    auto& fake = platform::fake::state();
+    fake.keys.fill(false);
+    for (int k : keys) fake.keys[static_cast<std::size_t>(k)] = true;
+    app::takeInputSnapshot(game.input);
+}
+
+// One menu update with these keys pressed.
+inline void pressInMenu(Game& game, const std::vector<int>& keys) {
+    pressKeys(game, keys);
+    menus::updateMenu(game);
+}
+
+// The effect ids played since the last call (music plays are not effects and are left out).
+inline std::vector<int> takeEffects(const Game& game) {
+    std::vector<int> ids;
+    for (int handle : platform::fake::state().soundsPlayed)
+        for (std::size_t i = 0; i < game.soundHandles.size(); ++i)
+            if (game.soundHandles[i] == handle) ids.push_back(static_cast<int>(i));
+    platform::fake::state().soundsPlayed.clear();
+    return ids;
+}
+
+// Every field of the menu record, for whole-record comparisons.
+inline auto menuFields(const menus::MenuState& m) {
+    return std::make_tuple(m.screen, m.mainCursor, m.goodsIndex, m.goodsStep, m.quantityDigits, m.quantityDigitPos,
+                           m.goodsCancelChosen, m.investTrack, m.investStep, m.amountDigits, m.amountDigitPos,
+                           m.investCancelChosen, m.publicityIndex, m.publicityStep, m.publicityCancelChosen, m.infoPage,
+                           m.decorationKind, m.decorationStep, m.decorationIndex, m.decorationCancelChosen,
+                           m.extensionKind, m.extensionStep, m.extensionCancelChosen, m.configItem, m.configStep,
+                           m.colourChoice, m.savedVolumeLevel, m.configCancelChosen);
+}
+
+// Draws the menu alone into an empty frame and returns the draws.
+inline std::vector<platform::fake::Draw> drawMenuFrame(Game& game) {
+    platform::fake::state().draws.clear();
+    menus::drawMenu(game);
+    return platform::fake::state().draws;
+}
+
+// The last text draw with exactly this text, or nullptr.
+inline const platform::fake::Draw* findText(const std::vector<platform::fake::Draw>& draws, const std::string& text) {
+    const platform::fake::Draw* found = nullptr;
+    for (const auto& d : draws)
+        if (d.kind == platform::fake::Draw::Kind::Text && d.text == text) found = &d;
+    return found;
+}
+
+// Digits units first from a value.
+template <std::size_t N>
+std::array<std::int32_t, N> digitsOf(long long value) {
+    std::array<std::int32_t, N> digits{};
+    for (std::size_t i = 0; i < N; ++i, value /= 10) digits[i] = static_cast<std::int32_t>(value % 10);
+    return digits;
+}
+
+}  // namespace menutest
