@@ -39,7 +39,8 @@ void stopAudio();
 void startInput(bool withJoypads);
 void stopInput();
 
-// Window events that concern the joypad (hot-plug).
+// Input events of one message pump: key taps and joypad hot-plug.
+void beginInputPump();
 void handleInputEvent(const SDL_Event& event);
 // Takes the next scripted input frame, if any. True when that frame closes the window.
 bool advanceScriptedInput();

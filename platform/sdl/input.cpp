@@ -5,6 +5,7 @@
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl_extras.h"
 
+#include <array>
 #include <deque>
 #include <utility>
 
@@ -53,6 +54,10 @@ constexpr int StickThreshold = 16384;
 bool gJoypads = false;
 SDL_GameController* gController = nullptr;
 SDL_Joystick* gJoystick = nullptr;  // a pad SDL has no controller layout for
+
+// Keys that went down during the last message pump: a tap shorter than a frame (pressed and
+// released between two pumps) still reads as down for one frame.
+std::array<bool, SDL_NUM_SCANCODES> gTapped{};
 
 bool gScripted = false;
 std::deque<InputFrame> gScript;
@@ -134,7 +139,14 @@ void stopInput() {
     gHeld = InputFrame{};
 }
 
+void beginInputPump() { gTapped.fill(false); }
+
 void handleInputEvent(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+        const SDL_Scancode code = event.key.keysym.scancode;
+        if (code >= 0 && code < SDL_NUM_SCANCODES) gTapped[static_cast<std::size_t>(code)] = true;
+        return;
+    }
     if (!gJoypads) return;
     if (event.type == SDL_JOYDEVICEREMOVED && event.jdevice.which == openPadId()) {
         closePad();
@@ -165,7 +177,7 @@ namespace platform {
 bool isEscapeDown() {
     if (sdl::gScripted) return sdl::gHeld.keys.count(KeyEscape) != 0;
     if (!sdl::backend().initialised) return false;
-    return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0;
+    return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0 || sdl::gTapped[SDL_SCANCODE_ESCAPE];
 }
 
 void readKeyboard(KeyboardState& keys) {
@@ -179,7 +191,7 @@ void readKeyboard(KeyboardState& keys) {
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     for (const auto& [scancode, code] : sdl::KeyCodes)
-        if (scancode < count && state[scancode]) keys[static_cast<std::size_t>(code)] = true;
+        if ((scancode < count && state[scancode]) || sdl::gTapped[scancode]) keys[static_cast<std::size_t>(code)] = true;
 }
 
 std::uint32_t readJoypad() {

@@ -246,6 +246,7 @@ void shutdown() {
 
 bool processMessages() {
     if (!gBackend.initialised) return false;
+    sdl::beginInputPump();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -254,6 +255,7 @@ bool processMessages() {
                 break;
             case SDL_KEYDOWN:
                 if (sdl::isFullscreenKey(event.key)) sdl::toggleFullscreen();
+                sdl::handleInputEvent(event);
                 break;
             default:
                 sdl::handleInputEvent(event);
