@@ -41,6 +41,24 @@ void writeCustomer(Writer& w, const town::Customer& c) {
 
 // ---- Reading -----------------------------------------------------------------------------
 
+// The name of a field in a refusal: "name", "name[index]" or "name[index].member"; put into
+// words only when a check fails.
+struct Field {
+    Field(const char* fieldName, long long fieldIndex = -1, const char* memberName = nullptr)
+        : name(fieldName), index(fieldIndex), member(memberName) {}
+
+    const char* name;
+    long long index;
+    const char* member;
+
+    std::string text() const {
+        std::string out = name;
+        if (index >= 0) out += "[" + std::to_string(index) + "]";
+        if (member) out += std::string(".") + member;
+        return out;
+    }
+};
+
 // Reads fields in order; the first failure is kept and every later read yields 0.
 class Reader {
 public:
@@ -50,18 +68,18 @@ public:
     const std::string& refusal() const { return refusal_; }
     bool atEnd() const { return pos_ == bytes_.size(); }
 
-    std::int32_t i32(const std::string& name, long long low, long long high) {
+    std::int32_t i32(const Field& name, long long low, long long high) {
         const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(take(4)));
         check(value >= low && value <= high, name, value);
         return value;
     }
     std::int32_t anyI32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(take(4))); }
-    std::int64_t i64(const std::string& name, long long low, long long high) {
+    std::int64_t i64(const Field& name, long long low, long long high) {
         const auto value = static_cast<std::int64_t>(take(8));
         check(value >= low && value <= high, name, value);
         return value;
     }
-    bool boolean(const std::string& name) {
+    bool boolean(const Field& name) {
         const auto value = static_cast<long long>(take(1));
         check(value == 0 || value == 1, name, value);
         return value == 1;
@@ -76,9 +94,9 @@ public:
         }
         return true;
     }
-    void check(bool ok, const std::string& name, long long value) {
+    void check(bool ok, const Field& name, long long value) {
         if (ok || failed()) return;
-        refusal_ = name + " の値 " + std::to_string(value) + " が範囲外です";
+        refusal_ = name.text() + " の値 " + std::to_string(value) + " が範囲外です";
     }
 
 private:
@@ -100,9 +118,6 @@ private:
     std::size_t pos_ = 0;
     std::string refusal_;
 };
-
-std::string indexed(const char* name, std::size_t i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
-std::string member(const std::string& owner, const char* name) { return owner + "." + name; }
 
 // A style or table row: 0 (the new-game value) is always accepted, anything else must be a row
 // of the table.
@@ -132,9 +147,9 @@ void readShop(Reader& r, economy::ShopState& shop, const Game& tables) {
     shop.publicLevel = r.i32("publicLevel", 0, LevelMax);
     shop.shopStage = r.i32("shopStage", 0, 2);
     shop.money = r.i64("money", -economy::MoneyLimit, economy::MoneyLimit);
-    for (std::size_t i = 0; i < shop.stock.size(); ++i) shop.stock[i] = r.i32(indexed("stock", i), 0, StockMax);
+    for (std::size_t i = 0; i < shop.stock.size(); ++i) shop.stock[i] = r.i32({"stock", static_cast<long long>(i)}, 0, StockMax);
     for (std::size_t i = 0; i < shop.unitsSold.size(); ++i)
-        shop.unitsSold[i] = r.i32(indexed("unitsSold", i), 0, I32Max);
+        shop.unitsSold[i] = r.i32({"unitsSold", static_cast<long long>(i)}, 0, I32Max);
     shop.popularity = r.i32("popularity", 0, 100);
     shop.salesBeforePopularityDrop = r.i32("salesBeforePopularityDrop", 0, 10);
     shop.warehouseStage = r.i32("warehouseStage", 0, LevelMax);
@@ -146,15 +161,15 @@ void readShop(Reader& r, economy::ShopState& shop, const Game& tables) {
     r.check(withinTable(shop.clerkStyle, tables.clerkFigures.size()), "clerkStyle", shop.clerkStyle);
     shop.publicityUsedThisMonth = r.boolean("publicityUsedThisMonth");
     for (std::size_t i = 0; i < shop.milestoneObjectPlaced.size(); ++i)
-        shop.milestoneObjectPlaced[i] = r.boolean(indexed("milestoneObjectPlaced", i));
+        shop.milestoneObjectPlaced[i] = r.boolean({"milestoneObjectPlaced", static_cast<long long>(i)});
     for (std::size_t i = 0; i < 3; ++i)
-        shop.investmentDone[i] = r.i32(indexed("investmentDone", i), 0, InvestmentDoneMax);
+        shop.investmentDone[i] = r.i32({"investmentDone", static_cast<long long>(i)}, 0, InvestmentDoneMax);
     for (std::size_t i = 0; i < 3; ++i)
-        shop.investmentPlanned[i] = r.i32(indexed("investmentPlanned", i), 0, economy::PlannedLimit);
+        shop.investmentPlanned[i] = r.i32({"investmentPlanned", static_cast<long long>(i)}, 0, economy::PlannedLimit);
     for (std::size_t i = 0; i < 3; ++i)
-        shop.investmentTotal[i] = r.i32(indexed("investmentTotal", i), 0, InvestmentTotalMax);
+        shop.investmentTotal[i] = r.i32({"investmentTotal", static_cast<long long>(i)}, 0, InvestmentTotalMax);
     for (std::size_t i = 0; i < 2; ++i)
-        shop.reservedTotals[i] = r.i64(indexed("reservedTotals", i), LLONG_MIN, LLONG_MAX);
+        shop.reservedTotals[i] = r.i64({"reservedTotals", static_cast<long long>(i)}, LLONG_MIN, LLONG_MAX);
     shop.salesThisMonth = r.i32("salesThisMonth", 0, I32Max);
     shop.salesLastMonth = r.i32("salesLastMonth", 0, I32Max);
     shop.salesThisYear = r.i32("salesThisYear", 0, I32Max);
@@ -164,11 +179,11 @@ void readShop(Reader& r, economy::ShopState& shop, const Game& tables) {
     shop.orders.clear();
     if (!r.room(orders, 12)) return;
     for (std::int32_t i = 0; i < orders; ++i) {
-        const std::string name = indexed("orders", static_cast<std::size_t>(i));
+        
         economy::GoodsOrder order;
-        order.goodsIndex = r.i32(member(name, "goodsIndex"), 0, economy::GoodsCount - 1);
-        order.quantity = r.i32(member(name, "quantity"), 1, 9999);
-        order.weeksLeft = r.i32(member(name, "weeksLeft"), 0, OrderWeeksMax);
+        order.goodsIndex = r.i32({"orders", i, "goodsIndex"}, 0, economy::GoodsCount - 1);
+        order.quantity = r.i32({"orders", i, "quantity"}, 1, 9999);
+        order.weeksLeft = r.i32({"orders", i, "weeksLeft"}, 0, OrderWeeksMax);
         shop.orders.push_back(order);
     }
 }
@@ -178,47 +193,46 @@ std::size_t checkListSize(const Game& tables, std::int32_t goodsLevel) {
     return level < tables.crowd.checkLists.size() ? tables.crowd.checkLists[level].size() : 0;
 }
 
-void readCustomer(Reader& r, town::Customer& c, const std::string& name, const Game& tables, std::int32_t goodsLevel) {
-    c.kind = r.i32(member(name, "kind"), 0, 9);
-    c.state = r.i32(member(name, "state"), town::New, town::ToEdge);
-    c.cellX = r.i32(member(name, "cellX"), 0, MapMax);
-    c.cellY = r.i32(member(name, "cellY"), 0, MapMax);
-    c.offsetX = r.i32(member(name, "offsetX"), -town::TileHeight, town::TileHeight);
-    c.offsetY = r.i32(member(name, "offsetY"), -town::TileHeight, town::TileHeight);
-    c.facing = r.i32(member(name, "facing"), town::UpLeft, town::UpRight);
-    c.entrySide = r.i32(member(name, "entrySide"), 0, SideMax);
-    c.exitSide = r.i32(member(name, "exitSide"), 0, SideMax);
-    c.lane = r.i32(member(name, "lane"), 0, 3);
+void readCustomer(Reader& r, town::Customer& c, long long index, const Game& tables, std::int32_t goodsLevel) {
+    c.kind = r.i32({"customers", index, "kind"}, 0, 9);
+    c.state = r.i32({"customers", index, "state"}, town::New, town::ToEdge);
+    c.cellX = r.i32({"customers", index, "cellX"}, 0, MapMax);
+    c.cellY = r.i32({"customers", index, "cellY"}, 0, MapMax);
+    c.offsetX = r.i32({"customers", index, "offsetX"}, -town::TileHeight, town::TileHeight);
+    c.offsetY = r.i32({"customers", index, "offsetY"}, -town::TileHeight, town::TileHeight);
+    c.facing = r.i32({"customers", index, "facing"}, town::UpLeft, town::UpRight);
+    c.entrySide = r.i32({"customers", index, "entrySide"}, 0, SideMax);
+    c.exitSide = r.i32({"customers", index, "exitSide"}, 0, SideMax);
+    c.lane = r.i32({"customers", index, "lane"}, 0, 3);
     c.checkPointIndex = r.anyI32();
-    r.check(withinTable(c.checkPointIndex, checkListSize(tables, goodsLevel)), member(name, "checkPointIndex"),
+    r.check(withinTable(c.checkPointIndex, checkListSize(tables, goodsLevel)), {"customers", index, "checkPointIndex"},
             c.checkPointIndex);
-    c.leaving = r.boolean(member(name, "leaving"));
-    c.walking = r.boolean(member(name, "walking"));
-    c.animFrame = r.i32(member(name, "animFrame"), 0, 5);
-    c.animTimer = r.i32(member(name, "animTimer"), 0, 3);
-    c.stepTimer = r.i32(member(name, "stepTimer"), 0, 3);
-    c.waitTimer = r.i32(member(name, "waitTimer"), 0, 120);
-    c.commentIndex = r.i32(member(name, "commentIndex"), 0, CommentRows - 1);
-    r.check(withinTable(c.commentIndex, tables.comments.size()), member(name, "commentIndex"), c.commentIndex);
-    c.commentTimer = r.i32(member(name, "commentTimer"), 0, 12);
-    const std::int32_t cells = r.i32(member(name, "route"), 0, MaxRouteCells);
+    c.leaving = r.boolean({"customers", index, "leaving"});
+    c.walking = r.boolean({"customers", index, "walking"});
+    c.animFrame = r.i32({"customers", index, "animFrame"}, 0, 5);
+    c.animTimer = r.i32({"customers", index, "animTimer"}, 0, 3);
+    c.stepTimer = r.i32({"customers", index, "stepTimer"}, 0, 3);
+    c.waitTimer = r.i32({"customers", index, "waitTimer"}, 0, 120);
+    c.commentIndex = r.i32({"customers", index, "commentIndex"}, 0, CommentRows - 1);
+    r.check(withinTable(c.commentIndex, tables.comments.size()), {"customers", index, "commentIndex"}, c.commentIndex);
+    c.commentTimer = r.i32({"customers", index, "commentTimer"}, 0, 12);
+    const std::int32_t cells = r.i32({"customers", index, "route"}, 0, MaxRouteCells);
     if (!r.room(cells, 8)) return;
     for (std::int32_t i = 0; i < cells && !r.failed(); ++i) {
         town::Cell cell;
-        cell.x = r.i32(member(name, "route.x"), 0, MapMax);
-        cell.y = r.i32(member(name, "route.y"), 0, MapMax);
+        cell.x = r.i32({"customers", index, "route.x"}, 0, MapMax);
+        cell.y = r.i32({"customers", index, "route.y"}, 0, MapMax);
         c.route.push_back(cell);
     }
 }
 
-void readGoods(Reader& r, SavedGoodsPrices& g, std::size_t index) {
-    const std::string name = indexed("goods", index);
+void readGoods(Reader& r, SavedGoodsPrices& g, long long index) {
     for (std::size_t j = 0; j < g.weeklyBuyPrice.size(); ++j) {
-        g.weeklyBuyPrice[j] = r.i32(member(name, "weeklyBuyPrice"), I32Min, I32Max);
-        g.lastYearBuyPrice[j] = r.i32(member(name, "lastYearBuyPrice"), I32Min, I32Max);
+        g.weeklyBuyPrice[j] = r.i32({"goods", index, "weeklyBuyPrice"}, I32Min, I32Max);
+        g.lastYearBuyPrice[j] = r.i32({"goods", index, "lastYearBuyPrice"}, I32Min, I32Max);
     }
-    g.trendFalling = r.boolean(member(name, "trendFalling"));
-    g.trendWeeksLeft = r.i32(member(name, "trendWeeksLeft"), 0, 4);
+    g.trendFalling = r.boolean({"goods", index, "trendFalling"});
+    g.trendWeeksLeft = r.i32({"goods", index, "trendWeeksLeft"}, 0, 4);
 }
 
 const economy::Goods* goodsRow(const Game& game, std::size_t index) {
@@ -318,10 +332,10 @@ SaveCheck checkSave(std::string_view bytes, const Game& tables) {
     if (r.room(customers, 74)) {
         rec.customers.resize(static_cast<std::size_t>(customers));
         for (std::size_t i = 0; i < rec.customers.size() && !r.failed(); ++i)
-            readCustomer(r, rec.customers[i], indexed("customers", i), tables, rec.shop.goodsLevel);
+            readCustomer(r, rec.customers[i], static_cast<long long>(i), tables, rec.shop.goodsLevel);
     }
     rec.nextEntrySide = r.i32("nextEntrySide", 0, SideMax);
-    for (std::size_t i = 0; i < rec.goods.size(); ++i) readGoods(r, rec.goods[i], i);
+    for (std::size_t i = 0; i < rec.goods.size(); ++i) readGoods(r, rec.goods[i], static_cast<long long>(i));
 
     rec.activeEffect.eventId = r.anyI32();
     r.check(isTimedEffectId(rec.activeEffect.eventId), "activeEffect.eventId", rec.activeEffect.eventId);
