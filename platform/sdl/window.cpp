@@ -23,6 +23,9 @@ struct Pacing {
 };
 Pacing gPacing;
 bool gQuit = false;
+bool gFocused = true;
+
+void handleEvent(const SDL_Event& event);
 
 void sleepUntil(std::uint64_t deadline) {
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
@@ -128,6 +131,25 @@ bool isFullscreenKey(const SDL_KeyboardEvent& key) {
     return enter && (key.keysym.mod & KMOD_ALT) != 0;
 }
 
+void handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            gQuit = true;
+            break;
+        case SDL_KEYDOWN:
+            if (isFullscreenKey(event.key)) toggleFullscreen();
+            handleInputEvent(event);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) gFocused = true;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) gFocused = false;
+            break;
+        default:
+            handleInputEvent(event);
+            break;
+    }
+}
+
 }  // namespace
 
 Backend& backend() { return gBackend; }
@@ -193,6 +215,7 @@ bool init(const Config& config) {
     const char* env = std::getenv("VELTRASK_HEADLESS");
     b.headless = b.headlessRequested || (env && std::strcmp(env, "1") == 0);
     sdl::gQuit = false;
+    sdl::gFocused = true;
     sdl::gPacing = sdl::Pacing{};
     sdl::gPacing.period = SDL_GetPerformanceFrequency() / 60;
 
@@ -248,19 +271,11 @@ bool processMessages() {
     if (!gBackend.initialised) return false;
     sdl::beginInputPump();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-            case SDL_QUIT:
-                sdl::gQuit = true;
-                break;
-            case SDL_KEYDOWN:
-                if (sdl::isFullscreenKey(event.key)) sdl::toggleFullscreen();
-                sdl::handleInputEvent(event);
-                break;
-            default:
-                sdl::handleInputEvent(event);
-                break;
-        }
+    while (SDL_PollEvent(&event)) sdl::handleEvent(event);
+    // A game that must not run in the background waits here until its window is active again.
+    while (!gBackend.config.runWhileInactive && gBackend.window && !sdl::gFocused && !sdl::gQuit) {
+        if (SDL_WaitEventTimeout(&event, 100)) sdl::handleEvent(event);
+        sdl::gPacing.nextDeadline = 0;  // no catching up afterwards
     }
     if (sdl::advanceScriptedInput()) sdl::gQuit = true;
     return !sdl::gQuit;
