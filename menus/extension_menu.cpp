@@ -19,11 +19,11 @@ constexpr ChoicePoints Choice = {"EXTENTION_CHECK_CONFIRM_CURSOR", "EXTENTION_CH
                                  "EXTENTION_CHECK_CONFIRM", "EXTENTION_CHECK_CANSEL"};
 
 const economy::ShopExtension* shopRow(Game& game) {
-    return app::checkedAt(game, game.shopExtensions, game.shop.shopStage, "shop_extention_info.csv");
+    return app::checkedAt(game, game.shopExtensions, game.shop.shopStage, "Data/Extention/shop_extention_info.csv");
 }
 
 const economy::WarehouseExtension* warehouseRow(Game& game) {
-    return app::checkedAt(game, game.warehouseExtensions, game.shop.warehouseStage, "warehouse_extention_info.csv");
+    return app::checkedAt(game, game.warehouseExtensions, game.shop.warehouseStage, "Data/Extention/warehouse_extention_info.csv");
 }
 
 void backToChoose(MenuState& menu) {

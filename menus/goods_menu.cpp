@@ -19,7 +19,7 @@ constexpr int BigSaleEvent = 42;
 constexpr int PeddlerEvent = 41;
 
 const economy::Goods* goodsRow(Game& game, std::int32_t index) {
-    return app::checkedAt(game, game.goods, index, "goods_info.csv");
+    return economy::goodsAt(game, index);
 }
 
 bool goodsOffered(Game& game, std::int32_t index) {

@@ -67,7 +67,7 @@ void drawGoodsList(Game& game, const char* namePoint, const char* figurePoint,
     const std::int32_t width = app::constant(game, "INFORMATION_GOODS_WIDTH");
     const std::int32_t height = app::constant(game, "INFORMATION_GOODS_HEIGHT");
     for (std::int32_t m = 0; m < economy::GoodsCount; ++m) {
-        const economy::Goods* g = app::checkedAt(game, game.goods, m, "goods_info.csv");
+        const economy::Goods* g = economy::goodsAt(game, m);
         if (!g || g->requiredLevel > game.shop.goodsLevel) break;
         const std::int32_t column = m % 4, line = m / 4;
         app::drawText(game, layoutOffset(p.x, column, width), layoutOffset(p.y, line, height), g->name, app::Black,

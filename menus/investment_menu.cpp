@@ -20,9 +20,9 @@ struct Track {
     const char* table;
 };
 constexpr Track Tracks[TrackCount] = {
-    {"商品投資", "商品投資に", "goods_investment.csv"},
-    {"産業投資", "産業投資に", "industry_investment.csv"},
-    {"公共投資", "公共投資に", "public_investment.csv"},
+    {"商品投資", "商品投資に", "Data/Investment/goods_investment.csv"},
+    {"産業投資", "産業投資に", "Data/Investment/industry_investment.csv"},
+    {"公共投資", "公共投資に", "Data/Investment/public_investment.csv"},
 };
 
 constexpr const char* DigitCursorPoints[8] = {

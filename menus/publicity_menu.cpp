@@ -15,7 +15,7 @@ constexpr ChoicePoints Choice = {"PUBLICITY_CHECK_CONFIRM_CURSOR", "PUBLICITY_CH
                                  "PUBLICITY_CHECK_CONFIRM", "PUBLICITY_CHECK_CANSEL"};
 
 const economy::Publicity* campaignRow(Game& game, std::int32_t row) {
-    return app::checkedAt(game, game.publicity, row, "publicity_info.csv");
+    return app::checkedAt(game, game.publicity, row, "Data/Publicity/publicity_info.csv");
 }
 
 void backToChoose(MenuState& menu) {

@@ -57,7 +57,7 @@ inline void installTables(Game& game) {
     game.warehouseExtensions.clear();
     for (int w = 0; w < 10; ++w)
         game.warehouseExtensions.push_back(
-            economy::WarehouseExtension{w, w, 1000 * (w + 1), 100 + 50 * w, "目的" + std::to_string(w), "条件"});
+            economy::WarehouseExtension{w, w, 1000 * (w + 1), 100 + 50 * w, "目的" + std::to_string(w), "条件文"});
     // Decoration row k needs title k.
     game.floorStyles.clear();
     game.wallStyles.clear();

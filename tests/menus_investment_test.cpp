@@ -1,0 +1,206 @@
+// The investment screen: refusals in order with nothing changed, paying in with the planned cap,
+// the choice pair and Cancel paths, and the gauge against the next level's cost.
+#include "menus_fixture.h"
+
+#include <functional>
+
+namespace {
+
+using namespace platform;
+using menutest::pressInMenu;
+using menutest::takeEffects;
+
+std::unique_ptr<Game> investmentScreen(std::int32_t step, std::int32_t track = 0, long long amount = 0) {
+    auto game = menutest::menuGame();
+    game->menu.screen = menus::InvestmentMenu;
+    game->menu.investStep = step;
+    game->menu.investTrack = track;
+    game->menu.amountDigits = menutest::digitsOf<8>(amount);
+    return game;
+}
+
+// Row k of every track costs 1000 x k in the fixture.
+TEST(InvestmentMenu, RefusalsComeInOrderAndChangeNothing) {
+    struct Case {
+        const char* name;
+        std::int32_t step, track;
+        long long amount;
+        std::function<void(Game&)> setup;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"goods full at level 3 waits for the shop", 0, 0, 0,
+         [](Game& g) { g.shop.goodsLevel = 3; g.shop.investmentDone[0] = 4000; }, "先に増築してください"},
+        {"goods full at level 6 waits for the shop", 0, 0, 0,
+         [](Game& g) { g.shop.goodsLevel = 6; g.shop.investmentDone[0] = 7000; }, "先に増築してください"},
+        {"goods at level 9", 0, 0, 0, [](Game& g) { g.shop.goodsLevel = 9; }, "これ以上投資できません"},
+        {"public at level 9", 0, 2, 0, [](Game& g) { g.shop.publicLevel = 9; }, "これ以上投資できません"},
+        {"amount 0", 1, 1, 0, [](Game&) {}, "数値を設定してください"},
+        {"amount over the money", 1, 1, 5001, [](Game&) {}, "資金が足りません"},
+    };
+    for (const Case& c : cases) {
+        auto game = investmentScreen(c.step, c.track, c.amount);
+        c.setup(*game);
+        game->menu.amountDigitPos = 5;
+        const auto menuBefore = menutest::menuFields(game->menu);
+        const auto shopPlanned = game->shop.investmentPlanned;
+        pressInMenu(*game, {KeyZ});
+        EXPECT_EQ(game->cautionText, c.text) << c.name;
+        EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Refusal}) << c.name;
+        EXPECT_EQ(menutest::menuFields(game->menu), menuBefore) << c.name;
+        EXPECT_EQ(game->shop.money, 5000) << c.name;
+        EXPECT_EQ(game->shop.investmentPlanned, shopPlanned) << c.name;
+    }
+}
+
+TEST(InvestmentMenu, TracksThatAreNotWaitingAcceptMoney) {
+    struct Case {
+        const char* name;
+        std::int32_t track;
+        std::function<void(Game&)> setup;
+    };
+    const std::vector<Case> cases = {
+        {"goods at level 3 below the cost", 0, [](Game& g) { g.shop.goodsLevel = 3; g.shop.investmentDone[0] = 3999; }},
+        {"industry at level 3 with done equal to row 4", 1,
+         [](Game& g) { g.shop.industryLevel = 3; g.shop.investmentDone[1] = 4000; }},
+        {"public at level 8", 2, [](Game& g) { g.shop.publicLevel = 8; }},
+    };
+    for (const Case& c : cases) {
+        auto game = investmentScreen(0, c.track);
+        c.setup(*game);
+        pressInMenu(*game, {KeyZ});
+        EXPECT_EQ(game->menu.investStep, 1) << c.name;
+        EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Confirm}) << c.name;
+    }
+}
+
+TEST(InvestmentMenu, PayingInTakesTheWholeAmountAndCapsThePlannedMoney) {
+    struct Case {
+        const char* name;
+        std::int32_t track;
+        long long amount, money;
+        std::int32_t plannedBefore, plannedAfter;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"all the money", 0, 5000, 5000, 0, 5000, "商品投資に5000投資しました"},
+        {"planned capped at 99,999,999", 1, 100, 5000, 99'999'950, 99'999'999, "産業投資に100投資しました"},
+        {"the largest amount", 2, 99'999'999, 100'000'000, 10, 99'999'999, "公共投資に99999999投資しました"},
+    };
+    for (const Case& c : cases) {
+        auto game = investmentScreen(2, c.track, c.amount);
+        game->shop.money = c.money;
+        game->shop.investmentPlanned[static_cast<std::size_t>(c.track)] = c.plannedBefore;
+        game->menu.amountDigitPos = 3;
+        pressInMenu(*game, {KeyZ});
+        EXPECT_EQ(game->shop.investmentPlanned[static_cast<std::size_t>(c.track)], c.plannedAfter) << c.name;
+        EXPECT_EQ(game->shop.money, c.money - c.amount) << c.name;
+        EXPECT_EQ(game->textLines[0], c.message) << c.name;
+        EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Money}) << c.name;
+        EXPECT_EQ(game->menu.investStep, 0) << c.name;
+        EXPECT_EQ(game->menu.investTrack, c.track) << c.name;
+        EXPECT_EQ(menus::digitValue(game->menu.amountDigits), 0) << c.name;
+        EXPECT_EQ(game->menu.amountDigitPos, 0) << c.name;
+    }
+}
+
+TEST(InvestmentMenu, ChoicePairAndCancelPaths) {
+    struct Case {
+        const char* name;
+        std::int32_t step;
+        bool cancelChosen;
+        std::vector<int> keys;
+        std::int32_t stepAfter;
+        long long digitsAfter;
+        std::vector<int> effects;
+    };
+    const std::vector<Case> cases = {
+        {"取り消す: back to the track choice, digits cleared", 2, true, {KeyZ}, 0, 0, {app::Cancel}},
+        {"Cancel in the confirmation keeps the digits", 2, false, {KeyX}, 1, 1234, {app::Cancel}},
+        {"Cancel in the amount entry clears them", 1, false, {KeyX}, 0, 0, {app::Cancel}},
+        {"Right toggles back to 確定する", 2, true, {KeyRight}, 2, 1234, {app::Cursor}},
+    };
+    for (const Case& c : cases) {
+        auto game = investmentScreen(c.step, 1, 1234);
+        game->menu.investCancelChosen = c.cancelChosen;
+        pressInMenu(*game, c.keys);
+        EXPECT_EQ(game->menu.investStep, c.stepAfter) << c.name;
+        EXPECT_EQ(menus::digitValue(game->menu.amountDigits), c.digitsAfter) << c.name;
+        EXPECT_FALSE(game->menu.investCancelChosen) << c.name;
+        EXPECT_EQ(game->menu.investTrack, 1) << c.name;
+        EXPECT_EQ(game->shop.money, 5000) << c.name;
+        EXPECT_EQ(game->shop.investmentPlanned[1], 0) << c.name;
+        EXPECT_EQ(takeEffects(*game), c.effects) << c.name;
+    }
+}
+
+// The two filled bars of the gauge: widths of the Blue (planned) and Red (applied) boxes.
+struct Bars {
+    int blue = -1, red = -1;
+};
+Bars gaugeBars(const std::vector<platform::fake::Draw>& draws) {
+    Bars bars;
+    for (const auto& d : draws) {
+        if (d.kind != platform::fake::Draw::Kind::Box || !d.filled) continue;
+        if (d.colour == app::Blue && d.options.alpha == 120) bars.blue = d.x2 - d.x;
+        if (d.colour == app::Red && d.options.alpha == 192) bars.red = d.x2 - d.x;
+    }
+    return bars;
+}
+
+TEST(InvestmentMenu, GaugeShowsPlannedAndAppliedAgainstTheNextCost) {
+    struct Case {
+        const char* name;
+        std::int32_t level, done, planned;
+        int blue, red;
+    };
+    // At level 1 the next row costs 2000.
+    const std::vector<Case> cases = {
+        {"empty", 1, 0, 0, 0, 0},
+        {"planned includes applied", 1, 500, 1000, 150, 50},
+        {"truncated to whole percent", 1, 13, 0, 0, 0},  // 0.65 % -> 0
+        {"planned beyond the cost stops at 200", 1, 1000, 50'000, 200, 100},
+        {"applied equal to the cost", 1, 2000, 0, 200, 200},
+    };
+    for (const Case& c : cases) {
+        auto game = investmentScreen(0, 1);
+        game->shop.industryLevel = c.level;
+        game->shop.investmentDone[1] = c.done;
+        game->shop.investmentPlanned[1] = c.planned;
+        const Bars bars = gaugeBars(menutest::drawMenuFrame(*game));
+        EXPECT_EQ(bars.blue, c.blue) << c.name;
+        EXPECT_EQ(bars.red, c.red) << c.name;
+    }
+}
+
+TEST(InvestmentMenu, AtTheTopLevelNoBarsAndNothingToBuild) {
+    auto game = investmentScreen(0, 2);
+    game->shop.publicLevel = 9;
+    game->shop.investmentPlanned[2] = 500;
+    const auto draws = menutest::drawMenuFrame(*game);
+    const Bars bars = gaugeBars(draws);
+    EXPECT_EQ(bars.blue, -1);
+    EXPECT_EQ(bars.red, -1);
+    int none = 0;
+    for (const auto& d : draws)
+        if (d.kind == platform::fake::Draw::Kind::Text && d.text == "無し") ++none;
+    EXPECT_EQ(none, 2) << "facility and effect";
+
+    game->shop.publicLevel = 4;
+    const auto next = menutest::drawMenuFrame(*game);
+    EXPECT_NE(menutest::findText(next, "公施設5"), nullptr);
+    EXPECT_NE(menutest::findText(next, "効果5"), nullptr);
+}
+
+TEST(InvestmentMenu, EntryWindowShowsThePlannedTotalAndTheMoneyAfter) {
+    auto game = investmentScreen(1, 0, 6000);
+    game->shop.investmentPlanned[0] = 99'999'000;
+    const auto draws = menutest::drawMenuFrame(*game);
+    EXPECT_NE(menutest::findText(draws, "100005000"), nullptr) << "the total is not capped";
+    const auto* after = menutest::findText(draws, "-1000");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->colour, app::Red);
+    EXPECT_NE(menutest::findText(draws, "0 0 0 0 6 0 0 0"), nullptr);
+}
+
+}  // namespace
