@@ -64,7 +64,7 @@ TEST(TownMapLoading, EachUnreadableFileShowsItsOwnTexts) {
     };
     for (const auto& c : cases) {
         test::resetMachine();
-        test::installTownData();
+        test::installTownData(std::vector<std::int32_t>(100, 0));  // one line a map: no rebuild here
         auto& fake = platform::fake::state();
         fake.missingDataFiles.insert(c.file);
         Game game;

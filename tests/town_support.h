@@ -146,7 +146,7 @@ inline void loadTown(Game& game) {
 
 // A fresh fake machine and a Game whose town comes from the fixture (shop state of a new game
 // as far as the town reads it: every level 0, popularity 70).
-inline std::unique_ptr<Game> townGame(const std::vector<std::int32_t>& cells = openTownCells()) {
+inline std::unique_ptr<Game> loadTownGame(const std::vector<std::int32_t>& cells) {
     resetMachine();
     installTownData(cells);
     auto game = std::make_unique<Game>();
@@ -157,6 +157,26 @@ inline std::unique_ptr<Game> townGame(const std::vector<std::int32_t>& cells = o
     loadTown(*game);
     return game;
 }
+
+// The same, for the open fixture map: loaded once, then the machine and the Game are copied,
+// which is what loading again would produce (loading draws no random numbers).
+inline std::unique_ptr<Game> townGame() {
+    struct Loaded {
+        platform::fake::State machine;
+        std::unique_ptr<Game> game;
+    };
+    static const Loaded loaded = [] {
+        Loaded l;
+        l.game = loadTownGame(openTownCells());
+        l.machine = platform::fake::state();
+        return l;
+    }();
+    resetMachine();
+    platform::fake::state() = loaded.machine;
+    return std::make_unique<Game>(*loaded.game);
+}
+
+inline std::unique_ptr<Game> townGame(const std::vector<std::int32_t>& cells) { return loadTownGame(cells); }
 
 // A catalogue of 18 goods "g0".."g17": the first `unlocked` ones on sale at goods level 0, each
 // selling for `price` at shop stage 0 (2 x and 3 x at the later stages).
