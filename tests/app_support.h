@@ -44,6 +44,7 @@ inline void installMedia() {
     auto& fake = platform::fake::state();
     for (const char* path : SoundFiles) fake.dataFiles[path] = "sound";
     for (const char* path : CommonImages) fake.dataFiles[path] = fakePng(640, 480);
+    fake.dataFiles["Data/Img/npc.png"] = fakePng(240, 360);  // the customer figures
     fake.dataFiles["Data/Info/point.csv"] = PointsCsv;
     fake.dataFiles["Data/Info/const.csv"] = ConstCsv;
 }
