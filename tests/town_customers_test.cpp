@@ -115,7 +115,9 @@ TEST(CustomerSpawn, DrawsInOrderAndTheShopperShareFollowsPopularity) {
             EXPECT_EQ(c.state, town::New);
             EXPECT_FALSE(c.walking);
             EXPECT_TRUE(c.route.empty());
-            if (c.leaving) EXPECT_NE(c.exitSide, c.entrySide);
+            if (c.leaving) {
+                EXPECT_NE(c.exitSide, c.entrySide);
+            }
             shoppers += !c.leaving;
             shopperSameSide += !c.leaving && c.exitSide == c.entrySide;
             ++total;
@@ -462,7 +464,9 @@ TEST(CustomerOrder, EachCustomerMovesOncePerFrameThroughReSorts) {
                 const int cellsDone = total / 24;
                 const Cell expected = cellsDone == 0 ? Cell{s.cellX, s.cellY} : s.route[static_cast<std::size_t>(cellsDone - 1)];
                 ASSERT_EQ(Cell(cu.cellX, cu.cellY), expected) << "round " << round << " frame " << frame << " id " << cu.checkPointIndex;
-                if (total < 240) ASSERT_EQ(std::abs(cu.offsetX), 2 * ((total % 24) / 2)) << frame;
+                if (total < 240) {
+                    ASSERT_EQ(std::abs(cu.offsetX), 2 * ((total % 24) / 2)) << frame;
+                }
             }
             // The drawing order holds after every frame.
             auto sorted = game->crowd.customers;

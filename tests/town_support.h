@@ -185,7 +185,7 @@ inline void setGoods(Game& game, int unlocked, int price) {
     for (int i = 0; i < 18; ++i) {
         auto& g = game.goods[static_cast<std::size_t>(i)];
         g.id = i;
-        g.name = "g" + std::to_string(i);
+        g.name = std::string("g").append(std::to_string(i));
         g.requiredLevel = i < unlocked ? 0 : 1;
         g.sellPrice = {price, 2 * price, 3 * price};
     }
