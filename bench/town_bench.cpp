@@ -116,8 +116,7 @@ std::vector<town::Customer> crowdOnScreen(Game& game) {
         c.kind = static_cast<int>(crowd.size() % 10);
         c.cellX = from.x;
         c.cellY = from.y;
-        c.state = town::ToStreet;
-        c.leaving = true;
+        c.state = town::Browsing;  // on arrival it stops and later chooses among the shop's points
         if (!town::findPath(game, from, to)) continue;
         town::takeRoute(game, c.route);
         if (c.route.empty()) continue;
