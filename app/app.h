@@ -178,8 +178,6 @@ void updateTitle(Game& game);
 void drawTitle(Game& game);
 void updateInGame(Game& game);
 void drawInGame(Game& game);
-// The HUD name of a timed event (38, 41, 42, 46, 49); empty for any other id.
-std::string_view effectName(std::int32_t eventId);
 
 struct EndingEntry {
     std::int32_t number = 0, frame = 0, font = 0;

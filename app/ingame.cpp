@@ -7,17 +7,6 @@
 
 namespace app {
 
-std::string_view effectName(std::int32_t eventId) {
-    switch (eventId) {
-        case 38: return "好景気";
-        case 41: return "謎の行商人";
-        case 42: return "大特価";
-        case 46: return "疫病";
-        case 49: return "ピエロデー";
-        default: return {};
-    }
-}
-
 namespace {
 
 // The town view: the menu opens on Cancel, then the world runs one frame.
@@ -30,14 +19,7 @@ void updateTownView(Game& game) {
     town::scrollCamera(game);
     economy::advanceCalendar(game);
     town::updateCustomers(game);
-
-    auto& window = game.eventWindow;
-    if (window.pause > 0) window.pause -= 1;
-    if (!game.eventQueue.empty() && window.pause <= 0) {
-        economy::openNextNotice(game);
-        game.eventWindowOpen = true;
-        playEffect(game, EventNotice);
-    }
+    economy::updateNoticeTiming(game);
 }
 
 // A date field shown 1-based; the stored value is never near the limit, but the sum is kept
@@ -65,7 +47,7 @@ void drawEffectWindow(Game& game) {
     if (game.activeEffect.weeksLeft <= 0) return;
     const Point window = point(game, "EFFECT_WINDOW");
     platform::drawImage(window.x, window.y, game.effectWindowImage, {.transparent = true, .alpha = 224});
-    const std::string_view name = effectName(game.activeEffect.eventId);
+    const std::string_view name = economy::effectName(game.activeEffect.eventId);
     if (!name.empty()) drawTextCentred(game, point(game, "EFFECT_START"), name, Black, Font16);
 }
 

@@ -9,7 +9,7 @@
 namespace town {
 namespace {
 
-// The 32-bit sales records stop at the limits of their type instead of wrapping.
+// 32-bit counters stop at the limits of their type instead of wrapping.
 std::int32_t saturatingAdd(std::int32_t value, std::int64_t amount) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{value} + amount, INT_MIN, INT_MAX));
 }
@@ -54,10 +54,7 @@ void completePurchase(Game& game) {
     } else {
         app::reportDataError(game, "shop stage");
     }
-    const std::int64_t revenue = std::int64_t{quantity} * price;
-    economy::addMoney(shop, revenue);
-    shop.salesThisMonth = saturatingAdd(shop.salesThisMonth, revenue);
-    shop.salesThisYear = saturatingAdd(shop.salesThisYear, revenue);
+    economy::recordSale(shop, std::int64_t{quantity} * price);
 
     shop.salesBeforePopularityDrop = saturatingAdd(shop.salesBeforePopularityDrop, -1);
     if (shop.salesBeforePopularityDrop <= 0) {
