@@ -26,6 +26,10 @@ inline constexpr int ScreenWidth = 640;
 inline constexpr int ScreenHeight = 480;
 inline constexpr int FramesPerWeek = 3600;
 
+// The platform set-up of the game: window title and icon, archive extension, colour key.
+platform::Config platformConfig();
+// Registers the game's font file; shows "フォント読込エラー" when that fails.
+void registerGameFont();
 // Runs the whole program: platform start-up, the frame loop, shutdown. -1 when the platform
 // cannot start, else 0.
 int runGame();

@@ -115,16 +115,24 @@ bool runFrame(Game& game) {
     return true;
 }
 
-int runGame() {
+platform::Config platformConfig() {
     platform::Config config;
     config.windowTitle = "Veltrask";
     config.iconPath = "Data/Img/icon.png";
     config.archiveExtension = "dat";
     config.runWhileInactive = true;
     config.transparentColour = {0, 255, 0};
-    if (!platform::init(config)) return -1;
-    platform::seedRandom(platform::millisecondClock());
+    return config;
+}
+
+void registerGameFont() {
     if (!platform::registerFontFile("Data/Font/meiryo.ttc")) showErrer("フォント読込エラー");
+}
+
+int runGame() {
+    if (!platform::init(platformConfig())) return -1;
+    platform::seedRandom(platform::millisecondClock());
+    registerGameFont();
 
     // The game lives until exit; it is large, so it is kept off the stack.
     auto game = std::make_unique<Game>();

@@ -201,18 +201,12 @@ int main(int argc, char** argv) {
     }
 
     // The same platform set-up as the game's own start.
-    platform::Config config;
-    config.windowTitle = "Veltrask";
-    config.iconPath = "Data/Img/icon.png";
-    config.archiveExtension = "dat";
-    config.runWhileInactive = true;
-    config.transparentColour = {0, 255, 0};
-    if (!platform::sdl::initHeadless(config)) {
+    if (!platform::sdl::initHeadless(app::platformConfig())) {
         std::fprintf(stderr, "veltrask-shot: the platform cannot start\n");
         return 1;
     }
     platform::seedRandom(options.seed);
-    if (!platform::registerFontFile("Data/Font/meiryo.ttc")) app::showErrer("フォント読込エラー");
+    app::registerGameFont();
 
     auto game = std::make_unique<Game>();
     app::startupInit(*game);
