@@ -43,7 +43,9 @@ TEST(DecorationMenu, StepsAndCancelPaths) {
         EXPECT_EQ(game->menu.decorationStep, c.stepAfter) << c.name;
         EXPECT_EQ(game->menu.decorationIndex, c.indexAfter) << c.name;
         EXPECT_EQ(game->menu.decorationKind, 1) << c.name;
-        if (c.stepAfter != 2) EXPECT_FALSE(game->menu.decorationCancelChosen) << c.name;
+        if (c.stepAfter != 2) {
+            EXPECT_FALSE(game->menu.decorationCancelChosen) << c.name;
+        }
         EXPECT_EQ(game->shop.wallStyle, 0) << c.name;
         EXPECT_EQ(takeEffects(*game), c.effects) << c.name;
     }

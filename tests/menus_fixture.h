@@ -149,6 +149,13 @@ inline const platform::fake::Draw* findText(const std::vector<platform::fake::Dr
         if (d.kind == platform::fake::Draw::Kind::Text && d.text == text) found = &d;
     return found;
 }
+// The draws must outlive the pointer: a temporary frame is not accepted.
+const platform::fake::Draw* findText(std::vector<platform::fake::Draw>&& draws, const std::string& text) = delete;
+
+// Whether a frame holds a text draw with exactly this text.
+inline bool hasText(const std::vector<platform::fake::Draw>& draws, const std::string& text) {
+    return findText(draws, text) != nullptr;
+}
 
 // Digits units first from a value.
 template <std::size_t N>

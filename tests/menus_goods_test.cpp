@@ -145,8 +145,12 @@ TEST(GoodsMenu, ChoicePairAndCancelPaths) {
         pressInMenu(*game, c.keys);
         EXPECT_EQ(game->menu.goodsStep, c.stepAfter) << c.name;
         EXPECT_EQ(menus::digitValue(game->menu.quantityDigits), c.digitsAfter) << c.name;
-        if (c.stepAfter != 2) EXPECT_FALSE(game->menu.goodsCancelChosen) << c.name;
-        if (c.stepAfter == 0) EXPECT_EQ(game->menu.quantityDigitPos, 0) << c.name;
+        if (c.stepAfter != 2) {
+            EXPECT_FALSE(game->menu.goodsCancelChosen) << c.name;
+        }
+        if (c.stepAfter == 0) {
+            EXPECT_EQ(game->menu.quantityDigitPos, 0) << c.name;
+        }
         EXPECT_TRUE(game->shop.orders.empty()) << c.name;
         EXPECT_EQ(game->shop.money, 5000) << c.name;
         EXPECT_EQ(takeEffects(*game), c.effects) << c.name;
@@ -172,7 +176,9 @@ TEST(GoodsMenu, BigSaleHalvesThePriceShownChargedAndInRed) {
     game->menu.goodsIndex = 0;  // another goods item: nothing is red
     draws = menutest::drawMenuFrame(*game);
     for (const auto& d : draws)
-        if (d.kind == platform::fake::Draw::Kind::Text) EXPECT_NE(d.colour, app::Red) << d.text;
+        if (d.kind == platform::fake::Draw::Kind::Text) {
+            EXPECT_NE(d.colour, app::Red) << d.text;
+        }
 }
 
 TEST(GoodsMenu, PeddlerShowsOneWeekInRedAndTheOrderArrivesInOne) {

@@ -91,7 +91,9 @@ TEST(PublicityMenu, ChoicePairAndCancelPaths) {
         game->shop.money = c.money;
         pressInMenu(*game, c.keys);
         EXPECT_EQ(game->menu.publicityStep, c.stepAfter) << c.name;
-        if (c.stepAfter == 0) EXPECT_FALSE(game->menu.publicityCancelChosen) << c.name;
+        if (c.stepAfter == 0) {
+            EXPECT_FALSE(game->menu.publicityCancelChosen) << c.name;
+        }
         EXPECT_EQ(game->menu.publicityIndex, 2) << c.name;
         EXPECT_EQ(game->shop.money, c.money) << c.name;
         EXPECT_FALSE(game->shop.publicityUsedThisMonth) << c.name;
