@@ -20,7 +20,7 @@ if [ -f tools/balance.py ]; then
   echo "-- tools/balance.py --check-doc"
   "$py" tools/balance.py --check-doc
 fi
-if [ -x "$build/tools/veltrask-check" ]; then
+if [ -x "$build/tools/check/veltrask-check" ]; then
   echo "-- veltrask-check Data"
-  "$build/tools/veltrask-check" .
+  "$build/tools/check/veltrask-check" .
 fi
