@@ -187,15 +187,16 @@ void drawAdjustWindow(Game& game) {
             break;
         }
         case Music:
-            drawVolumeAdjust(game, "BGMの音量を", game.musicVolume,
-                             {"CONFIG_SELECT_BGM_TEXT_TOP", "CONFIG_SELECT_BGM_BACK_TEXT", "CONFIG_SELECT_BGM_GRADE",
-                              "CONFIG_SELECT_BGM_CURSOR", "CONFIG_SELECT_BGM_NEXT_TEXT", "CONFIG_SELECT_BGM_TEXT_BOTTOM"});
+            drawVolumeAdjust(
+                game, "BGMの音量を", game.musicVolume,
+                {"CONFIG_SELECT_BGM_TEXT_TOP", "CONFIG_SELECT_BGM_BACK_TEXT", "CONFIG_SELECT_BGM_GRADE",
+                 "CONFIG_SELECT_BGM_CURSOR", "CONFIG_SELECT_BGM_NEXT_TEXT", "CONFIG_SELECT_BGM_TEXT_BOTTOM"});
             break;
         case Sound:
-            drawVolumeAdjust(game, "効果音の音量を", game.soundVolume,
-                             {"CONFIG_SELECT_SOUND_TEXT_TOP", "CONFIG_SELECT_SOUND_BACK_TEXT",
-                              "CONFIG_SELECT_SOUND_GRADE", "CONFIG_SELECT_SOUND_CURSOR",
-                              "CONFIG_SELECT_SOUND_NEXT_TEXT", "CONFIG_SELECT_SOUND_TEXT_BOTTOM"});
+            drawVolumeAdjust(
+                game, "効果音の音量を", game.soundVolume,
+                {"CONFIG_SELECT_SOUND_TEXT_TOP", "CONFIG_SELECT_SOUND_BACK_TEXT", "CONFIG_SELECT_SOUND_GRADE",
+                 "CONFIG_SELECT_SOUND_CURSOR", "CONFIG_SELECT_SOUND_NEXT_TEXT", "CONFIG_SELECT_SOUND_TEXT_BOTTOM"});
             break;
         default: break;  // save, load, quit: the confirmation adds its text
     }
@@ -225,14 +226,16 @@ void drawConfigMenu(Game& game) {
     const std::int32_t textWidth = app::constant(game, "CONFIG_TEXT_WIDTH");
     const std::int32_t textHeight = app::constant(game, "CONFIG_TEXT_HEIGHT");
     for (std::int32_t i = 0; i < ItemCount; ++i)
-        app::drawTextCentred(game, app::Point{layoutOffset(text.x, i % 3, textWidth), layoutOffset(text.y, i / 3, textHeight)},
-                             Items[i].label, app::Black, app::Font20);
+        app::drawTextCentred(
+            game, app::Point{layoutOffset(text.x, i % 3, textWidth), layoutOffset(text.y, i / 3, textHeight)},
+            Items[i].label, app::Black, app::Font20);
     const bool known = item >= 0 && item < ItemCount;
     if (known) drawCentred(game, "CONFIG_EXPLAIN_TEXT", Items[item].explanation, app::Font20);
 
     if (menu.configStep >= Adjust) drawAdjustWindow(game);
     if (menu.configStep == Confirmation) {
-        if (known && Items[item].confirmationText) drawCentred(game, "CONFIG_CHECK_TEXT", Items[item].confirmationText, app::Font20);
+        if (known && Items[item].confirmationText)
+            drawCentred(game, "CONFIG_CHECK_TEXT", Items[item].confirmationText, app::Font20);
         drawChoicePair(game, Choice, menu.configCancelChosen, ChoiceCursorAlpha);
     }
 }

@@ -36,7 +36,9 @@ struct RowView {
     std::int32_t requiredPeerage = 0;
 };
 
-std::int32_t kindIndex(const MenuState& menu) { return std::clamp(menu.decorationKind, 0, KindCount - 1); }
+std::int32_t kindIndex(const MenuState& menu) {
+    return std::clamp(menu.decorationKind, 0, KindCount - 1);
+}
 
 bool rowOf(Game& game, std::int32_t kind, std::int32_t row, RowView& view) {
     const char* table = Kinds[kind].table;
@@ -46,7 +48,8 @@ bool rowOf(Game& game, std::int32_t kind, std::int32_t row, RowView& view) {
         view = RowView{c->id, &c->name, c->requiredPeerage};
         return true;
     }
-    const town::DecorationStyle* s = app::checkedAt(game, kind == Floor ? game.floorStyles : game.wallStyles, row, table);
+    const town::DecorationStyle* s =
+        app::checkedAt(game, kind == Floor ? game.floorStyles : game.wallStyles, row, table);
     if (!s) return false;
     view = RowView{s->id, &s->name, s->requiredPeerage};
     return true;
@@ -160,13 +163,14 @@ void drawDecorationMenu(Game& game) {
     drawCursorImage(game, layoutOffset(cursor.x, kind, cursorWidth), cursor.y, CursorAlpha);
     const app::Point labels = app::point(game, "DECORATION_TEXT_START");
     for (std::int32_t i = 0; i < KindCount; ++i)
-        app::drawTextCentred(game, app::Point{layoutOffset(labels.x, i, textWidth), labels.y}, Kinds[i].label, app::Black,
-                             app::Font20);
+        app::drawTextCentred(game, app::Point{layoutOffset(labels.x, i, textWidth), labels.y}, Kinds[i].label,
+                             app::Black, app::Font20);
 
     if (menu.decorationStep > ChooseKind) {
         const app::Point select = app::point(game, "DECORATION_SELECT_CURSOR_START");
         drawCursorImage(game, layoutOffset(select.x, index % 3, cursorWidth),
-                        layoutOffset(select.y, index / 3, app::constant(game, "DECORATION_CURSOR_HEIGHT")), CursorAlpha);
+                        layoutOffset(select.y, index / 3, app::constant(game, "DECORATION_CURSOR_HEIGHT")),
+                        CursorAlpha);
     }
 
     // Every offered row of the chosen kind, the current one in Blue; a row not offered leaves
@@ -177,8 +181,9 @@ void drawDecorationMenu(Game& game) {
     for (std::int32_t r = 0; r < RowCount; ++r) {
         RowView view;
         if (!rowOf(game, kind, r, view) || view.requiredPeerage > game.shop.peerage) continue;
-        app::drawTextCentred(game, app::Point{layoutOffset(rows.x, r % 3, textWidth), layoutOffset(rows.y, r / 3, textHeight)},
-                             *view.name, view.id == current ? app::Blue : app::Black, app::Font20);
+        app::drawTextCentred(
+            game, app::Point{layoutOffset(rows.x, r % 3, textWidth), layoutOffset(rows.y, r / 3, textHeight)},
+            *view.name, view.id == current ? app::Blue : app::Black, app::Font20);
     }
 
     if (menu.decorationStep == Confirmation) {
@@ -186,7 +191,8 @@ void drawDecorationMenu(Game& game) {
         drawWindow(game, menu.windowImages[2], "DECORATION_CHECK_WINDOW", Opaque);
         drawAt(game, "DECORATION_CHECK_TEXT_TOP", Kinds[kind].confirmationText, app::Font20);
         RowView view;
-        drawCentred(game, "DECORATION_CHECK_TEXT", rowOf(game, kind, index, view) ? *view.name : std::string(), app::Font20);
+        drawCentred(game, "DECORATION_CHECK_TEXT", rowOf(game, kind, index, view) ? *view.name : std::string(),
+                    app::Font20);
         drawAt(game, "DECORATION_CHECK_TEXT_BOTTOM", "に変更する", app::Font20);
         drawChoicePair(game, Choice, menu.decorationCancelChosen, ChoiceCursorAlpha);
     }

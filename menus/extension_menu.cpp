@@ -23,7 +23,8 @@ const economy::ShopExtension* shopRow(Game& game) {
 }
 
 const economy::WarehouseExtension* warehouseRow(Game& game) {
-    return app::checkedAt(game, game.warehouseExtensions, game.shop.warehouseStage, "Data/Extention/warehouse_extention_info.csv");
+    return app::checkedAt(game, game.warehouseExtensions, game.shop.warehouseStage,
+                          "Data/Extention/warehouse_extention_info.csv");
 }
 
 void backToChoose(MenuState& menu) {
@@ -94,7 +95,8 @@ void drawShopSide(Game& game) {
     drawAt(game, "EXTENTION_SHOP_COST_TEXT", "費用", app::Font16);
     drawCentred(game, "EXTENTION_SHOP_COST_NUM", app::format("%d", row ? row->cost : 0), app::Font20);
     drawAt(game, "EXTENTION_SHOP_CONDITION_TEXT", "条件", app::Font16);
-    const char* linePoints[3] = {"EXTENTION_SHOP_CONDITION_TOP", "EXTENTION_SHOP_CONDITION", "EXTENTION_SHOP_CONDITION_BOTTOM"};
+    const char* linePoints[3] = {"EXTENTION_SHOP_CONDITION_TOP", "EXTENTION_SHOP_CONDITION",
+                                 "EXTENTION_SHOP_CONDITION_BOTTOM"};
     for (std::size_t i = 0; i < 3; ++i)
         drawCentred(game, linePoints[i], row ? row->conditionLines[i] : std::string(), app::Font20);
 }
@@ -124,8 +126,8 @@ void drawConfirmationWindow(Game& game) {
         cost = row->cost;
     }
     const std::int64_t after = game.shop.money - cost;
-    drawCentred(game, "EXTENTION_CHECK_AFTER_MONEY_NUM", app::format("%lld", static_cast<long long>(after)), app::Font20,
-                after < 0 ? app::Red : app::Black);
+    drawCentred(game, "EXTENTION_CHECK_AFTER_MONEY_NUM", app::format("%lld", static_cast<long long>(after)),
+                app::Font20, after < 0 ? app::Red : app::Black);
     drawChoicePair(game, Choice, menu.extensionCancelChosen, ChoiceCursorAlpha);
 }
 

@@ -9,7 +9,9 @@ namespace {
 enum GoodsStep { Browse = 0, Quantity = 1, Confirmation = 2 };
 
 constexpr const char* DigitCursorPoints[4] = {
-    "GOODS_INPUT_NUMBER_CURSOR_0", "GOODS_INPUT_NUMBER_CURSOR_1", "GOODS_INPUT_NUMBER_CURSOR_2",
+    "GOODS_INPUT_NUMBER_CURSOR_0",
+    "GOODS_INPUT_NUMBER_CURSOR_1",
+    "GOODS_INPUT_NUMBER_CURSOR_2",
     "GOODS_INPUT_NUMBER_CURSOR_3",
 };
 constexpr ChoicePoints Choice = {"GOODS_INPUT_CONFIRM_CURSOR", "GOODS_INPUT_CANSEL_CURSOR", "GOODS_INPUT_CONFIRM",
@@ -27,7 +29,9 @@ bool goodsOffered(Game& game, std::int32_t index) {
     return g && g->requiredLevel <= game.shop.goodsLevel;
 }
 
-std::int64_t quantity(const MenuState& menu) { return digitValue(menu.quantityDigits); }
+std::int64_t quantity(const MenuState& menu) {
+    return digitValue(menu.quantityDigits);
+}
 
 // The order total in 64 bits: 9999 units of a price above 214,748 would overflow 32 bits and
 // turn the affordability test around.
@@ -182,7 +186,8 @@ void drawGoodsMenu(Game& game) {
     drawAt(game, "GOODS_NEXT_TEXT", "次の商品へ →", app::Font16);
 
     const auto number = [](int v) { return app::format("%d", v); };
-    const bool bigSale = economy::isEffectActive(game.activeEffect, BigSaleEvent) && game.activeEffect.goodsIndex == index;
+    const bool bigSale =
+        economy::isEffectActive(game.activeEffect, BigSaleEvent) && game.activeEffect.goodsIndex == index;
     const bool peddler = economy::isEffectActive(game.activeEffect, PeddlerEvent);
     drawFigure(game, {"仕入価格", "GOODS_BUY_TEXT", "GOODS_BUY_NUM"}, number(economy::effectiveBuyPrice(game, index)),
                bigSale ? app::Red : app::Black);
@@ -190,7 +195,8 @@ void drawGoodsMenu(Game& game) {
     drawFigure(game, {"仕入期間", "GOODS_DAY_TEXT", "GOODS_DAY_NUM"},
                app::format("%d週", economy::orderLeadWeeks(game, index)), peddler ? app::Red : app::Black);
     drawFigure(game, {"仕入中", "GOODS_ORDER_TEXT", "GOODS_ORDER_NUM"}, number(economy::onOrderQuantity(game, index)));
-    const auto* held = (index >= 0 && index < economy::GoodsCount) ? &game.shop.stock[static_cast<std::size_t>(index)] : nullptr;
+    const auto* held =
+        (index >= 0 && index < economy::GoodsCount) ? &game.shop.stock[static_cast<std::size_t>(index)] : nullptr;
     drawFigure(game, {"保有数", "GOODS_HOLD_TEXT", "GOODS_HOLD_NUM"}, number(held ? *held : 0));
     drawFigure(game, {"倉庫", "GOODS_WAREHOUSE_TEXT", "GOODS_WAREHOUSE_NUM"},
                app::format("%d / %d", economy::warehouseUsed(game), economy::warehouseCapacity(game)));

@@ -7,7 +7,14 @@
 namespace menus {
 namespace {
 
-enum InfoPage { ShopInfo = 0, WarehouseList = 1, TotalSales = 2, GoodsFacilities = 3, IndustryFacilities = 4, PublicFacilities = 5 };
+enum InfoPage {
+    ShopInfo = 0,
+    WarehouseList = 1,
+    TotalSales = 2,
+    GoodsFacilities = 3,
+    IndustryFacilities = 4,
+    PublicFacilities = 5
+};
 
 constexpr const char* TabLabels[6] = {"店情報", "倉庫一覧", "累計販売", "商品施設", "産業施設", "公共施設"};
 
@@ -84,7 +91,8 @@ void drawFacilities(Game& game, int track) {
     std::int32_t k = 0;
     for (const economy::Facility* f : economy::builtFacilities(game, track)) {
         if (f) {
-            app::drawTextCentred(game, app::Point{layoutOffset(start.x, k % 4, width), layoutOffset(start.y, k / 4, height)},
+            app::drawTextCentred(game,
+                                 app::Point{layoutOffset(start.x, k % 4, width), layoutOffset(start.y, k / 4, height)},
                                  f->facilityName, app::Black, app::Font20);
         }
         ++k;
@@ -119,13 +127,18 @@ void drawInformationMenu(Game& game) {
     const std::int32_t textWidth = app::constant(game, "INFORMATION_TEXT_WIDTH");
     const std::int32_t textHeight = app::constant(game, "INFORMATION_TEXT_HEIGHT");
     for (std::int32_t i = 0; i < 6; ++i)
-        app::drawTextCentred(game, app::Point{layoutOffset(text.x, i % 3, textWidth), layoutOffset(text.y, i / 3, textHeight)},
-                             TabLabels[i], app::Black, app::Font20);
+        app::drawTextCentred(
+            game, app::Point{layoutOffset(text.x, i % 3, textWidth), layoutOffset(text.y, i / 3, textHeight)},
+            TabLabels[i], app::Black, app::Font20);
 
     switch (page) {
         case ShopInfo: drawShopInfo(game); break;
-        case WarehouseList: drawGoodsList(game, "INFORMATION_WAREHOUSE_TEXT", "INFORMATION_WAREHOUSE_NUM", game.shop.stock); break;
-        case TotalSales: drawGoodsList(game, "INFORMATION_SELL_TEXT", "INFORMATION_SELL_NUM", game.shop.unitsSold); break;
+        case WarehouseList:
+            drawGoodsList(game, "INFORMATION_WAREHOUSE_TEXT", "INFORMATION_WAREHOUSE_NUM", game.shop.stock);
+            break;
+        case TotalSales:
+            drawGoodsList(game, "INFORMATION_SELL_TEXT", "INFORMATION_SELL_NUM", game.shop.unitsSold);
+            break;
         case GoodsFacilities: drawFacilities(game, economy::GoodsTrack); break;
         case IndustryFacilities: drawFacilities(game, economy::IndustryTrack); break;
         case PublicFacilities: drawFacilities(game, economy::PublicTrack); break;

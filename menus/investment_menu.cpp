@@ -42,7 +42,9 @@ const economy::Facility* facilityRow(Game& game, std::size_t track, std::int32_t
     return app::checkedAt(game, game.investments[track], row, Tracks[track].table);
 }
 
-std::int32_t amount(const MenuState& menu) { return static_cast<std::int32_t>(digitValue(menu.amountDigits)); }
+std::int32_t amount(const MenuState& menu) {
+    return static_cast<std::int32_t>(digitValue(menu.amountDigits));
+}
 
 // The goods track stops with its applied money equal to the cost of row 4 at level 3 (row 7 at
 // level 6) until the shop extension raises the level.
@@ -160,8 +162,8 @@ void drawGauge(Game& game, std::size_t track, std::int32_t level) {
     const std::int32_t bottom = layoutOffset(start.y, 1, height);
     platform::drawBox(start.x, start.y, layoutOffset(start.x, 2, static_cast<std::int32_t>(plannedPart)), bottom,
                       app::Blue, true, 120);
-    platform::drawBox(start.x, start.y, layoutOffset(start.x, 2, static_cast<std::int32_t>(donePart)), bottom,
-                      app::Red, true, 192);
+    platform::drawBox(start.x, start.y, layoutOffset(start.x, 2, static_cast<std::int32_t>(donePart)), bottom, app::Red,
+                      true, 192);
 }
 
 void drawAmountWindow(Game& game, std::size_t track) {
@@ -202,8 +204,9 @@ void drawInvestmentMenu(Game& game) {
     if (menu.investStep == ChooseTrack) drawDimLayer(game, DimAlpha);
     drawWindow(game, menu.windowImages[3], "INVESTMENT_MENU_WINDOW", WindowAlpha);
     const app::Point cursor = app::point(game, "INVESTMENT_CURSOR_START");
-    drawCursorImage(game, layoutOffset(cursor.x, static_cast<std::int32_t>(track), app::constant(game, "INVESTMENT_CURSOR_WIDTH")),
-                    cursor.y, CursorAlpha);
+    drawCursorImage(
+        game, layoutOffset(cursor.x, static_cast<std::int32_t>(track), app::constant(game, "INVESTMENT_CURSOR_WIDTH")),
+        cursor.y, CursorAlpha);
     const app::Point text = app::point(game, "INVESTMENT_TEXT_START");
     const std::int32_t textWidth = app::constant(game, "INVESTMENT_TEXT_WIDTH");
     for (int i = 0; i < TrackCount; ++i)

@@ -14,9 +14,8 @@ struct Entry {
     const char* point;
 };
 constexpr Entry Entries[EntryCount] = {
-    {"商品", "GOODS_TEXT"},       {"投資", "INVESTMENT_TEXT"}, {"宣伝", "PUBLICITY_TEXT"},
-    {"情報", "INFORMATION_TEXT"}, {"装飾", "DECORATION_TEXT"}, {"増築", "EXTENSION_TEXT"},
-    {"設定", "CONFIG_TEXT"},
+    {"商品", "GOODS_TEXT"},      {"投資", "INVESTMENT_TEXT"}, {"宣伝", "PUBLICITY_TEXT"}, {"情報", "INFORMATION_TEXT"},
+    {"装飾", "DECORATION_TEXT"}, {"増築", "EXTENSION_TEXT"},  {"設定", "CONFIG_TEXT"},
 };
 
 constexpr const char* WindowFiles[7] = {
@@ -29,7 +28,8 @@ constexpr int GradeCell = 27;
 
 void loadMenuImages(Game& game) {
     MenuState& menu = game.menu;
-    for (std::size_t i = 0; i < menu.windowImages.size(); ++i) menu.windowImages[i] = platform::loadImage(WindowFiles[i]);
+    for (std::size_t i = 0; i < menu.windowImages.size(); ++i)
+        menu.windowImages[i] = platform::loadImage(WindowFiles[i]);
     menu.gaugeImage = platform::loadImage("Data/Img/gage00.png");
     menu.cursorImage = platform::loadImage("Data/Img/cursor00.png");
     // grade.png holds three 27 x 27 marks side by side: empty, half, full.

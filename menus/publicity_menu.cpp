@@ -123,8 +123,9 @@ void drawPublicityMenu(Game& game) {
     for (std::int32_t row = 0; row < CampaignCount && economy::campaignAvailable(game, row); ++row) {
         const economy::Publicity* campaign = campaignRow(game, row);
         if (!campaign) break;
-        app::drawTextCentred(game, app::Point{layoutOffset(text.x, row % 3, textWidth), layoutOffset(text.y, row / 3, textHeight)},
-                             campaign->name, app::Black, app::Font20);
+        app::drawTextCentred(
+            game, app::Point{layoutOffset(text.x, row % 3, textWidth), layoutOffset(text.y, row / 3, textHeight)},
+            campaign->name, app::Black, app::Font20);
     }
 
     drawAt(game, "PUBLICITY_POPULAR_TEXT", "人気", app::Font16);

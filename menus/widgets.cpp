@@ -180,7 +180,8 @@ void drawCentred(Game& game, std::string_view pointName, std::string_view text, 
 void drawMarks(Game& game, app::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks) {
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const int image = game.menu.gradeImages[static_cast<std::size_t>(marks[i])];
-        drawMenuImage(game, image, app::Point{layoutOffset(start.x, static_cast<std::int32_t>(i), spacing), start.y}, Opaque);
+        drawMenuImage(game, image, app::Point{layoutOffset(start.x, static_cast<std::int32_t>(i), spacing), start.y},
+                      Opaque);
     }
 }
 

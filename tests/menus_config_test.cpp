@@ -71,7 +71,8 @@ TEST(ConfigMenu, LevelsStopAtZeroAndTenWithTheCursorSoundAllTheSame) {
         std::int32_t level;
         int key;
     };
-    const std::vector<Case> cases = {{Music, 10, KeyRight}, {Music, 0, KeyLeft}, {Sound, 10, KeyRight}, {Sound, 0, KeyLeft}};
+    const std::vector<Case> cases = {
+        {Music, 10, KeyRight}, {Music, 0, KeyLeft}, {Sound, 10, KeyRight}, {Sound, 0, KeyLeft}};
     for (const Case& c : cases) {
         auto game = configScreen(c.item);
         game->menu.configStep = 1;
@@ -88,7 +89,7 @@ TEST(ConfigMenu, TheColourChoiceStartsAtBlackWhateverIsInUse) {
         const char* name;
         std::vector<std::vector<int>> presses;  // after entering the adjust step
         std::int32_t colourAfter;
-        const char* shown;                      // colour name drawn before leaving
+        const char* shown;  // colour name drawn before leaving
     };
     const std::vector<Case> cases = {
         {"confirm without moving", {{KeyZ}, {KeyZ}}, 0, "黒"},
@@ -155,7 +156,8 @@ TEST(ConfigMenu, VolumeMarksFollowTheLiveLevel) {
         std::vector<int> marks;
         for (const auto& d : menutest::drawMenuFrame(*game))
             for (int m = 0; m < 3; ++m)
-                if (d.kind == platform::fake::Draw::Kind::Image && d.handle == game->menu.gradeImages[static_cast<std::size_t>(m)])
+                if (d.kind == platform::fake::Draw::Kind::Image &&
+                    d.handle == game->menu.gradeImages[static_cast<std::size_t>(m)])
                     marks.push_back(m);
         EXPECT_EQ(marks, c.marks) << c.level;
     }

@@ -34,14 +34,15 @@ std::vector<Frame> everyScreenAndStep() {
         {"publicity confirmation", [](Game& g) { show(g, menus::PublicityMenu, &M::publicityStep, 1); }, 2, 168, 255},
         {"decoration kinds", [](Game& g) { show(g, menus::DecorationMenu, &M::decorationStep, 0); }, 3, 168, 224},
         {"decoration rows", [](Game& g) { show(g, menus::DecorationMenu, &M::decorationStep, 1); }, 3, 168, 224},
-        {"decoration confirmation", [](Game& g) { show(g, menus::DecorationMenu, &M::decorationStep, 2); }, 2, 168, 255},
+        {"decoration confirmation", [](Game& g) { show(g, menus::DecorationMenu, &M::decorationStep, 2); }, 2, 168,
+         255},
         {"extension choose", [](Game& g) { show(g, menus::ExtensionMenu, &M::extensionStep, 0); }, 3, 169, 224},
         {"extension confirmation", [](Game& g) { show(g, menus::ExtensionMenu, &M::extensionStep, 1); }, 2, 168, 255},
         {"config items", [](Game& g) { show(g, menus::ConfigMenu, &M::configStep, 0); }, 4, 169, 224},
     };
     for (std::int32_t page = 0; page < 6; ++page)
-        frames.push_back({"information page", [page](Game& g) { show(g, menus::InformationMenu, &M::infoPage, page); }, 5,
-                          168, 224});
+        frames.push_back({"information page", [page](Game& g) { show(g, menus::InformationMenu, &M::infoPage, page); },
+                          5, 168, 224});
     for (std::int32_t item = 3; item < 6; ++item)
         frames.push_back({"config adjust",
                           [item](Game& g) {
@@ -74,7 +75,8 @@ TEST(MenuDrawing, ExactlyOneDimLayerDirectlyUnderTheTopmostWindow) {
         const auto draws = menutest::drawMenuFrame(*game);
         std::vector<std::size_t> dims;
         for (std::size_t i = 0; i < draws.size(); ++i)
-            if (draws[i].kind == platform::fake::Draw::Kind::Image && draws[i].handle == game->blackImage) dims.push_back(i);
+            if (draws[i].kind == platform::fake::Draw::Kind::Image && draws[i].handle == game->blackImage)
+                dims.push_back(i);
         ASSERT_EQ(dims.size(), 1u) << f.name << " step of screen " << game->menu.screen;
         const auto& dim = draws[dims[0]];
         EXPECT_EQ(dim.options.alpha, f.dimAlpha) << f.name;
@@ -103,7 +105,9 @@ TEST(MenuDrawing, CursorAlphaIs144AndChoicePairsOfLaterScreensUse168) {
         {"investment confirmation", [](Game& g) { show(g, menus::InvestmentMenu, &M::investStep, 2); }, {144, 144}},
         {"publicity confirmation", [](Game& g) { show(g, menus::PublicityMenu, &M::publicityStep, 1); }, {144, 168}},
         {"decoration rows", [](Game& g) { show(g, menus::DecorationMenu, &M::decorationStep, 1); }, {144, 144}},
-        {"decoration confirmation", [](Game& g) { show(g, menus::DecorationMenu, &M::decorationStep, 2); }, {144, 144, 168}},
+        {"decoration confirmation",
+         [](Game& g) { show(g, menus::DecorationMenu, &M::decorationStep, 2); },
+         {144, 144, 168}},
         {"extension confirmation", [](Game& g) { show(g, menus::ExtensionMenu, &M::extensionStep, 1); }, {144, 168}},
         {"config confirmation", [](Game& g) { show(g, menus::ConfigMenu, &M::configStep, 2); }, {144, 168}},
     };
@@ -112,7 +116,8 @@ TEST(MenuDrawing, CursorAlphaIs144AndChoicePairsOfLaterScreensUse168) {
         c.setup(*game);
         std::vector<int> alphas;
         for (const auto& d : menutest::drawMenuFrame(*game))
-            if (d.kind == platform::fake::Draw::Kind::Image && d.handle == game->menu.cursorImage) alphas.push_back(d.options.alpha);
+            if (d.kind == platform::fake::Draw::Kind::Image && d.handle == game->menu.cursorImage)
+                alphas.push_back(d.options.alpha);
         EXPECT_EQ(alphas, c.alphas) << c.name;
     }
 }

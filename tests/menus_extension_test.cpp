@@ -29,7 +29,12 @@ TEST(ExtensionMenu, RefusalsOfTheExtensionRulesChangeNothing) {
     const std::vector<Case> cases = {
         {"shop: title", 0, [](Game&) {}, "爵位が条件に合っていません"},
         {"shop: facility", 0, [](Game& g) { g.shop.peerage = 3; }, "必要な施設がまだ建設されていません"},
-        {"shop: gauge", 0, [](Game& g) { g.shop.peerage = 3; g.shop.goodsLevel = 3; }, "商品投資が100%に達していません"},
+        {"shop: gauge", 0,
+         [](Game& g) {
+             g.shop.peerage = 3;
+             g.shop.goodsLevel = 3;
+         },
+         "商品投資が100%に達していません"},
         {"shop: money", 0,
          [](Game& g) {
              g.shop.peerage = 3;
@@ -37,10 +42,25 @@ TEST(ExtensionMenu, RefusalsOfTheExtensionRulesChangeNothing) {
              g.shop.investmentDone[0] = 4000;
          },
          "資金が足りません"},
-        {"shop: fully extended", 0, [](Game& g) { g.shop.shopStage = 2; g.shop.money = 1'000'000; }, "これ以上増築できません"},
-        {"warehouse: last stage", 1, [](Game& g) { g.shop.warehouseStage = 9; g.shop.peerage = 9; }, "これ以上拡張できません"},
+        {"shop: fully extended", 0,
+         [](Game& g) {
+             g.shop.shopStage = 2;
+             g.shop.money = 1'000'000;
+         },
+         "これ以上増築できません"},
+        {"warehouse: last stage", 1,
+         [](Game& g) {
+             g.shop.warehouseStage = 9;
+             g.shop.peerage = 9;
+         },
+         "これ以上拡張できません"},
         {"warehouse: title", 1, [](Game& g) { g.shop.warehouseStage = 2; }, "爵位が条件に合っていません"},
-        {"warehouse: money", 1, [](Game& g) { g.shop.warehouseStage = 2; g.shop.peerage = 2; g.shop.money = 2999; },
+        {"warehouse: money", 1,
+         [](Game& g) {
+             g.shop.warehouseStage = 2;
+             g.shop.peerage = 2;
+             g.shop.money = 2999;
+         },
          "資金が足りません"},
     };
     for (const Case& c : cases) {
@@ -52,7 +72,8 @@ TEST(ExtensionMenu, RefusalsOfTheExtensionRulesChangeNothing) {
         EXPECT_EQ(game->cautionText, c.text) << c.name;
         EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Refusal}) << c.name;
         EXPECT_EQ(menutest::menuFields(game->menu), menuBefore) << c.name;
-        EXPECT_EQ(std::make_tuple(game->shop.money, game->shop.shopStage, game->shop.warehouseStage), shopBefore) << c.name;
+        EXPECT_EQ(std::make_tuple(game->shop.money, game->shop.shopStage, game->shop.warehouseStage), shopBefore)
+            << c.name;
     }
 }
 

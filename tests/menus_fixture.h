@@ -14,7 +14,9 @@ namespace menutest {
 
 // Goods k needs goods level RequiredLevels[k]; every week it costs 100 + 10k in stage 0.
 inline constexpr int RequiredLevels[18] = {0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9};
-inline int priceOf(int k) { return 100 + 10 * k; }
+inline int priceOf(int k) {
+    return 100 + 10 * k;
+}
 
 inline void installTables(Game& game) {
     game.goods.clear();

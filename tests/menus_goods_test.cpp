@@ -30,9 +30,17 @@ TEST(GoodsMenu, RefusalsComeInOrderAndChangeNothing) {
     const auto orders = [](int n) { return std::vector<economy::GoodsOrder>(static_cast<std::size_t>(n), {0, 1, 3}); };
     const std::vector<Refusal> cases = {
         {"negative money before the order count", 0, 0,
-         [&](Game& g) { g.shop.money = -1; g.shop.orders = orders(30); }, "資金がありません"},
+         [&](Game& g) {
+             g.shop.money = -1;
+             g.shop.orders = orders(30);
+         },
+         "資金がありません"},
         {"zero money passes, 30 orders refuse", 0, 0,
-         [&](Game& g) { g.shop.money = 0; g.shop.orders = orders(30); }, "これ以上注文できません"},
+         [&](Game& g) {
+             g.shop.money = 0;
+             g.shop.orders = orders(30);
+         },
+         "これ以上注文できません"},
         {"quantity 0", 1, 0, [](Game&) {}, "数値を設定してください"},
         {"over the capacity before the money", 1, 101, [](Game& g) { g.shop.money = 0; },
          "倉庫の最大容量以上は設定できません"},
@@ -72,7 +80,9 @@ TEST(GoodsMenu, ChecksPassAtTheirLimits) {
     };
     const std::vector<Case> cases = {
         {"29 orders allow a 30th", 0, 0,
-         [](Game& g) { g.shop.orders.assign(29, economy::GoodsOrder{0, 1, 3}); }},
+         [](Game& g) {
+             g.shop.orders.assign(29, economy::GoodsOrder{0, 1, 3});
+         }},
         {"money exactly the total", 1, 50, [](Game& g) { g.shop.money = 5000; }},
         {"quantity equal to the capacity", 1, 100, [](Game& g) { g.shop.money = 10000; }},
         {"9999 with a capacity of 9999", 1, 9999,
@@ -99,7 +109,7 @@ TEST(GoodsMenu, AnOrderIsPaidLoggedAndShownOnTheSameGoods) {
     pressInMenu(*game, {KeyUp});    // 1
     pressInMenu(*game, {KeyLeft});  // tens
     pressInMenu(*game, {KeyUp});
-    pressInMenu(*game, {KeyUp});    // 21
+    pressInMenu(*game, {KeyUp});  // 21
     pressInMenu(*game, {KeyZ});
     ASSERT_EQ(game->menu.goodsStep, 2);
     takeEffects(*game);

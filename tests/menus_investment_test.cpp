@@ -30,9 +30,17 @@ TEST(InvestmentMenu, RefusalsComeInOrderAndChangeNothing) {
     };
     const std::vector<Case> cases = {
         {"goods full at level 3 waits for the shop", 0, 0, 0,
-         [](Game& g) { g.shop.goodsLevel = 3; g.shop.investmentDone[0] = 4000; }, "先に増築してください"},
+         [](Game& g) {
+             g.shop.goodsLevel = 3;
+             g.shop.investmentDone[0] = 4000;
+         },
+         "先に増築してください"},
         {"goods full at level 6 waits for the shop", 0, 0, 0,
-         [](Game& g) { g.shop.goodsLevel = 6; g.shop.investmentDone[0] = 7000; }, "先に増築してください"},
+         [](Game& g) {
+             g.shop.goodsLevel = 6;
+             g.shop.investmentDone[0] = 7000;
+         },
+         "先に増築してください"},
         {"goods at level 9", 0, 0, 0, [](Game& g) { g.shop.goodsLevel = 9; }, "これ以上投資できません"},
         {"public at level 9", 0, 2, 0, [](Game& g) { g.shop.publicLevel = 9; }, "これ以上投資できません"},
         {"amount 0", 1, 1, 0, [](Game&) {}, "数値を設定してください"},
@@ -60,9 +68,16 @@ TEST(InvestmentMenu, TracksThatAreNotWaitingAcceptMoney) {
         std::function<void(Game&)> setup;
     };
     const std::vector<Case> cases = {
-        {"goods at level 3 below the cost", 0, [](Game& g) { g.shop.goodsLevel = 3; g.shop.investmentDone[0] = 3999; }},
+        {"goods at level 3 below the cost", 0,
+         [](Game& g) {
+             g.shop.goodsLevel = 3;
+             g.shop.investmentDone[0] = 3999;
+         }},
         {"industry at level 3 with done equal to row 4", 1,
-         [](Game& g) { g.shop.industryLevel = 3; g.shop.investmentDone[1] = 4000; }},
+         [](Game& g) {
+             g.shop.industryLevel = 3;
+             g.shop.investmentDone[1] = 4000;
+         }},
         {"public at level 8", 2, [](Game& g) { g.shop.publicLevel = 8; }},
     };
     for (const Case& c : cases) {

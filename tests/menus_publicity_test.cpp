@@ -30,7 +30,11 @@ TEST(PublicityMenu, RefusalsComeInOrderAndChangeNothing) {
     };
     const std::vector<Case> cases = {
         {"once a month, money not tested yet", 0, false,
-         [](Game& g) { g.shop.publicityUsedThisMonth = true; g.shop.money = -5; }, "宣伝は月に一度しか行えません"},
+         [](Game& g) {
+             g.shop.publicityUsedThisMonth = true;
+             g.shop.money = -5;
+         },
+         "宣伝は月に一度しか行えません"},
         {"too little money on 確定する", 1, false, [](Game& g) { g.shop.money = 399; }, "資金が足りません"},
         {"too little money on 取り消す too", 1, true, [](Game& g) { g.shop.money = 399; }, "資金が足りません"},
         {"negative money", 1, false, [](Game& g) { g.shop.money = -1; }, "資金が足りません"},

@@ -54,11 +54,12 @@ TEST(CursorRules, RingWrapsAtBothEnds) {
         std::int32_t expected;
     };
     const std::vector<Case> cases = {
-        {0, 7, -1, 6}, {6, 7, +1, 0}, {3, 7, -1, 2}, {3, 7, +1, 4},
-        {0, 3, -1, 2}, {2, 3, +1, 0}, {0, 2, -1, 1}, {1, 2, +1, 0}, {4, 5, +1, 0},
+        {0, 7, -1, 6}, {6, 7, +1, 0}, {3, 7, -1, 2}, {3, 7, +1, 4}, {0, 3, -1, 2},
+        {2, 3, +1, 0}, {0, 2, -1, 1}, {1, 2, +1, 0}, {4, 5, +1, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(menus::ringMove(c.position, c.n, c.delta), c.expected) << c.position << " of " << c.n << " by " << c.delta;
+        EXPECT_EQ(menus::ringMove(c.position, c.n, c.delta), c.expected)
+            << c.position << " of " << c.n << " by " << c.delta;
 }
 
 TEST(CursorRules, PlainGridWrapsEveryEdge) {
@@ -68,12 +69,13 @@ TEST(CursorRules, PlainGridWrapsEveryEdge) {
         std::int32_t expected;
     };
     const std::vector<Case> cases = {
-        {0, Key::Up, 3},    {2, Key::Up, 5},    {4, Key::Up, 1},    {3, Key::Down, 0},
-        {4, Key::Down, 1},  {1, Key::Down, 4},  {0, Key::Left, 2},  {3, Key::Left, 5},
-        {1, Key::Left, 0},  {2, Key::Right, 0}, {5, Key::Right, 3}, {4, Key::Right, 5},
+        {0, Key::Up, 3},   {2, Key::Up, 5},    {4, Key::Up, 1},    {3, Key::Down, 0},
+        {4, Key::Down, 1}, {1, Key::Down, 4},  {0, Key::Left, 2},  {3, Key::Left, 5},
+        {1, Key::Left, 0}, {2, Key::Right, 0}, {5, Key::Right, 3}, {4, Key::Right, 5},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(menus::plainGridMove(c.position, c.key), c.expected) << c.position << " key " << static_cast<int>(c.key);
+        EXPECT_EQ(menus::plainGridMove(c.position, c.key), c.expected)
+            << c.position << " key " << static_cast<int>(c.key);
 }
 
 TEST(CursorRules, OfferedGridWalksOnlyOverOfferedRows) {
@@ -133,14 +135,10 @@ TEST(CursorRules, OfferedLineWrapsOverTheGoodsOnSale) {
         std::int32_t expected;
     };
     const std::vector<Case> cases = {
-        {"five: left on 0 shows 4", 5, 0, Key::Left, 4},
-        {"five: right on 4 shows 0", 5, 4, Key::Right, 0},
-        {"five: right on 2 shows 3", 5, 2, Key::Right, 3},
-        {"five: left on 3 shows 2", 5, 3, Key::Left, 2},
-        {"all: left on 0 shows 17", 18, 0, Key::Left, 17},
-        {"all: right on 17 shows 0", 18, 17, Key::Right, 0},
-        {"one: left on 0 stays", 1, 0, Key::Left, 0},
-        {"one: right on 0 stays", 1, 0, Key::Right, 0},
+        {"five: left on 0 shows 4", 5, 0, Key::Left, 4},   {"five: right on 4 shows 0", 5, 4, Key::Right, 0},
+        {"five: right on 2 shows 3", 5, 2, Key::Right, 3}, {"five: left on 3 shows 2", 5, 3, Key::Left, 2},
+        {"all: left on 0 shows 17", 18, 0, Key::Left, 17}, {"all: right on 17 shows 0", 18, 17, Key::Right, 0},
+        {"one: left on 0 stays", 1, 0, Key::Left, 0},      {"one: right on 0 stays", 1, 0, Key::Right, 0},
     };
     for (const Case& c : cases) {
         const auto offered = [&](std::int32_t i) { return i < c.offeredCount; };
