@@ -126,8 +126,7 @@ void drawConfirmationWindow(Game& game) {
         cost = row->cost;
     }
     const std::int64_t after = game.shop.money - cost;
-    drawCentred(game, "EXTENTION_CHECK_AFTER_MONEY_NUM", app::format("%lld", static_cast<long long>(after)),
-                app::Font20, after < 0 ? app::Red : app::Black);
+    drawMoneyAfter(game, "EXTENTION_CHECK_AFTER_MONEY_NUM", after);
     drawChoicePair(game, Choice, menu.extensionCancelChosen, ChoiceCursorAlpha);
 }
 

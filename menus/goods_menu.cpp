@@ -157,8 +157,7 @@ void drawQuantityWindow(Game& game, const std::string& name) {
     // Both terms stay within 12 digits, so the difference cannot overflow.
     const std::int64_t after = game.shop.money - total;
     drawAt(game, "GOODS_INPUT_AFTER_MONEY_TEXT", "仕入後の資金", app::Font16);
-    drawCentred(game, "GOODS_INPUT_AFTER_MONEY_NUM", app::format("%lld", static_cast<long long>(after)), app::Font20,
-                after < 0 ? app::Red : app::Black);
+    drawMoneyAfter(game, "GOODS_INPUT_AFTER_MONEY_NUM", after);
 }
 
 }  // namespace

@@ -182,8 +182,7 @@ void drawAmountWindow(Game& game, std::size_t track) {
                 app::format("%lld", static_cast<long long>(a + game.shop.investmentPlanned[track])), app::Font20);
     const std::int64_t after = game.shop.money - a;
     drawAt(game, "INVESTMENT_INPUT_AFTER_MONEY_TEXT", "投資後の資金", app::Font16);
-    drawCentred(game, "INVESTMENT_INPUT_AFTER_MONEY_NUM", app::format("%lld", static_cast<long long>(after)),
-                app::Font20, after < 0 ? app::Red : app::Black);
+    drawMoneyAfter(game, "INVESTMENT_INPUT_AFTER_MONEY_NUM", after);
 }
 
 }  // namespace

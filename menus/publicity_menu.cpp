@@ -91,8 +91,7 @@ void drawConfirmationWindow(Game& game, const economy::Publicity* row) {
                 app::Font20);
     const std::int64_t moneyAfter = game.shop.money - (row ? row->cost : 0);
     drawAt(game, "PUBLICITY_CHECK_AFTER_MONEY_TEXT", "宣伝後の資金", app::Font16);
-    drawCentred(game, "PUBLICITY_CHECK_AFTER_MONEY_NUM", app::format("%lld", static_cast<long long>(moneyAfter)),
-                app::Font20, moneyAfter < 0 ? app::Red : app::Black);
+    drawMoneyAfter(game, "PUBLICITY_CHECK_AFTER_MONEY_NUM", moneyAfter);
     drawChoicePair(game, Choice, menu.publicityCancelChosen, ChoiceCursorAlpha);
 }
 

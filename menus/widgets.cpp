@@ -177,6 +177,11 @@ void drawCentred(Game& game, std::string_view pointName, std::string_view text, 
     app::drawTextCentred(game, app::point(game, pointName), text, colour, font);
 }
 
+void drawMoneyAfter(Game& game, std::string_view pointName, std::int64_t after) {
+    drawCentred(game, pointName, app::format("%lld", static_cast<long long>(after)), app::Font20,
+                after < 0 ? app::Red : app::Black);
+}
+
 void drawMarks(Game& game, app::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks) {
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const int image = game.menu.gradeImages[static_cast<std::size_t>(marks[i])];

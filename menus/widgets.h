@@ -105,6 +105,8 @@ void drawAt(Game& game, std::string_view pointName, std::string_view text, int f
 // Text centred on the named point.
 void drawCentred(Game& game, std::string_view pointName, std::string_view text, int font,
                  platform::Colour colour = app::Black);
+// Money left after a payment, "%lld" at font 20 centred on the named point: Red when negative.
+void drawMoneyAfter(Game& game, std::string_view pointName, std::int64_t after);
 
 // Level marks: five cells of the grade image, 0 empty, 1 half, 2 full.
 enum Mark { EmptyMark = 0, HalfMark = 1, FullMark = 2 };
