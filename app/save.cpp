@@ -3,7 +3,9 @@
 // file as a backup.
 #include "app/save.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace app {
 namespace {
@@ -41,20 +43,20 @@ void writeCustomer(Writer& w, const town::Customer& c) {
 
 // ---- Reading -----------------------------------------------------------------------------
 
-// The name of a field in a refusal: "name", "name[index]" or "name[index].member"; put into
+// What a field is called in a refusal, in the player's words: "資金", "注文 2 の数量". Put into
 // words only when a check fails.
 struct Field {
-    Field(const char* fieldName, long long fieldIndex = -1, const char* memberName = nullptr)
-        : name(fieldName), index(fieldIndex), member(memberName) {}
+    Field(const char* what, long long itemIndex = -1, const char* memberName = nullptr)
+        : name(what), index(itemIndex), member(memberName) {}
 
     const char* name;
-    long long index;
+    long long index;  // 0-based; shown counted from 1
     const char* member;
 
     std::string text() const {
         std::string out = name;
-        if (index >= 0) out += "[" + std::to_string(index) + "]";
-        if (member) out += std::string(".") + member;
+        if (index >= 0) out += " " + std::to_string(index + 1) + " ";
+        if (member) out += std::string("の") + member;
         return out;
     }
 };
@@ -96,7 +98,10 @@ public:
     }
     void check(bool ok, const Field& name, long long value) {
         if (ok || failed()) return;
-        refusal_ = name.text() + " の値 " + std::to_string(value) + " が範囲外です";
+        refusal_ = name.text() + "の値 " + std::to_string(value) + " がこのゲームではありえない値です";
+    }
+    void refuse(std::string reason) {
+        if (!failed()) refusal_ = std::move(reason);
     }
 
 private:
@@ -125,65 +130,108 @@ bool withinTable(std::int32_t value, std::size_t rows) {
     return value == 0 || (value > 0 && static_cast<std::size_t>(value) < rows);
 }
 
-constexpr long long I32Min = INT32_MIN;
 constexpr long long I32Max = INT32_MAX;
 constexpr int LevelMax = 9;
 constexpr int MapMax = town::MapSize - 1;
 constexpr int CommentRows = 530;
 constexpr int SideMax = 3;
-// Generous bounds on counters the rules only ever raise a little at a time; they keep later
-// sums (a delivery, an instalment) inside 32 bits.
-constexpr long long StockMax = 999'999'999;
-constexpr long long InvestmentDoneMax = 999'999'999;
-constexpr long long InvestmentTotalMax = 2'000'000'000;
-constexpr long long OrderWeeksMax = 999;
+constexpr long long OrderQuantityMax = 9999;
 
 bool isTimedEffectId(std::int32_t id) { return id == 0 || id == 38 || id == 41 || id == 42 || id == 46 || id == 49; }
 
-void readShop(Reader& r, economy::ShopState& shop, const Game& tables) {
-    shop.peerage = r.i32("peerage", 0, LevelMax);
-    shop.goodsLevel = r.i32("goodsLevel", 0, LevelMax);
-    shop.industryLevel = r.i32("industryLevel", 0, LevelMax);
-    shop.publicLevel = r.i32("publicLevel", 0, LevelMax);
-    shop.shopStage = r.i32("shopStage", 0, 2);
-    shop.money = r.i64("money", -economy::MoneyLimit, economy::MoneyLimit);
-    for (std::size_t i = 0; i < shop.stock.size(); ++i) shop.stock[i] = r.i32({"stock", static_cast<long long>(i)}, 0, StockMax);
-    for (std::size_t i = 0; i < shop.unitsSold.size(); ++i)
-        shop.unitsSold[i] = r.i32({"unitsSold", static_cast<long long>(i)}, 0, I32Max);
-    shop.popularity = r.i32("popularity", 0, 100);
-    shop.salesBeforePopularityDrop = r.i32("salesBeforePopularityDrop", 0, 10);
-    shop.warehouseStage = r.i32("warehouseStage", 0, LevelMax);
-    shop.floorStyle = r.anyI32();
-    r.check(withinTable(shop.floorStyle, tables.floorStyles.size()), "floorStyle", shop.floorStyle);
-    shop.wallStyle = r.anyI32();
-    r.check(withinTable(shop.wallStyle, tables.wallStyles.size()), "wallStyle", shop.wallStyle);
-    shop.clerkStyle = r.i32("clerkStyle", 0, LevelMax);
-    r.check(withinTable(shop.clerkStyle, tables.clerkFigures.size()), "clerkStyle", shop.clerkStyle);
-    shop.publicityUsedThisMonth = r.boolean("publicityUsedThisMonth");
-    for (std::size_t i = 0; i < shop.milestoneObjectPlaced.size(); ++i)
-        shop.milestoneObjectPlaced[i] = r.boolean({"milestoneObjectPlaced", static_cast<long long>(i)});
-    for (std::size_t i = 0; i < 3; ++i)
-        shop.investmentDone[i] = r.i32({"investmentDone", static_cast<long long>(i)}, 0, InvestmentDoneMax);
-    for (std::size_t i = 0; i < 3; ++i)
-        shop.investmentPlanned[i] = r.i32({"investmentPlanned", static_cast<long long>(i)}, 0, economy::PlannedLimit);
-    for (std::size_t i = 0; i < 3; ++i)
-        shop.investmentTotal[i] = r.i32({"investmentTotal", static_cast<long long>(i)}, 0, InvestmentTotalMax);
-    for (std::size_t i = 0; i < 2; ++i)
-        shop.reservedTotals[i] = r.i64({"reservedTotals", static_cast<long long>(i)}, LLONG_MIN, LLONG_MAX);
-    shop.salesThisMonth = r.i32("salesThisMonth", 0, I32Max);
-    shop.salesLastMonth = r.i32("salesLastMonth", 0, I32Max);
-    shop.salesThisYear = r.i32("salesThisYear", 0, I32Max);
-    shop.salesLastYear = r.i32("salesLastYear", 0, I32Max);
+const economy::Goods* goodsRow(const Game& game, std::size_t index) {
+    return index < game.goods.size() ? &game.goods[index] : nullptr;
+}
 
-    const std::int32_t orders = r.i32("orders", 0, economy::MaxOrders);
+// The longest delivery an order of this goods item can have been given: the purchase time of
+// any shop stage (public works only shorten it), and 1 for the peddler's deliveries.
+long long longestDelivery(const Game& tables, std::int32_t goodsIndex) {
+    long long weeks = 1;
+    if (const economy::Goods* goods = goodsRow(tables, static_cast<std::size_t>(goodsIndex)))
+        for (std::int32_t w : goods->purchaseWeeks) weeks = std::max<long long>(weeks, w);
+    return weeks;
+}
+
+// The buy prices a goods item's history can hold: 0 (a week still to come), or a price inside
+// the band of any shop stage (the stage may have changed during the year; the start-up history
+// holds the stage-0 base price, which lies inside its band).
+struct PriceBand {
+    long long low = 0, high = 0;
+    bool holds(std::int32_t price) const { return price == 0 || (price >= low && price <= high); }
+};
+PriceBand priceBand(const Game& tables, std::size_t goodsIndex) {
+    PriceBand band;
+    const economy::Goods* goods = goodsRow(tables, goodsIndex);
+    if (!goods) return band;  // stored as zeros
+    band.low = LLONG_MAX;
+    band.high = LLONG_MIN;
+    for (std::size_t s = 0; s < 3; ++s) {
+        band.low = std::min(band.low, std::min<long long>(goods->basePrice[0],
+                                                          std::int64_t{goods->basePrice[s]} - goods->priceRange[s]));
+        band.high = std::max(band.high, std::max<long long>(goods->basePrice[0],
+                                                            std::int64_t{goods->basePrice[s]} + goods->priceRange[s]));
+    }
+    return band;
+}
+
+// A goods item's stock never exceeds the largest warehouse (a delivery fills up to the
+// capacity) or the 10 units a level rise hands out.
+long long largestStock(const Game& tables) {
+    long long most = 10;
+    for (const economy::WarehouseExtension& row : tables.warehouseExtensions) most = std::max<long long>(most, row.capacity);
+    return most;
+}
+
+// The money applied to a track's next level stops at that level's cost.
+long long largestLevelCost(const Game& tables, std::size_t track) {
+    long long most = 0;
+    for (const economy::Facility& row : tables.investments[track]) most = std::max<long long>(most, row.levelCost);
+    return most;
+}
+
+void readShop(Reader& r, economy::ShopState& shop, const Game& tables) {
+    shop.peerage = r.i32("爵位", 0, LevelMax);
+    shop.goodsLevel = r.i32("商品レベル", 0, LevelMax);
+    shop.industryLevel = r.i32("産業レベル", 0, LevelMax);
+    shop.publicLevel = r.i32("公共レベル", 0, LevelMax);
+    shop.shopStage = r.i32("店の規模", 0, 2);
+    shop.money = r.i64("資金", -economy::MoneyLimit, economy::MoneyLimit);
+    for (std::size_t i = 0; i < shop.stock.size(); ++i) shop.stock[i] = r.i32({"在庫", static_cast<long long>(i)}, 0, largestStock(tables));
+    for (std::size_t i = 0; i < shop.unitsSold.size(); ++i)
+        shop.unitsSold[i] = r.i32({"販売数", static_cast<long long>(i)}, 0, I32Max);
+    shop.popularity = r.i32("人気", 0, 100);
+    shop.salesBeforePopularityDrop = r.i32("人気が下がるまでの販売数", 0, 10);
+    shop.warehouseStage = r.i32("倉庫の規模", 0, LevelMax);
+    shop.floorStyle = r.anyI32();
+    r.check(withinTable(shop.floorStyle, tables.floorStyles.size()), "床の模様", shop.floorStyle);
+    shop.wallStyle = r.anyI32();
+    r.check(withinTable(shop.wallStyle, tables.wallStyles.size()), "壁の模様", shop.wallStyle);
+    shop.clerkStyle = r.i32("店員の姿", 0, LevelMax);
+    r.check(withinTable(shop.clerkStyle, tables.clerkFigures.size()), "店員の姿", shop.clerkStyle);
+    shop.publicityUsedThisMonth = r.boolean("今月の宣伝");
+    for (std::size_t i = 0; i < shop.milestoneObjectPlaced.size(); ++i)
+        shop.milestoneObjectPlaced[i] = r.boolean({"町の建物", static_cast<long long>(i)});
+    for (std::size_t i = 0; i < 3; ++i)
+        shop.investmentDone[i] = r.i32({"投資済みの額", static_cast<long long>(i)}, 0, largestLevelCost(tables, i));
+    for (std::size_t i = 0; i < 3; ++i)
+        shop.investmentPlanned[i] = r.i32({"投資予定の額", static_cast<long long>(i)}, 0, economy::PlannedLimit);
+    for (std::size_t i = 0; i < 3; ++i)
+        shop.investmentTotal[i] = r.i32({"投資の総額", static_cast<long long>(i)}, 0, I32Max);  // saturates
+    for (std::size_t i = 0; i < 2; ++i)
+        shop.reservedTotals[i] = r.i64({"予備の合計", static_cast<long long>(i)}, LLONG_MIN, LLONG_MAX);
+    shop.salesThisMonth = r.i32("今月の売上", 0, I32Max);
+    shop.salesLastMonth = r.i32("先月の売上", 0, I32Max);
+    shop.salesThisYear = r.i32("今年の売上", 0, I32Max);
+    shop.salesLastYear = r.i32("去年の売上", 0, I32Max);
+
+    const std::int32_t orders = r.i32("注文の数", 0, economy::MaxOrders);
     shop.orders.clear();
     if (!r.room(orders, 12)) return;
     for (std::int32_t i = 0; i < orders; ++i) {
-        
         economy::GoodsOrder order;
-        order.goodsIndex = r.i32({"orders", i, "goodsIndex"}, 0, economy::GoodsCount - 1);
-        order.quantity = r.i32({"orders", i, "quantity"}, 1, 9999);
-        order.weeksLeft = r.i32({"orders", i, "weeksLeft"}, 0, OrderWeeksMax);
+        order.goodsIndex = r.i32({"注文", i, "商品"}, 0, economy::GoodsCount - 1);
+        order.quantity = r.i32({"注文", i, "数量"}, 1, OrderQuantityMax);
+        order.weeksLeft = r.i32({"注文", i, "届くまでの週数"}, 0, longestDelivery(tables, order.goodsIndex));
         shop.orders.push_back(order);
     }
 }
@@ -193,50 +241,71 @@ std::size_t checkListSize(const Game& tables, std::int32_t goodsLevel) {
     return level < tables.crowd.checkLists.size() ? tables.crowd.checkLists[level].size() : 0;
 }
 
+bool adjacent(town::Cell a, town::Cell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y) == 1; }
+
 void readCustomer(Reader& r, town::Customer& c, long long index, const Game& tables, std::int32_t goodsLevel) {
-    c.kind = r.i32({"customers", index, "kind"}, 0, 9);
-    c.state = r.i32({"customers", index, "state"}, town::New, town::ToEdge);
-    c.cellX = r.i32({"customers", index, "cellX"}, 0, MapMax);
-    c.cellY = r.i32({"customers", index, "cellY"}, 0, MapMax);
-    c.offsetX = r.i32({"customers", index, "offsetX"}, -town::TileHeight, town::TileHeight);
-    c.offsetY = r.i32({"customers", index, "offsetY"}, -town::TileHeight, town::TileHeight);
-    c.facing = r.i32({"customers", index, "facing"}, town::UpLeft, town::UpRight);
-    c.entrySide = r.i32({"customers", index, "entrySide"}, 0, SideMax);
-    c.exitSide = r.i32({"customers", index, "exitSide"}, 0, SideMax);
-    c.lane = r.i32({"customers", index, "lane"}, 0, 3);
+    c.kind = r.i32({"客", index, "姿"}, 0, 9);
+    c.state = r.i32({"客", index, "行動"}, town::New, town::ToEdge);
+    c.cellX = r.i32({"客", index, "位置"}, 0, MapMax);
+    c.cellY = r.i32({"客", index, "位置"}, 0, MapMax);
+    c.offsetX = r.i32({"客", index, "位置"}, -town::TileHeight, town::TileHeight);
+    c.offsetY = r.i32({"客", index, "位置"}, -town::TileHeight, town::TileHeight);
+    c.facing = r.i32({"客", index, "向き"}, town::UpLeft, town::UpRight);
+    c.entrySide = r.i32({"客", index, "来た方角"}, 0, SideMax);
+    c.exitSide = r.i32({"客", index, "帰る方角"}, 0, SideMax);
+    c.lane = r.i32({"客", index, "歩く列"}, 0, 3);
     c.checkPointIndex = r.anyI32();
-    r.check(withinTable(c.checkPointIndex, checkListSize(tables, goodsLevel)), {"customers", index, "checkPointIndex"},
+    r.check(withinTable(c.checkPointIndex, checkListSize(tables, goodsLevel)), {"客", index, "見ている棚"},
             c.checkPointIndex);
-    c.leaving = r.boolean({"customers", index, "leaving"});
-    c.walking = r.boolean({"customers", index, "walking"});
-    c.animFrame = r.i32({"customers", index, "animFrame"}, 0, 5);
-    c.animTimer = r.i32({"customers", index, "animTimer"}, 0, 3);
-    c.stepTimer = r.i32({"customers", index, "stepTimer"}, 0, 3);
-    c.waitTimer = r.i32({"customers", index, "waitTimer"}, 0, 120);
-    c.commentIndex = r.i32({"customers", index, "commentIndex"}, 0, CommentRows - 1);
-    r.check(withinTable(c.commentIndex, tables.comments.size()), {"customers", index, "commentIndex"}, c.commentIndex);
-    c.commentTimer = r.i32({"customers", index, "commentTimer"}, 0, 12);
-    const std::int32_t cells = r.i32({"customers", index, "route"}, 0, MaxRouteCells);
+    c.leaving = r.boolean({"客", index, "帰り道"});
+    c.walking = r.boolean({"客", index, "歩き"});
+    c.animFrame = r.i32({"客", index, "動き"}, 0, 5);
+    c.animTimer = r.i32({"客", index, "動き"}, 0, 3);
+    c.stepTimer = r.i32({"客", index, "歩み"}, 0, 3);
+    c.waitTimer = r.i32({"客", index, "待ち時間"}, 0, 120);
+    c.commentIndex = r.i32({"客", index, "ひとこと"}, 0, CommentRows - 1);
+    r.check(withinTable(c.commentIndex, tables.comments.size()), {"客", index, "ひとこと"}, c.commentIndex);
+    c.commentTimer = r.i32({"客", index, "ひとことの時間"}, 0, 12);
+    const std::int32_t cells = r.i32({"客", index, "道順の長さ"}, 0, MaxRouteCells);
     if (!r.room(cells, 8)) return;
+    // A route is a chain of neighbouring cells that starts next to the customer.
+    town::Cell previous{c.cellX, c.cellY};
     for (std::int32_t i = 0; i < cells && !r.failed(); ++i) {
         town::Cell cell;
-        cell.x = r.i32({"customers", index, "route.x"}, 0, MapMax);
-        cell.y = r.i32({"customers", index, "route.y"}, 0, MapMax);
+        cell.x = r.i32({"客", index, "道順"}, 0, MapMax);
+        cell.y = r.i32({"客", index, "道順"}, 0, MapMax);
+        if (!r.failed() && !adjacent(previous, cell))
+            r.refuse("客 " + std::to_string(index + 1) + " の道順がつながっていません");
+        previous = cell;
         c.route.push_back(cell);
     }
 }
 
-void readGoods(Reader& r, SavedGoodsPrices& g, long long index) {
+void readGoods(Reader& r, SavedGoodsPrices& g, long long index, const PriceBand& band) {
     for (std::size_t j = 0; j < g.weeklyBuyPrice.size(); ++j) {
-        g.weeklyBuyPrice[j] = r.i32({"goods", index, "weeklyBuyPrice"}, I32Min, I32Max);
-        g.lastYearBuyPrice[j] = r.i32({"goods", index, "lastYearBuyPrice"}, I32Min, I32Max);
+        g.weeklyBuyPrice[j] = r.anyI32();
+        r.check(band.holds(g.weeklyBuyPrice[j]), {"商品", index, "仕入れ値"}, g.weeklyBuyPrice[j]);
+        g.lastYearBuyPrice[j] = r.anyI32();
+        r.check(band.holds(g.lastYearBuyPrice[j]), {"商品", index, "去年の仕入れ値"}, g.lastYearBuyPrice[j]);
     }
-    g.trendFalling = r.boolean({"goods", index, "trendFalling"});
-    g.trendWeeksLeft = r.i32({"goods", index, "trendWeeksLeft"}, 0, 4);
+    g.trendFalling = r.boolean({"商品", index, "値動き"});
+    g.trendWeeksLeft = r.i32({"商品", index, "値動き"}, 0, 4);
 }
 
-const economy::Goods* goodsRow(const Game& game, std::size_t index) {
-    return index < game.goods.size() ? &game.goods[index] : nullptr;
+// Every route cell must be walkable on the town map of the saved state: the map changes its
+// walkable cells only with the goods level and the town objects, and both clear the crowd.
+bool routesWalkable(const Game& tables, const SaveRecord& record) {
+    if (std::none_of(record.customers.begin(), record.customers.end(),
+                     [](const town::Customer& c) { return !c.route.empty(); }))
+        return true;
+    Game trial = tables;
+    trial.shop = record.shop;
+    trial.date = record.date;
+    town::rebuildTownMap(trial);
+    for (const town::Customer& c : record.customers)
+        for (const town::Cell& cell : c.route)
+            if (!town::isWalkable(trial, cell.x, cell.y)) return false;
+    return true;
 }
 
 platform::FileDialog saveFileDialog(std::string title, const std::string& lastName) {
@@ -250,8 +319,40 @@ platform::FileDialog saveFileDialog(std::string title, const std::string& lastNa
     return dialog;
 }
 
-void refuseLoad(std::string_view reason) {
-    platform::showWarning("セーブファイルを読み込めませんでした。\n" + std::string(reason), "errer");
+std::string readFailure(platform::FileError error) {
+    switch (error) {
+        case platform::FileError::Missing: return "ファイルが見つかりません";
+        case platform::FileError::NotAFile: return "普通のファイルではありません（フォルダーなど）";
+        case platform::FileError::TooLarge: return "セーブファイルにしては大きすぎます";
+        case platform::FileError::Denied: return "ファイルを読む許可がありません";
+        default: return "ファイルを読めませんでした";
+    }
+}
+
+std::string writeFailure(platform::FileError error) {
+    switch (error) {
+        case platform::FileError::Missing: return "保存先のフォルダーがありません";
+        case platform::FileError::NotAFile: return "同じ名前のフォルダーなどがあります";
+        case platform::FileError::Denied: return "書き込みが許可されていません";
+        case platform::FileError::DiskFull: return "ディスクの空きが足りません";
+        default: return "書き込めませんでした";
+    }
+}
+
+bool endsWith(const std::string& text, std::string_view tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The refusal box; it points to the backup when that one would load.
+void refuseLoad(const Game& game, const std::string& path, std::string_view reason) {
+    std::string text = "セーブファイルを読み込めませんでした。\n" + std::string(reason);
+    if (!endsWith(path, ".bak")) {
+        const platform::UserFileRead backup = platform::readUserFile(path + ".bak", MaxSaveBytes);
+        if (backup.bytes && checkSave(*backup.bytes, game).record)
+            text += "\n一つ前のセーブがバックアップ（名前の最後が .bak のファイル）に残っています。"
+                    "ロードの画面で選ぶと読み込めます。";
+    }
+    platform::showWarning(text, "errer");
 }
 
 }  // namespace
@@ -315,40 +416,47 @@ std::string serializeSave(const Game& game) {
 }
 
 SaveCheck checkSave(std::string_view bytes, const Game& tables) {
+    SaveCheck result;
+    if (bytes.size() > MaxSaveBytes) {
+        result.refusal = "セーブファイルにしては大きすぎます";
+        return result;
+    }
     Reader r(bytes);
     SaveRecord rec;
-    rec.textColour = r.i32("textColour", 0, 4);
-    rec.musicVolume = r.i32("musicVolume", 0, 10);
-    rec.soundVolume = r.i32("soundVolume", 0, 10);
-    rec.cameraX = r.i32("cameraX", 0, town::CameraMaxX);
-    rec.cameraY = r.i32("cameraY", 0, town::CameraMaxY);
-    rec.date.year = r.i32("year", 0, 9998);
-    rec.date.month = r.i32("month", 0, 11);
-    rec.date.week = r.i32("week", 0, 3);
-    rec.date.frameInWeek = r.i32("frameInWeek", 0, app::FramesPerWeek - 1);
+    rec.textColour = r.i32("文字の色", 0, 4);
+    rec.musicVolume = r.i32("音楽の音量", 0, 10);
+    rec.soundVolume = r.i32("効果音の音量", 0, 10);
+    rec.cameraX = r.i32("町の表示位置", 0, town::CameraMaxX);
+    rec.cameraY = r.i32("町の表示位置", 0, town::CameraMaxY);
+    rec.date.year = r.i32("年", 0, 9998);
+    rec.date.month = r.i32("月", 0, 11);
+    rec.date.week = r.i32("週", 0, 3);
+    rec.date.frameInWeek = r.i32("週の経過時間", 0, app::FramesPerWeek - 1);
     readShop(r, rec.shop, tables);
 
-    const std::int32_t customers = r.i32("customers", 0, MaxSavedCustomers);
+    const std::int32_t customers = r.i32("町にいる客の数", 0, MaxSavedCustomers);
     if (r.room(customers, 74)) {
         rec.customers.resize(static_cast<std::size_t>(customers));
         for (std::size_t i = 0; i < rec.customers.size() && !r.failed(); ++i)
             readCustomer(r, rec.customers[i], static_cast<long long>(i), tables, rec.shop.goodsLevel);
     }
-    rec.nextEntrySide = r.i32("nextEntrySide", 0, SideMax);
-    for (std::size_t i = 0; i < rec.goods.size(); ++i) readGoods(r, rec.goods[i], static_cast<long long>(i));
+    rec.nextEntrySide = r.i32("次の客の来る方角", 0, SideMax);
+    for (std::size_t i = 0; i < rec.goods.size(); ++i)
+        readGoods(r, rec.goods[i], static_cast<long long>(i), priceBand(tables, i));
 
     rec.activeEffect.eventId = r.anyI32();
-    r.check(isTimedEffectId(rec.activeEffect.eventId), "activeEffect.eventId", rec.activeEffect.eventId);
-    rec.activeEffect.goodsIndex = r.i32("activeEffect.goodsIndex", 0, economy::GoodsCount - 1);
-    rec.activeEffect.weeksLeft = r.i32("activeEffect.weeksLeft", 0, 4);
-    rec.nextRandomEventId = r.i32("nextRandomEventId", 38, 51);
-    rec.weeksToNextRandomEvent = r.i32("weeksToNextRandomEvent", 0, 14);
+    r.check(isTimedEffectId(rec.activeEffect.eventId), "続いている出来事", rec.activeEffect.eventId);
+    rec.activeEffect.goodsIndex = r.i32("続いている出来事の商品", 0, economy::GoodsCount - 1);
+    rec.activeEffect.weeksLeft = r.i32("続いている出来事の残り週数", 0, 4);
+    rec.nextRandomEventId = r.i32("次の出来事", economy::FirstRandomEvent, economy::LastRandomEvent);
+    rec.weeksToNextRandomEvent = r.i32("次の出来事までの週数", 0, 14);
 
-    SaveCheck result;
     if (r.failed()) {
         result.refusal = r.refusal();
     } else if (!r.atEnd()) {
         result.refusal = "ファイルの末尾に余分なデータがあります";
+    } else if (!routesWalkable(tables, rec)) {
+        result.refusal = "客の道順が町の通れない場所を通っています";
     } else {
         result.record = std::move(rec);
     }
@@ -387,10 +495,12 @@ bool saveGame(Game& game) {
     if (!path) return false;
     game.saveFileName = *path;
 
-    if (!platform::writeUserFileAtomically(*path, serializeSave(game), true)) {
-        // The previous file, if any, is still whole: the write never replaces it half-done.
-        addMessage(game, "セーブに失敗しました");
-        showCaution(game, "セーブに失敗しました");
+    if (const platform::FileError error = platform::writeUserFileAtomically(*path, serializeSave(game), true);
+        error != platform::FileError::None) {
+        // The write never replaces the file half-done: the previous save, if any, is still whole.
+        const std::string reason = writeFailure(error);
+        addMessage(game, "セーブに失敗しました（" + reason + "）。前のセーブはそのままです");
+        showCaution(game, reason);
         return false;
     }
     addMessage(game, "セーブが完了しました");
@@ -400,23 +510,27 @@ bool saveGame(Game& game) {
 bool loadGame(Game& game) {
     platform::ensureFolder("Save");
     platform::FileDialog dialog = saveFileDialog("ファイルを開く", game.loadFileName);
+    // The backups are offered too: a save refused after a crash or damage still has a way back.
+    dialog.filterPattern = "*.sav *.sav.bak";
     dialog.mustExist = true;
     const std::optional<std::string> path = platform::showOpenDialog(dialog);
     if (!path) return false;
     game.loadFileName = *path;
 
-    const std::optional<std::string> bytes = platform::readUserFile(*path);
-    if (!bytes) {
-        refuseLoad("ファイルを開けませんでした");
+    const platform::UserFileRead file = platform::readUserFile(*path, MaxSaveBytes);
+    if (!file.bytes) {
+        refuseLoad(game, *path, readFailure(file.error));
         return false;
     }
-    SaveCheck check = checkSave(*bytes, game);
+    SaveCheck check = checkSave(*file.bytes, game);
     if (!check.record) {
-        refuseLoad(check.refusal);
+        refuseLoad(game, *path, check.refusal);
         return false;
     }
 
     applySaveRecord(game, std::move(*check.record));
+    // The next save replaces the file the game came from (a loaded backup's own file).
+    game.saveFileName = endsWith(*path, ".bak") ? path->substr(0, path->size() - 4) : *path;
     town::rebuildTownMap(game);
     stopAllMusic(game);
     setEffectVolume(game, game.soundVolume);

@@ -17,9 +17,13 @@ namespace app {
 // each customer 74 plus 8 per route cell.
 inline constexpr std::size_t EmptySaveBytes = 7346;
 
-// Sane bounds of the counted lists (a file beyond them is refused).
-inline constexpr std::int32_t MaxSavedCustomers = 9999;
-inline constexpr std::int32_t MaxRouteCells = 10000;
+// Bounds of the counted lists, the most the game itself can reach: the crowd never grows past
+// its cap, and a route visits each map cell at most once, never its start cell.
+inline constexpr std::int32_t MaxSavedCustomers = town::MaxCustomers;
+inline constexpr std::int32_t MaxRouteCells = town::LayerCells - 1;
+// The largest file those bounds allow; anything larger is refused before it is read.
+inline constexpr std::size_t MaxSaveBytes = EmptySaveBytes + 12 * economy::MaxOrders +
+                                            std::size_t{MaxSavedCustomers} * (74 + 8 * std::size_t{MaxRouteCells});
 
 // The live price fields of one goods item, as stored.
 struct SavedGoodsPrices {
@@ -45,8 +49,9 @@ struct SaveRecord {
 // The bytes of a save of the running game.
 std::string serializeSave(const Game& game);
 
-// Reads and checks a whole file against the layout and the game's tables (styles, check lists,
-// comments). On refusal `record` is empty and `refusal` says why, in the player's language.
+// Reads and checks a whole file against the layout and the game's tables: styles, check lists,
+// comments, buy prices inside the goods' bands, deliveries no longer than a purchase time, and
+// routes of neighbouring cells over walkable ground. On refusal `record` is empty and `refusal` says why, in the player's language.
 struct SaveCheck {
     std::optional<SaveRecord> record;
     std::string refusal;

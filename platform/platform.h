@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -133,13 +134,35 @@ std::uint32_t readJoypad();
 // that stands in for it. Empty optional when it cannot be read.
 std::optional<std::string> readDataFile(std::string_view path);
 
-// Any file of the user's (save files), by its native path. Empty optional on failure.
-std::optional<std::string> readUserFile(const std::string& path);
+// Why a user file could not be read or written.
+enum class FileError {
+    None,
+    Missing,     // the file or its folder does not exist
+    NotAFile,    // a folder, a pipe, a device: only regular files are read or replaced
+    TooLarge,    // larger than the reader's limit (nothing was read)
+    Denied,      // no permission, or a read-only file system
+    DiskFull,    // no space left (or over quota)
+    Failed,      // any other failure of the system
+};
+
+struct UserFileRead {
+    std::optional<std::string> bytes;  // empty on failure
+    FileError error = FileError::None;
+};
+
+// A regular file of the user's (save files), by its native path, of at most maxBytes. Anything
+// else is refused without blocking (a pipe is never waited on) and a file over the limit is
+// refused before any of it is read.
+UserFileRead readUserFile(const std::string& path, std::size_t maxBytes);
+inline std::optional<std::string> readUserFile(const std::string& path) {
+    return readUserFile(path, static_cast<std::size_t>(-1)).bytes;
+}
 
 // Writes a user file so that a failure at any moment leaves the old file whole: the bytes go
 // to a temporary file in the same folder, are flushed to the disk, then the temporary file
 // replaces the target. When keepBackup is set an existing target is kept as path + ".bak".
-bool writeUserFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup);
+// A target that exists and is not a regular file is refused (NotAFile). None on success.
+FileError writeUserFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup);
 
 // Creates a folder (and its parents) when missing. False when it cannot exist.
 bool ensureFolder(const std::string& path);

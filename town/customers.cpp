@@ -65,7 +65,7 @@ const std::vector<TownPoint>* checkList(Game& game) {
     return list.empty() ? nullptr : &list;
 }
 
-void faceToward(Customer& c, Cell next) {
+void faceToward(Game& game, Customer& c, Cell next) {
     if (c.cellY > next.y) {
         c.facing = UpLeft;
     } else if (c.cellY < next.y) {
@@ -75,7 +75,8 @@ void faceToward(Customer& c, Cell next) {
     } else if (c.cellX < next.x) {
         c.facing = UpRight;
     } else {
-        app::showErrer("移動先が不明です");
+        // A fault of the game's own state, not of a data file: told once, not at every step.
+        if (game.reportedDataErrors.insert("移動先が不明です").second) app::showErrer("移動先が不明です");
         c.facing = UpLeft;
     }
 }
@@ -125,7 +126,7 @@ void remove(Visit& v, std::size_t at) {
 bool startWalk(Game& game, Customer& c, Cell destination) {
     if (!findPath(game, Cell{c.cellX, c.cellY}, destination)) return false;
     takeRoute(game, c.route);
-    if (!c.route.empty()) faceToward(c, c.route.front());
+    if (!c.route.empty()) faceToward(game, c, c.route.front());
     c.walking = true;
     return true;
 }
@@ -322,7 +323,7 @@ void updateOne(Visit& v, std::size_t at) {
     at = resort(v, at);
     c = &v.list[at];
     if (!c->route.empty()) {
-        faceToward(*c, c->route.front());
+        faceToward(game, *c, c->route.front());
         commentRoll(*c);
         return;
     }
@@ -383,7 +384,9 @@ void sortCustomers(std::vector<Customer>& customers) {
 }
 
 void updateCustomers(Game& game) {
-    if (game.date.frameInWeek % spawnInterval(game) == 0 && platform::randomInt(1) == 0) spawnCustomer(game);
+    if (game.date.frameInWeek % spawnInterval(game) == 0 && platform::randomInt(1) == 0 &&
+        game.crowd.customers.size() < static_cast<std::size_t>(MaxCustomers))
+        spawnCustomer(game);
 
     // Visit in list order. After a re-sort the visit goes on in the new order with the customers
     // not yet updated in this frame.

@@ -22,6 +22,9 @@ inline constexpr int TileWidth = 46;
 inline constexpr int TileHeight = 24;
 inline constexpr int CameraMaxX = 4800;
 inline constexpr int CameraMaxY = 2400;
+// The crowd never grows past this many customers: a spawn finding it full is skipped. Normal
+// play stays far below it; it bounds what a save can hold and what one frame has to move.
+inline constexpr int MaxCustomers = 500;
 
 struct MapPatch {
     std::int32_t layer = 0, x = 0, y = 0, tile = 0, walkValue = 0;

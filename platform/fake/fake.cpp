@@ -227,41 +227,67 @@ std::optional<std::string> readDataFile(std::string_view path) {
     return fake::readRealFile(root / key);
 }
 
-std::optional<std::string> readUserFile(const std::string& path) { return fake::readRealFile(path); }
-
-bool writeUserFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup) {
-    if (gState.userWritesFail) return false;
+UserFileRead readUserFile(const std::string& path, std::size_t maxBytes) {
     namespace fs = std::filesystem;
-    const fs::path target(path);
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    UserFileRead result;
+    if (!fs::exists(status)) {
+        result.error = FileError::Missing;
+    } else if (!fs::is_regular_file(status)) {
+        result.error = FileError::NotAFile;
+    } else if (fs::file_size(path, ec) > maxBytes) {
+        result.error = FileError::TooLarge;
+    } else {
+        result.bytes = fake::readRealFile(path);
+        if (!result.bytes) result.error = FileError::Denied;
+    }
+    return result;
+}
+
+namespace {
+// One file written whole through a temporary file, meeting the scripted fault.
+FileError replaceFile(const std::filesystem::path& target, std::string_view bytes) {
+    namespace fs = std::filesystem;
+    const fake::UserWriteFault fault = gState.userWriteFault;
+    if (fault == fake::UserWriteFault::ReadOnlyFolder) return FileError::Denied;
     fs::path temp = target;
     temp += ".tmp";
+    const std::size_t written = fault == fake::UserWriteFault::DiskFull ? bytes.size() / 2 : bytes.size();
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
+        if (!out) return FileError::Missing;
+        out.write(bytes.data(), static_cast<std::streamsize>(written));
     }
     std::error_code ec;
-    if (keepBackup && fs::exists(target, ec)) {
-        fs::path backup = target;
-        backup += ".bak";
-        fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            fs::remove(temp, ec);
-            return false;
-        }
+    if (fault == fake::UserWriteFault::DiskFull) {
+        fs::remove(temp, ec);
+        return FileError::DiskFull;
     }
+    if (fault == fake::UserWriteFault::StopBeforeRename) return FileError::Failed;  // the temporary file stays
     fs::rename(temp, target, ec);
     if (ec) {
         fs::remove(temp, ec);
-        return false;
+        return FileError::Failed;
     }
-    return true;
+    return FileError::None;
+}
+}  // namespace
+
+FileError writeUserFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup) {
+    namespace fs = std::filesystem;
+    if (path.empty() || path.back() == '/') return FileError::NotAFile;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status)) return FileError::NotAFile;
+        if (keepBackup) {
+            const auto old = fake::readRealFile(path);
+            if (!old) return FileError::Denied;
+            if (const FileError error = replaceFile(path + ".bak", *old); error != FileError::None) return error;
+        }
+    }
+    return replaceFile(path, bytes);
 }
 
 bool ensureFolder(const std::string& path) {

@@ -53,6 +53,13 @@ struct Image {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+enum class UserWriteFault {
+    None,
+    ReadOnlyFolder,     // nothing can be created: Denied, nothing touched
+    DiskFull,           // the first file written runs out of space half-way: DiskFull
+    StopBeforeRename,   // the program stops after the temporary file is written: Failed
+};
+
 struct State {
     // Input. Each processMessages() call takes the next scripted frame into `keys`/`joypad`;
     // when the script is empty the keys stay as they are (tests may set them directly) and,
@@ -88,8 +95,10 @@ struct State {
     std::vector<Image> images;
     std::vector<Sound> sounds;
 
-    // User files: when set, writeUserFileAtomically fails without touching anything.
-    bool userWritesFail = false;
+    // User files: a disk fault that every following writeUserFileAtomically meets. The writes
+    // go to the real file system in the order the game's backend uses (backup, temporary file,
+    // rename), so the files left behind are the ones a real fault would leave.
+    UserWriteFault userWriteFault = UserWriteFault::None;
 };
 
 // The one fake machine. reset() brings it back to its start state (and reseeds the random

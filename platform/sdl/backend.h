@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_extras.h"
 
 #include <SDL.h>
 
@@ -49,6 +50,11 @@ bool advanceScriptedInput();
 
 // Shift-JIS (code page 932) bytes to UTF-8; bytes that do not convert become '?'.
 std::string cp932ToUtf8(std::string_view text);
+
+// ---- Dialogs (dialogs.cpp; the rest in sdl_extras.h) --------------------------------------
+
+// zenity, else SDL's message box when there is a window, else standard error.
+void showWarningUtf8(const std::string& message, const std::string& title);
 
 // Decodes PNG bytes into 8-bit RGBA rows, top row first. False on any decoding error.
 bool decodePng(std::string_view bytes, int& width, int& height, std::vector<std::uint8_t>& rgba);

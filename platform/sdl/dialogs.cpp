@@ -1,11 +1,13 @@
-// Warning boxes (SDL message boxes, or standard error without a display) and the save and
-// open dialogs, shown by zenity started as a child process with an argument vector, no shell.
+// Warning boxes and the save and open dialogs, shown by zenity started as a child process with
+// an argument vector, no shell, and a UTF-8 locale. A warning falls back to SDL's message box
+// when zenity cannot be started, and to standard error without a display.
 #include "platform/sdl/backend.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -23,12 +25,37 @@ struct ChildResult {
     std::string output;
 };
 
-void warnUtf8(const std::string& message, const std::string& title) {
-    SDL_Window* window = backend().window;
-    if (window && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), message.c_str(), window) == 0)
-        return;
-    std::fprintf(stderr, "[%s] %s\n", title.c_str(), message.c_str());
+bool isUtf8Locale(const char* value) {
+    if (!value || !*value) return false;
+    const std::string v(value);
+    return v.find("UTF-8") != std::string::npos || v.find("utf8") != std::string::npos ||
+           v.find("UTF8") != std::string::npos || v.find("utf-8") != std::string::npos;
 }
+
+}  // namespace
+
+std::vector<std::string> utf8Environment(char** env) {
+    // The locale that decides how the child reads its arguments: LC_ALL, else LC_CTYPE, else LANG.
+    std::string effective;
+    for (const char* name : {"LC_ALL=", "LC_CTYPE=", "LANG="}) {
+        for (char** e = env; e && *e; ++e) {
+            if (std::strncmp(*e, name, std::strlen(name)) == 0 && (*e)[std::strlen(name)] != '\0') {
+                effective = *e + std::strlen(name);
+                break;
+            }
+        }
+        if (!effective.empty()) break;
+    }
+    std::vector<std::string> out;
+    for (char** e = env; e && *e; ++e) {
+        if (!isUtf8Locale(effective.c_str()) && std::strncmp(*e, "LC_ALL=", 7) == 0) continue;
+        out.emplace_back(*e);
+    }
+    if (!isUtf8Locale(effective.c_str())) out.emplace_back("LC_ALL=C.UTF-8");
+    return out;
+}
+
+namespace {
 
 // Runs a program with these arguments and collects its standard output. The window's events
 // are pumped meanwhile so that the desktop does not take the game for hung.
@@ -39,6 +66,10 @@ ChildResult runProgram(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> environment = utf8Environment(environ);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     // posix_spawnp rather than fork: the audio thread makes this process multi-threaded, and
     // a program that cannot be started is reported by its return value.
@@ -46,7 +77,7 @@ ChildResult runProgram(const std::vector<std::string>& args) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     pid_t child = -1;
-    const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     if (spawned != 0) {
@@ -76,13 +107,6 @@ ChildResult runProgram(const std::vector<std::string>& args) {
     return result;
 }
 
-std::string absoluteFolder(const std::string& folder) {
-    if (!folder.empty() && folder.front() == '/') return folder;
-    char cwd[PATH_MAX];
-    if (!::getcwd(cwd, sizeof cwd)) return folder;
-    return folder.empty() ? std::string(cwd) : std::string(cwd) + "/" + folder;
-}
-
 bool hasExtension(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     const std::size_t dot = path.find_last_of('.');
@@ -97,12 +121,11 @@ std::optional<std::string> showFileDialog(const FileDialog& dialog, bool save) {
     }
     if (!dialog.filterPattern.empty())
         args.push_back("--file-filter=" + cp932ToUtf8(dialog.filterDescription) + " | " + dialog.filterPattern);
-    // A trailing slash opens the folder with no name chosen.
-    args.push_back("--filename=" + absoluteFolder(dialog.initialFolder) + "/" + dialog.initialName);
+    args.push_back("--filename=" + dialogStartPath(dialog));
 
     const ChildResult run = runProgram(args);
     if (!run.started) {
-        warnUtf8("ファイル選択画面を表示できません。zenity をインストールしてください。\n"
+        showWarningUtf8("ファイル選択画面を表示できません。zenity をインストールしてください。\n"
                  "(No file dialog can be shown: the program zenity is missing.)",
                  "errer");
         return std::nullopt;
@@ -116,12 +139,40 @@ std::optional<std::string> showFileDialog(const FileDialog& dialog, bool save) {
 }
 
 }  // namespace
+
+std::string dialogStartPath(const FileDialog& dialog) {
+    const std::string& name = dialog.initialName;
+    if (!name.empty() && name.front() == '/') return name;  // a full path chosen earlier
+    std::string folder = dialog.initialFolder;
+    if (folder.empty() || folder.front() != '/') {
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd)) folder = folder.empty() ? std::string(cwd) : std::string(cwd) + "/" + folder;
+    }
+    // A trailing slash opens the folder with no name chosen.
+    return folder + "/" + name;
+}
+
+bool showZenityWarning(const std::string& message, const std::string& title) {
+    // --no-markup: the text is shown as it is, '<' and '&' included.
+    const ChildResult run = runProgram({"zenity", "--warning", "--no-markup", "--title=" + title, "--text=" + message});
+    return run.started && (run.status == 0 || run.status == 1);
+}
+
+void showWarningUtf8(const std::string& message, const std::string& title) {
+    SDL_Window* window = backend().window;
+    if (window) {
+        if (showZenityWarning(message, title)) return;
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), message.c_str(), window) == 0) return;
+    }
+    std::fprintf(stderr, "[%s] %s\n", title.c_str(), message.c_str());
+}
+
 }  // namespace platform::sdl
 
 namespace platform {
 
 void showWarning(std::string_view text, std::string_view caption) {
-    sdl::warnUtf8(sdl::cp932ToUtf8(text), sdl::cp932ToUtf8(caption));
+    sdl::showWarningUtf8(sdl::cp932ToUtf8(text), sdl::cp932ToUtf8(caption));
 }
 
 std::optional<std::string> showSaveDialog(const FileDialog& dialog) { return sdl::showFileDialog(dialog, true); }

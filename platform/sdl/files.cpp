@@ -77,6 +77,7 @@ bool writeAll(int fd, std::string_view bytes) {
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
@@ -89,17 +90,33 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+FileError errorOf(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR: return FileError::Missing;
+        case EACCES:
+        case EPERM:
+        case EROFS: return FileError::Denied;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return FileError::DiskFull;
+        case EISDIR: return FileError::NotAFile;
+        default: return FileError::Failed;
+    }
+}
+
 // The bytes to a temporary file beside the target, on the disk, then renamed over it.
-bool replaceFile(const std::string& path, std::string_view bytes) {
+FileError replaceFile(const std::string& path, std::string_view bytes) {
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
+    if (fd < 0) return errorOf(errno);
+    FileError error = FileError::None;
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) error = errorOf(errno);
+    if (::close(fd) != 0 && error == FileError::None) error = errorOf(errno);
+    if (error == FileError::None && ::rename(temp.c_str(), path.c_str()) != 0) error = errorOf(errno);
+    if (error != FileError::None) {
         ::unlink(temp.c_str());
-        return false;
+        return error;
     }
     // The rename itself reaches the disk with the folder.
     const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -107,7 +124,7 @@ bool replaceFile(const std::string& path, std::string_view bytes) {
         ::fsync(folder);
         ::close(folder);
     }
-    return true;
+    return FileError::None;
 }
 
 }  // namespace
@@ -158,35 +175,56 @@ std::optional<std::string> readDataFile(std::string_view path) {
     return bytes;
 }
 
-std::optional<std::string> readUserFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string bytes;
+UserFileRead readUserFile(const std::string& path, std::size_t maxBytes) {
+    UserFileRead result;
+    // Non-blocking: opening a pipe for reading returns at once and is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = sdl::errorOf(errno);
+        return result;
+    }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) != 0) {
+        result.error = sdl::errorOf(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        result.error = FileError::NotAFile;
+    } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        result.error = FileError::TooLarge;
+    }
+    if (result.error != FileError::None) {
+        ::close(fd);
+        return result;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
-    bool ok = true;
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
+        if (n < 0) result.error = sdl::errorOf(errno);
         if (n <= 0) break;
+        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) {  // grew while being read
+            result.error = FileError::TooLarge;
+            break;
+        }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    if (!ok) return std::nullopt;
-    return bytes;
+    if (result.error == FileError::None) result.bytes = std::move(bytes);
+    return result;
 }
 
-bool writeUserFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup) {
-    if (path.empty() || path.back() == '/') return false;
-    if (keepBackup) {
-        // The backup is itself replaced whole, so a failure here leaves both files as they were.
-        struct stat info {};
-        if (::stat(path.c_str(), &info) == 0) {
-            const auto old = readUserFile(path);
-            if (!old || !sdl::replaceFile(path + ".bak", *old)) return false;
+FileError writeUserFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup) {
+    if (path.empty() || path.back() == '/') return FileError::NotAFile;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) return FileError::NotAFile;
+        if (keepBackup) {
+            // The backup is itself replaced whole, so a failure here leaves both files as they were.
+            UserFileRead old = readUserFile(path, static_cast<std::size_t>(-1));
+            if (!old.bytes) return old.error;
+            if (const FileError error = sdl::replaceFile(path + ".bak", *old.bytes); error != FileError::None)
+                return error;
         }
     }
     return sdl::replaceFile(path, bytes);

@@ -42,6 +42,17 @@ bool saveFramePng(const std::string& path);
 // Writes RGBA pixels (width x height x 4 bytes, top row first) as a PNG file.
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
 
+// The path a file dialog opens on: the name chosen last when it is a full path, else that name
+// inside the initial folder (made absolute); the folder alone, with a trailing slash, when no
+// name was chosen yet.
+std::string dialogStartPath(const FileDialog& dialog);
+// The environment for a child that shows text: `env` as it is when its locale is UTF-8, else
+// with LC_ALL=C.UTF-8, so Japanese arguments are read right whatever the game's locale.
+std::vector<std::string> utf8Environment(char** env);
+// A warning box through zenity (UTF-8 text shown as it is, no markup); false when zenity
+// cannot be started or gave no answer.
+bool showZenityWarning(const std::string& message, const std::string& title);
+
 // How many plays of a sound handle are sounding now (0 for an invalid handle).
 int activePlays(int sound);
 

@@ -62,6 +62,21 @@ import sys; p=sys.argv[1]; b=open(p,'rb').read().split(b'\r\n'); b[5],b[6]=b[6],
 PY
 expect "$d" 'Data/Goods/goods_info.csv:[0-9]+: requiredLevel .* breaks the grant schedule' "unordered goods"
 
+# Goods values that would let the game write a save it cannot load again: a delivery of
+# 1000 weeks, a negative sale price, a price band beyond the largest unit price.
+goods_value() {
+  local name=$1 column=$2 value=$3 pattern=$4
+  local d
+  d=$(fixture "$name")
+  $py - "$d/Data/Goods/goods_info.csv" "$column" "$value" <<'PY'
+import sys; p=sys.argv[1]; b=open(p,'rb').read().split(b'\r\n'); f=b[3].split(b','); f[int(sys.argv[2])]=sys.argv[3].encode(); b[3]=b','.join(f); open(p,'wb').write(b'\r\n'.join(b))
+PY
+  expect "$d" "Data/Goods/goods_info.csv:4: $pattern" "$name"
+}
+goods_value "delivery of 1000 weeks" 15 1000 'stage 0 purchaseWeeks above 48'
+goods_value "negative sale price" 13 -300 'stage 1 sells at or below'
+goods_value "price band too high" 6 9999990 'stage 0 (prices above|price band)'
+
 # A font without the game's characters.
 d=$(fixture glyph)
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$d/Data/Font/meiryo.ttc"

@@ -624,20 +624,20 @@ TEST_F(SdlPlatform, AtomicWriteReplacesTheFileAndKeepsTheOldOneAsBackup) {
     ASSERT_TRUE(platform::ensureFolder((root / "Save").string()));
     EXPECT_FALSE(platform::readUserFile(path));
 
-    ASSERT_TRUE(platform::writeUserFileAtomically(path, "first", true));
+    ASSERT_EQ(platform::writeUserFileAtomically(path, "first", true), platform::FileError::None);
     EXPECT_EQ(platform::readUserFile(path), "first");
     EXPECT_FALSE(fs::exists(path + ".bak"));  // nothing to keep yet
 
-    ASSERT_TRUE(platform::writeUserFileAtomically(path, "second", true));
+    ASSERT_EQ(platform::writeUserFileAtomically(path, "second", true), platform::FileError::None);
     EXPECT_EQ(platform::readUserFile(path), "second");
     EXPECT_EQ(platform::readUserFile(path + ".bak"), "first");
 
-    ASSERT_TRUE(platform::writeUserFileAtomically(path, std::string(200000, 'x'), false));
+    ASSERT_EQ(platform::writeUserFileAtomically(path, std::string(200000, 'x'), false), platform::FileError::None);
     EXPECT_EQ(platform::readUserFile(path)->size(), 200000u);
     EXPECT_EQ(platform::readUserFile(path + ".bak"), "first");  // untouched without keepBackup
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 
-    ASSERT_TRUE(platform::writeUserFileAtomically(path, "", false));
+    ASSERT_EQ(platform::writeUserFileAtomically(path, "", false), platform::FileError::None);
     EXPECT_EQ(platform::readUserFile(path), "");
 }
 
@@ -667,15 +667,55 @@ TEST_F(SdlPlatform, AFailedWriteLeavesTheOldFileWhole) {
         const fs::path folder = root / ("Save" + std::to_string(n++));
         const std::string path = (folder / "a.sav").string();
         ASSERT_TRUE(platform::ensureFolder(folder.string()));
-        ASSERT_TRUE(platform::writeUserFileAtomically(path, "old content", false));
+        ASSERT_EQ(platform::writeUserFileAtomically(path, "old content", false), platform::FileError::None);
         if (!c.breakIt(folder)) {
             fs::permissions(folder, fs::perms::owner_all);
             continue;
         }
-        EXPECT_FALSE(platform::writeUserFileAtomically(path, "new content", c.keepBackup));
+        EXPECT_NE(platform::writeUserFileAtomically(path, "new content", c.keepBackup), platform::FileError::None);
         EXPECT_EQ(platform::readUserFile(path), "old content");
         fs::permissions(folder, fs::perms::owner_all);
     }
+}
+
+TEST_F(SdlPlatform, OnlyRegularFilesWithinTheLimitAreReadAndPipesNeverBlock) {
+    writeFile(root / "small.sav", "12345");
+    fs::create_directories(root / "folder.sav");
+    ASSERT_EQ(::mkfifo((root / "pipe.sav").c_str(), 0600), 0);
+    std::ofstream(root / "huge.sav").close();
+    fs::resize_file(root / "huge.sav", 1'000'000'000);  // sparse: no disk space, never read
+
+    struct Case {
+        const char* file;
+        std::size_t limit;
+        platform::FileError error;
+    };
+    const Case cases[] = {
+        {"small.sav", 5, platform::FileError::None},
+        {"small.sav", 4, platform::FileError::TooLarge},
+        {"huge.sav", 100'000'000, platform::FileError::TooLarge},
+        {"folder.sav", 100, platform::FileError::NotAFile},
+        {"pipe.sav", 100, platform::FileError::NotAFile},
+        {"missing.sav", 100, platform::FileError::Missing},
+        {"small.sav/below", 100, platform::FileError::Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const platform::UserFileRead read = platform::readUserFile((root / c.file).string(), c.limit);
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(read.bytes.has_value(), c.error == platform::FileError::None);
+    }
+    EXPECT_EQ(platform::readUserFile((root / "small.sav").string(), 5).bytes, "12345");
+
+    // Saving over something that is not a regular file leaves it alone, and never waits on a pipe.
+    for (const char* target : {"folder.sav", "pipe.sav"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(platform::writeUserFileAtomically((root / target).string(), "new", true), platform::FileError::NotAFile);
+        EXPECT_FALSE(fs::is_regular_file(root / target));
+        EXPECT_FALSE(fs::exists(root / (std::string(target) + ".bak")));
+    }
+    EXPECT_EQ(platform::writeUserFileAtomically((root / "no folder/a.sav").string(), "x", true),
+              platform::FileError::Missing);
 }
 
 TEST_F(SdlPlatform, EnsureFolderMakesParentsAndFailsThroughAFile) {
@@ -776,6 +816,75 @@ TEST_F(SdlDialogs, AnswersAndTheDefaultExtension) {
         const auto args = arguments();
         EXPECT_EQ(std::count(args.begin(), args.end(), "--save"), 0);
     }
+}
+
+TEST_F(SdlDialogs, TheDialogsOpenOnTheFileChosenLast) {
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    struct Case {
+        const char* folder;
+        const char* lastName;
+        std::string start;
+    };
+    const Case cases[] = {
+        {"Save", "", std::string(cwd) + "/Save/"},  // the folder, no name chosen
+        {"Save", "last.sav", std::string(cwd) + "/Save/last.sav"},
+        {"Save", "/home/p/games/last.sav", "/home/p/games/last.sav"},  // the full path a dialog gave
+        {"/srv/saves", "b.sav", "/srv/saves/b.sav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastName);
+        platform::FileDialog d = saveDialog();
+        d.initialFolder = c.folder;
+        d.initialName = c.lastName;
+        EXPECT_EQ(platform::sdl::dialogStartPath(d), c.start);
+    }
+    fakeZenity("/home/p/games/last.sav", 0);
+    platform::FileDialog d = saveDialog();
+    d.initialName = "/home/p/games/last.sav";
+    ASSERT_TRUE(platform::showSaveDialog(d));
+    const auto args = arguments();
+    EXPECT_EQ(std::count(args.begin(), args.end(), "--filename=/home/p/games/last.sav"), 1);
+}
+
+TEST_F(SdlDialogs, ChildrenGetAUtf8LocaleWhenTheGameHasNone) {
+    struct Case {
+        std::vector<std::string> env;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{"PATH=/bin", "LANG=C"}, {"PATH=/bin", "LANG=C", "LC_ALL=C.UTF-8"}},
+        {{"LC_ALL=POSIX", "LANG=ja_JP.UTF-8"}, {"LANG=ja_JP.UTF-8", "LC_ALL=C.UTF-8"}},
+        {{"LANG=ja_JP.UTF-8"}, {"LANG=ja_JP.UTF-8"}},
+        {{"LC_ALL=", "LC_CTYPE=en_US.utf8"}, {"LC_ALL=", "LC_CTYPE=en_US.utf8"}},
+        {{}, {"LC_ALL=C.UTF-8"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> storage = c.env;
+        std::vector<char*> env;
+        for (std::string& e : storage) env.push_back(e.data());
+        env.push_back(nullptr);
+        EXPECT_EQ(platform::sdl::utf8Environment(env.data()), c.expected);
+    }
+}
+
+TEST_F(SdlDialogs, WarningsGoThroughZenityAsPlainUtf8Text) {
+    writeFile(bin / "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + (root / "args").string() +
+                                  "\"\nprintf '%s\\n' \"$LC_ALL\" > \"" + (root / "locale").string() + "\"\nexit 0\n");
+    fs::permissions(bin / "zenity", fs::perms::owner_all);
+    const char* lcAll = std::getenv("LC_ALL");
+    const std::string oldLcAll = lcAll ? lcAll : "";
+    ::setenv("LC_ALL", "C", 1);
+    const std::string text = fromUtf8(u8"セーブファイルを読み込めませんでした。\n<b>&");
+    EXPECT_TRUE(platform::sdl::showZenityWarning(text, "errer"));
+    ::setenv("LC_ALL", oldLcAll.c_str(), 1);
+    const std::vector<std::string> expected{"--warning", "--no-markup", "--title=errer",
+                                            "--text=" + fromUtf8(u8"セーブファイルを読み込めませんでした。"), "<b>&"};
+    EXPECT_EQ(arguments(), expected);  // one argument; the recorder splits it at the line break
+    std::ifstream in(root / "locale");
+    std::string locale;
+    std::getline(in, locale);
+    EXPECT_EQ(locale, "C.UTF-8");
 }
 
 TEST_F(SdlDialogs, MissingZenityIsACancelWithAWarning) {

@@ -17,6 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The largest buy price (base + range) and sale price of a goods item: an order of 9999 units
+// then stays far inside the money limit.
+constexpr std::int64_t MaxUnitPrice = 9'999'999;
+// The longest delivery time of a goods item: a year.
+constexpr int MaxPurchaseWeeks = 48;
+
 struct Report {
     std::vector<Problem> problems;
     void add(std::string file, int line, std::string reason) {
@@ -211,6 +217,15 @@ private:
                 if (goods.sellPrice[su] <= goods.basePrice[su])
                     report_.add("Data/Goods/goods_info.csv", fileLine(true, i),
                                 "stage " + std::to_string(s) + " sells at or below its usual buy price");
+                // Bounds that keep every save the game writes loadable and every order's cost
+                // far inside the money limit.
+                if (std::int64_t{goods.basePrice[su]} + goods.priceRange[su] > MaxUnitPrice ||
+                    goods.sellPrice[su] > MaxUnitPrice)
+                    report_.add("Data/Goods/goods_info.csv", fileLine(true, i),
+                                "stage " + std::to_string(s) + " prices above " + std::to_string(MaxUnitPrice));
+                if (goods.purchaseWeeks[su] > MaxPurchaseWeeks)
+                    report_.add("Data/Goods/goods_info.csv", fileLine(true, i),
+                                "stage " + std::to_string(s) + " purchaseWeeks above " + std::to_string(MaxPurchaseWeeks));
             }
         }
         const char* investmentFiles[3] = {"Data/Investment/goods_investment.csv",
