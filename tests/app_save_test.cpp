@@ -465,6 +465,15 @@ TEST(SaveFile, FieldsOutOfReachAreRefusedInThePlayersWords) {
     }
 }
 
+TEST(SaveFile, TheFuzzSeedsAreSavesTheLoaderAccepts) {
+    auto game = apptest::sceneGame();
+    for (const char* seed : {"empty.sav", "busy.sav"}) {
+        const std::string bytes = readFile(fs::path(VELTRASK_SOURCE_DIR) / "tests/fuzz/corpus" / seed);
+        const app::SaveCheck check = app::checkSave(bytes, *game);
+        EXPECT_TRUE(check.record) << seed << ": " << check.refusal;
+    }
+}
+
 TEST(SaveFile, RoutesMustBeStepsOverWalkableGround) {
     auto game = apptest::sceneGame();
     craftState(*game);

@@ -3,6 +3,23 @@
 import pathlib
 import struct
 
+root = pathlib.Path(__file__).resolve().parents[2]
+# Stage-0 base price and range of every goods item: the seeds' prices lie inside the bands.
+bands = [tuple(int(v) for v in (line.split(b',')[3], line.split(b',')[6]))
+         for line in (root / 'Data/Goods/goods_info.csv').read_bytes().split(b'\r\n')[1:19]]
+# The walk layer (the first 100 rows) of the goods level 2 map, 0 = walkable.
+walk = [[int(v) for v in row.split(b',')[:100]]
+        for row in (root / 'Data/Map/map2.csv').read_bytes().split(b'\r\n')[:100]]
+
+
+def walkable_stretch():
+    """A cell with three walkable steps after it: right, right, down."""
+    for y in range(1, 98):
+        for x in range(1, 97):
+            if walk[y][x] == walk[y][x + 1] == walk[y][x + 2] == walk[y + 1][x + 2] == 0:
+                return (x, y), [(x + 1, y), (x + 2, y), (x + 2, y + 1)]
+    raise SystemExit('no walkable stretch on map2')
+
 
 def save(orders=(), customers=(), effect=(0, 0, 0)):
     b = struct.pack('<5i', 0, 5, 5, 2120, 1250)            # colour, volumes, camera
@@ -12,7 +29,7 @@ def save(orders=(), customers=(), effect=(0, 0, 0)):
     b += struct.pack('<18i', *([20] * 5 + [0] * 13))        # stock
     b += struct.pack('<18i', *range(18))                     # units sold
     b += struct.pack('<6i', 70, 10, 1, 1, 2, 3)
-    b += bytes([1]) + bytes([1, 1] + [0] * 9)
+    b += bytes([1]) + bytes([0] * 11)                        # no town objects: the map's own walk layer
     b += struct.pack('<9i', 10, 0, 5, 100, 0, 0, 500, 0, 30)
     b += struct.pack('<2q', 0, -1)
     b += struct.pack('<4i', 1, 2, 3, 4)
@@ -20,8 +37,8 @@ def save(orders=(), customers=(), effect=(0, 0, 0)):
     for o in orders:
         b += struct.pack('<3i', *o)
     b += struct.pack('<i', len(customers))
-    for kind, route in customers:
-        b += struct.pack('<11i', kind, 1, 40, 66, -4, 2, 3, 0, 1, 2, 1)
+    for kind, (x, y), route in customers:
+        b += struct.pack('<11i', kind, 1, x, y, -4, 2, 3, 0, 1, 2, 1)
         b += bytes([1, 1])
         b += struct.pack('<6i', 2, 1, 2, 0, 17, 3)
         b += struct.pack('<i', len(route))
@@ -30,7 +47,8 @@ def save(orders=(), customers=(), effect=(0, 0, 0)):
     b += struct.pack('<i', 2)                                # next entry side
     for k in range(18):
         for j in range(48):
-            b += struct.pack('<2i', 100 + k + j if j < 15 else 0, 100 + k)
+            base, spread = bands[k]
+            b += struct.pack('<2i', base - spread + j % (2 * spread + 1) if j < 15 else 0, base)
         b += bytes([k % 2]) + struct.pack('<i', 1 + k % 4)
     b += struct.pack('<3i', *effect)
     b += struct.pack('<2i', 44, 7)
@@ -42,5 +60,5 @@ out.mkdir(exist_ok=True)
 (out / 'empty.sav').write_bytes(save())
 (out / 'busy.sav').write_bytes(save(
     orders=[(0, 10, 2), (17, 9999, 1)],
-    customers=[(3, [(41, 66), (42, 66), (42, 67)]), (9, [])],
+    customers=[(3, *walkable_stretch()), (9, (40, 66), [])],
     effect=(42, 5, 3)))
