@@ -126,8 +126,8 @@ std::optional<std::string> showFileDialog(const FileDialog& dialog, bool save) {
     const ChildResult run = runProgram(args);
     if (!run.started) {
         showWarningUtf8("ファイル選択画面を表示できません。zenity をインストールしてください。\n"
-                 "(No file dialog can be shown: the program zenity is missing.)",
-                 "errer");
+                        "(No file dialog can be shown: the program zenity is missing.)",
+                        "errer");
         return std::nullopt;
     }
     if (run.status != 0) return std::nullopt;  // 1: cancelled; anything else: no answer
