@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -778,6 +779,7 @@ void actAsAPlayer(Game& game) {
 void playAndReload(Game& game, int years, std::uint64_t seed) {
     platform::seedRandom(seed);
     int reloads = 0;
+    std::size_t largestCrowd = 0;
     const int frames = years * economy::WeeksPerYear * app::FramesPerWeek;
     for (int frame = 0; frame < frames; ++frame) {
         if (game.date.frameInWeek == 0) {
@@ -786,6 +788,7 @@ void playAndReload(Game& game, int years, std::uint64_t seed) {
         }
         economy::advanceCalendar(game);
         town::updateCustomers(game);
+        largestCrowd = std::max(largestCrowd, game.crowd.customers.size());
         if (platform::randomInt(2999) != 0) continue;
         const std::string bytes = app::serializeSave(game);
         app::SaveCheck check = app::checkSave(bytes, game);
@@ -797,6 +800,9 @@ void playAndReload(Game& game, int years, std::uint64_t seed) {
         ++reloads;
     }
     EXPECT_GT(reloads, years * 30);
+    // The crowd's cap is far above what play reaches: it never changes a normal game.
+    EXPECT_LT(largestCrowd, std::size_t{town::MaxCustomers / 4}) << "largest crowd";
+    std::cout << "largest crowd: " << largestCrowd << " customers, " << reloads << " reloads\n";
 }
 
 TEST(SaveProperty, EverySaveOfLongPlayOnTheShippedDataLoadsBack) {
