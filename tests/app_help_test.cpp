@@ -32,6 +32,9 @@ bool drewImage(int handle) {
 TEST(HelpOverlay, F1OpensItOverTheFrameAndTheTownStandsStill) {
     auto game = townGame();
     frame(*game);
+    const auto running = game->date.frameInWeek;
+    frame(*game);
+    ASSERT_NE(game->date.frameInWeek, running) << "time runs in the town";
     const auto date = game->date.frameInWeek;
     frame(*game, {platform::KeyF1});
     ASSERT_TRUE(game->helpOpen);
