@@ -109,6 +109,8 @@ void setSoundVolume(int sound, int volume);
 inline constexpr int KeyEscape = 1;
 inline constexpr int KeyZ = 44;
 inline constexpr int KeyX = 45;
+inline constexpr int KeyF1 = 59;
+inline constexpr int KeyF12 = 88;
 inline constexpr int KeyUp = 200;
 inline constexpr int KeyLeft = 203;
 inline constexpr int KeyRight = 205;
@@ -133,6 +135,10 @@ std::uint32_t readJoypad();
 // The whole content of a data file ("Data/..."), taken from the folder or from the archive
 // that stands in for it. Empty optional when it cannot be read.
 std::optional<std::string> readDataFile(std::string_view path);
+
+// User files are the player's own (save files, screenshots), by native path. A relative path
+// such as "Save/a.sav" is taken from the player's folder: the working directory for a game run
+// from its source folder, $XDG_DATA_HOME/veltrask (~/.local/share/veltrask) for an installed one.
 
 // Why a user file could not be read or written.
 enum class FileError {
@@ -166,6 +172,11 @@ FileError writeUserFileAtomically(const std::string& path, std::string_view byte
 
 // Creates a folder (and its parents) when missing. False when it cannot exist.
 bool ensureFolder(const std::string& path);
+
+// Writes the back buffer as drawn so far in this frame as a 640 x 480 PNG file in the user
+// folder `folder` (created when missing), named "veltrask-NNNN.png" with the first unused
+// number from 0001. The written file's native path, or an empty optional on failure.
+std::optional<std::string> saveScreenshot(const std::string& folder);
 
 // ---- Operating system dialogs -------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -17,10 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-// A folder of its own for every test, emptied first.
+// A folder of its own for every test, emptied first (and one per source tree, as several
+// checkouts may run their tests at once on one machine).
 fs::path scratchFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path folder = fs::temp_directory_path() / "veltrask-app-save" / info->name();
+    const std::string tree = std::to_string(std::hash<std::string>{}(VELTRASK_SOURCE_DIR));
+    const fs::path folder = fs::temp_directory_path() / ("veltrask-app-save-" + tree) / info->name();
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;

@@ -143,7 +143,7 @@ std::optional<std::string> showFileDialog(const FileDialog& dialog, bool save) {
 std::string dialogStartPath(const FileDialog& dialog) {
     const std::string& name = dialog.initialName;
     if (!name.empty() && name.front() == '/') return name;  // a full path chosen earlier
-    std::string folder = dialog.initialFolder;
+    std::string folder = userPath(dialog.initialFolder);
     if (folder.empty() || folder.front() != '/') {
         char cwd[PATH_MAX];
         if (::getcwd(cwd, sizeof cwd)) folder = folder.empty() ? std::string(cwd) : std::string(cwd) + "/" + folder;

@@ -1,4 +1,7 @@
 // Data files through PhysicsFS, and the user's own files (saves) through POSIX calls.
+// Where both live is chosen at start-up from the executable's place: an installed game (its
+// data folder at <bin>/VELTRASK_DATA_FROM_BIN) reads that folder and keeps the player's files
+// under $XDG_DATA_HOME/veltrask; any other build uses the working directory for both.
 // The data root folder is mounted as it is; an archive Data.<extension> (zip format) in that
 // folder, when present, is mounted over Data/ and wins over the folder. The archive holds the
 // contents of the folder: its entry "Info/const.csv" is read as "Data/Info/const.csv".
@@ -18,7 +21,13 @@
 namespace platform::sdl {
 namespace {
 
+#ifndef VELTRASK_DATA_FROM_BIN
+#define VELTRASK_DATA_FROM_BIN "../share/veltrask"
+#endif
+
 std::string gDataRoot = ".";
+std::string gUserRoot = ".";
+bool gRootsSet = false;  // setDataRoot() or setUserRoot() was called: start-up keeps them
 std::string gArchiveExtension = "dat";
 bool gMounted = false;
 
@@ -127,10 +136,88 @@ FileError replaceFile(const std::string& path, std::string_view bytes) {
     return FileError::None;
 }
 
+// A regular file of at most maxBytes, read without ever blocking on a pipe.
+UserFileRead readFile(const std::string& path, std::size_t maxBytes) {
+    UserFileRead result;
+    // Non-blocking: opening a pipe for reading returns at once and is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = errorOf(errno);
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.error = errorOf(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        result.error = FileError::NotAFile;
+    } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        result.error = FileError::TooLarge;
+    }
+    if (result.error != FileError::None) {
+        ::close(fd);
+        return result;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result.error = errorOf(errno);
+        if (n <= 0) break;
+        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) {  // grew while being read
+            result.error = FileError::TooLarge;
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (result.error == FileError::None) result.bytes = std::move(bytes);
+    return result;
+}
+
+std::string executableFolder() {
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    return folderOf(std::string(path, static_cast<std::size_t>(n)));
+}
+
+std::string getEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
 }  // namespace
+
+Folders chooseFolders(const std::string& executableFolder, const std::string& xdgDataHome,
+                      const std::string& home) {
+    Folders folders;
+    if (executableFolder.empty()) return folders;
+    const std::string installed = executableFolder + "/" + VELTRASK_DATA_FROM_BIN;
+    if (!isRegularFile(installed + "/Data." + gArchiveExtension) && !isDirectory(installed + "/Data"))
+        return folders;
+    folders.installed = true;
+    folders.dataRoot = installed;
+    // Relative values of the variable are invalid and ignored.
+    if (!xdgDataHome.empty() && xdgDataHome.front() == '/') folders.userRoot = xdgDataHome + "/veltrask";
+    else if (!home.empty()) folders.userRoot = home + "/.local/share/veltrask";
+    return folders;
+}
+
+std::string userPath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || gUserRoot == ".") return path;
+    return gUserRoot + "/" + path;
+}
 
 bool startFiles(const std::string& archiveExtension) {
     gArchiveExtension = archiveExtension.empty() ? "dat" : archiveExtension;
+    if (!gRootsSet) {
+        const Folders folders =
+            chooseFolders(executableFolder(), getEnvironment("XDG_DATA_HOME"), getEnvironment("HOME"));
+        gDataRoot = folders.dataRoot;
+        gUserRoot = folders.userRoot;
+    }
     return mountDataFiles();
 }
 
@@ -142,8 +229,16 @@ void stopFiles() {
 bool setDataRoot(const std::string& folder) {
     if (!isDirectory(folder)) return false;
     gDataRoot = folder;
+    gRootsSet = true;
     return !gMounted || mountDataFiles();
 }
+
+void setUserRoot(const std::string& folder) {
+    gUserRoot = folder.empty() ? "." : folder;
+    gRootsSet = true;
+}
+
+const std::string& userRoot() { return gUserRoot; }
 
 }  // namespace platform::sdl
 
@@ -176,52 +271,18 @@ std::optional<std::string> readDataFile(std::string_view path) {
 }
 
 UserFileRead readUserFile(const std::string& path, std::size_t maxBytes) {
-    UserFileRead result;
-    // Non-blocking: opening a pipe for reading returns at once and is refused below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        result.error = sdl::errorOf(errno);
-        return result;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        result.error = sdl::errorOf(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        result.error = FileError::NotAFile;
-    } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        result.error = FileError::TooLarge;
-    }
-    if (result.error != FileError::None) {
-        ::close(fd);
-        return result;
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) result.error = sdl::errorOf(errno);
-        if (n <= 0) break;
-        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) {  // grew while being read
-            result.error = FileError::TooLarge;
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (result.error == FileError::None) result.bytes = std::move(bytes);
-    return result;
+    return sdl::readFile(sdl::userPath(path), maxBytes);
 }
 
-FileError writeUserFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup) {
-    if (path.empty() || path.back() == '/') return FileError::NotAFile;
+FileError writeUserFileAtomically(const std::string& name, std::string_view bytes, bool keepBackup) {
+    if (name.empty() || name.back() == '/') return FileError::NotAFile;
+    const std::string path = sdl::userPath(name);
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode)) return FileError::NotAFile;
         if (keepBackup) {
             // The backup is itself replaced whole, so a failure here leaves both files as they were.
-            UserFileRead old = readUserFile(path, static_cast<std::size_t>(-1));
+            UserFileRead old = sdl::readFile(path, static_cast<std::size_t>(-1));
             if (!old.bytes) return old.error;
             if (const FileError error = sdl::replaceFile(path + ".bak", *old.bytes); error != FileError::None)
                 return error;
@@ -230,8 +291,9 @@ FileError writeUserFileAtomically(const std::string& path, std::string_view byte
     return sdl::replaceFile(path, bytes);
 }
 
-bool ensureFolder(const std::string& path) {
-    if (path.empty()) return false;
+bool ensureFolder(const std::string& name) {
+    if (name.empty()) return false;
+    const std::string path = sdl::userPath(name);
     std::string partial;
     std::size_t at = 0;
     while (at <= path.size()) {
