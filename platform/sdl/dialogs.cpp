@@ -120,6 +120,8 @@ std::optional<std::string> showFileDialog(const FileDialog& dialog, bool save) {
 
 namespace platform {
 
+std::string consoleText(std::string_view text) { return sdl::cp932ToUtf8(text); }
+
 void showWarning(std::string_view text, std::string_view caption) {
     sdl::warnUtf8(sdl::cp932ToUtf8(text), sdl::cp932ToUtf8(caption));
 }
