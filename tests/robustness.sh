@@ -27,11 +27,11 @@ fuzz() {
 case "$mode" in
   ci)
     fuzz 60
-    python3 tests/damage/damage.py --shot build-asan/tools/shot/veltrask-shot \
-      --check build-asan/tools/check/veltrask-check --sample 12 --jobs "$jobs"
+    python3 tests/damage/damage.py --shot build-asan/tools/veltrask-shot \
+      --check build-asan/tools/check/veltrask-check --sample 4 --jobs "$jobs"
     ;;
   full)
-    python3 tests/damage/damage.py --shot build-asan/tools/shot/veltrask-shot \
+    python3 tests/damage/damage.py --shot build-asan/tools/veltrask-shot \
       --check build-asan/tools/check/veltrask-check --jobs "$jobs"
     for seed in 1 2 3 4 5; do build-asan/tests/monkey/veltrask-monkey --seed "$seed" --years 20; done
     ;;

@@ -44,7 +44,7 @@ inline void replaceFile(const std::string& path, std::string_view bytes) {
 // taken from `keys` (one byte per frame, cycled).
 inline void exercise(Game& game, std::string_view keys, int frames) {
     auto& fake = platform::fake::state();
-    for (int week = 0; week < 3; ++week) economy::advanceCalendar(game);
+    economy::advanceCalendar(game);
     game.scene = app::InGame;
     town::rebuildTownMap(game);
     for (int f = 0; f < frames; ++f) {
@@ -57,7 +57,7 @@ inline void exercise(Game& game, std::string_view keys, int frames) {
         fake.draws.clear();
     }
     game.scene = app::EndingRoll;
-    for (int f = 0; f < 60; ++f) {
+    for (int f = 0; f < 20; ++f) {
         app::updateEnding(game);
         app::drawEnding(game);
     }

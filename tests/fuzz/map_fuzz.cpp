@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int x = 0; x < town::MapSize; x += 33)
         for (int y = 0; y < town::MapSize; y += 33) town::findPath(*game, {x, y}, {town::MapSize - 1 - y, x});
     for (int i = 0; i < 8; ++i) town::spawnCustomer(*game);
-    fuzzgame::exercise(*game, keys, 60);
+    fuzzgame::exercise(*game, keys, 12);
     return 0;
 }

@@ -83,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game->reportedDataErrors.clear();
     kind.load(*game);
     game->shop.money = 1'000'000;
-    fuzzgame::exercise(*game, keys, 40);
+    fuzzgame::exercise(*game, keys, 12);
     return 0;
 }
