@@ -88,6 +88,8 @@ std::int32_t parseInt(std::string_view field);
 // "errer") and returns no rows.
 struct TableText {
     bool opened = false;
+    std::string path;
+    int firstLine = 1;  // the file line of rows[0] (2 when a header was dropped)
     std::vector<std::vector<std::string>> rows;
 };
 TableText readTable(std::string_view path, bool hasHeader, std::string_view openFailureText,
@@ -104,6 +106,24 @@ LinesText readLines(std::string_view path, bool hasHeader, std::string_view open
 std::int32_t intField(const std::vector<std::string>& row, std::size_t column);
 std::string textField(const std::vector<std::string>& row, std::size_t column);
 
+// The values a numeric column may hold: what the rules can use without overflowing arithmetic.
+struct Range {
+    std::int32_t min = 0, max = 0;
+};
+// Reads column `column` (0-based) of row `row` of a table. A missing field, or a value outside
+// the range, is a data error reported by file, line and column; the value then reads as the
+// nearest end of the range (a missing field as the end nearest 0).
+std::int32_t intField(Game& game, const TableText& table, std::size_t row, std::size_t column, Range range);
+// The shape a loader uses: rows with more than `columns` fields and rows beyond `maxRows` are
+// data errors (the extra rows stay in the table; the rules never address them).
+void checkShape(Game& game, const TableText& table, std::size_t columns, std::size_t maxRows);
+
+struct DataError {
+    std::string file;
+    int line = 0;
+    std::string text;  // Shift-JIS, as shown to the player
+};
+
 // Shows the modal warning box with the caption "errer".
 void showErrer(std::string_view text);
 
@@ -111,6 +131,9 @@ void showErrer(std::string_view text);
 // reported once per table in a warning box naming the table, and the caller goes on with a
 // safe default. Returns the element or nullptr.
 void reportDataError(Game& game, std::string_view table);
+// A data error at a place in a file (line 1-based, 0 for the whole file): every one is kept in
+// Game::dataErrors (the data checker lists them); the player sees the first one of each file.
+void reportDataError(Game& game, std::string_view file, int line, std::string_view text);
 template <class T>
 const T* checkedAt(Game& game, const std::vector<T>& v, long long index, std::string_view table) {
     if (index < 0 || index >= static_cast<long long>(v.size())) {
@@ -139,6 +162,10 @@ using LayoutPoints = std::map<std::string, Point>;
 
 // Loads const.csv, point.csv, the three fonts and the common images.
 void loadCommonData(Game& game);
+// Loads an image of the data. A file that is missing or does not decode, or (cells) one smaller
+// than width x height so that cells cut from it would be missing, is a data error naming the
+// file; a magenta stand-in of width x height is returned instead, so that the gap shows.
+int loadImageOrStandIn(Game& game, std::string_view path, int width, int height, bool cells = false);
 // Never fail: a missing name yields 0 / (0, 0) and is inserted with that value.
 std::int32_t constant(Game& game, std::string_view name);
 Point point(Game& game, std::string_view name);

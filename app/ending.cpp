@@ -41,10 +41,15 @@ void drawParade(const Game& game, int y) {
 void loadEndingEntries(Game& game) {
     const TableText table = readTable("Data/Ending/ending_info.csv", true, "エンディング情報ファイル読込に失敗しました",
                                       "エンディング情報ファイル終了エラー");
-    for (const auto& row : table.rows) {
-        if (row.empty()) continue;  // a blank record line holds no entry
-        game.endingEntries.push_back(
-            EndingEntry{intField(row, 0), intField(row, 1), intField(row, 2), textField(row, 3)});
+    // Entries are numbered rows of the roll; a frame beyond the roll's last frame is never reached.
+    constexpr std::size_t MaxEntries = 1000;
+    checkShape(game, table, 4, MaxEntries);
+    for (std::size_t r = 0; r < table.rows.size() && r < MaxEntries; ++r) {
+        if (table.rows[r].empty()) continue;  // a blank record line holds no entry
+        game.endingEntries.push_back(EndingEntry{intField(game, table, r, 0, {0, 999}),
+                                                 intField(game, table, r, 1, {0, LastFrame}),
+                                                 intField(game, table, r, 2, {Font16, Font24}),
+                                                 textField(table.rows[r], 3)});
     }
 }
 
@@ -79,7 +84,7 @@ void drawEnding(Game& game) {
         const EndingEntry* entry = entryNumbered(game, line.number);
         if (!entry) continue;
         if (entry->font < 0 || entry->font > 2) {
-            reportDataError(game, "ending_info.csv");
+            reportDataError(game, "Data/Ending/ending_info.csv");
             continue;
         }
         const int width = textWidth(game, entry->text, entry->font);

@@ -100,4 +100,6 @@ struct Game {
 
     // Tables already reported as holding a data error (each is reported once).
     std::set<std::string> reportedDataErrors;
+    // Every data error found, in order (bounded): "file:line: text" for the data checker.
+    std::vector<app::DataError> dataErrors;
 };

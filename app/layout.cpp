@@ -5,30 +5,65 @@
 #include <cstdio>
 
 namespace app {
+namespace {
+
+// Layout values are sizes and offsets on a 640 x 480 screen: a few screens' margin either way
+// keeps every sum the drawing code makes far from the integer limits.
+constexpr Range ConstantRange{-4096, 4096};
+constexpr Range CoordinateRange{-2048, 2048};
+constexpr std::size_t MaxLayoutNames = 4096;
+
+}  // namespace
 
 void loadCommonData(Game& game) {
     const TableText consts = readTable("Data/Info/const.csv", false, "定数情報ファイル読込に失敗しました",
                                        "定数情報ファイル終了エラー");
-    for (const auto& row : consts.rows) {
-        if (row.empty()) continue;
-        game.constants.emplace(row[0], intField(row, 1));  // the first line of a name wins
+    checkShape(game, consts, 2, MaxLayoutNames);
+    for (std::size_t r = 0; r < consts.rows.size(); ++r) {
+        if (consts.rows[r].empty()) continue;
+        // the first line of a name wins
+        game.constants.emplace(consts.rows[r][0], intField(game, consts, r, 1, ConstantRange));
     }
     const TableText points = readTable("Data/Info/point.csv", false, "位置情報ファイル読込に失敗しました",
                                        "位置情報ファイル読込終了エラー");
-    for (const auto& row : points.rows) {
-        if (row.empty()) continue;
-        game.layoutPoints.emplace(row[0], Point{intField(row, 1), intField(row, 2)});
+    checkShape(game, points, 3, MaxLayoutNames);
+    for (std::size_t r = 0; r < points.rows.size(); ++r) {
+        if (points.rows[r].empty()) continue;
+        game.layoutPoints.emplace(points.rows[r][0],
+                                  Point{intField(game, points, r, 1, CoordinateRange), intField(game, points, r, 2, CoordinateRange)});
     }
     const int sizes[3] = {16, 20, 24};
     for (int i = 0; i < 3; ++i) game.fonts[static_cast<std::size_t>(i)] = platform::createFont("メイリオ", sizes[i]);
+    // A font that opens but cannot measure its own face's letters is as good as none.
+    for (const int font : game.fonts) {
+        if (font < 0 || platform::textWidth("あ", font) <= 0) {
+            reportDataError(game, "Data/Font/meiryo.ttc", 0, "フォントを読み込めません (ないか、壊れています)");
+            break;
+        }
+    }
 
-    game.titleImage = platform::loadImage("Data/Img/title.png");
-    game.titleWindowImage = platform::loadImage("Data/Img/title_window.png");
-    game.titleCursorImage = platform::loadImage("Data/Img/title_cursor.png");
-    game.dateWindowImage = platform::loadImage("Data/Img/date_window.png");
-    game.effectWindowImage = platform::loadImage("Data/Img/effect_window.png");
-    game.cautionWindowImage = platform::loadImage("Data/Img/caution_window.png");
-    game.blackImage = platform::loadImage("Data/Img/black.png");
+    game.titleImage = loadImageOrStandIn(game, "Data/Img/title.png", 640, 480);
+    game.titleWindowImage = loadImageOrStandIn(game, "Data/Img/title_window.png", 200, 96);
+    game.titleCursorImage = loadImageOrStandIn(game, "Data/Img/title_cursor.png", 184, 34);
+    game.dateWindowImage = loadImageOrStandIn(game, "Data/Img/date_window.png", 190, 54);
+    game.effectWindowImage = loadImageOrStandIn(game, "Data/Img/effect_window.png", 124, 34);
+    game.cautionWindowImage = loadImageOrStandIn(game, "Data/Img/caution_window.png", 420, 56);
+    game.blackImage = loadImageOrStandIn(game, "Data/Img/black.png", 640, 480);
+}
+
+int loadImageOrStandIn(Game& game, std::string_view path, int width, int height, bool cells) {
+    const int image = platform::loadImage(path);
+    if (image < 0) {
+        reportDataError(game, path, 0, "画像を読み込めません (ないか、PNG 画像として壊れています)");
+        return platform::createStandInImage(width, height);
+    }
+    int w = 0, h = 0;
+    if (cells && platform::imageSize(image, w, h) && (w < width || h < height)) {
+        reportDataError(game, path, 0,
+                        format("画像が小さすぎます (%dx%d です。%dx%d 必要です)", w, h, width, height));
+        return platform::createStandInImage(width, height);
+    }
+    return image;
 }
 
 std::int32_t constant(Game& game, std::string_view name) {

@@ -168,6 +168,34 @@ Outcome stepOnce(Game& game, const Script& script, const std::string& line) {
 
 }  // namespace
 
+namespace {
+
+// A script must finish by "[end]" or hand over with "[change_script]", and may switch only to
+// the scenes that exist; anything else is reported by file and line.
+void checkScript(Game& game, const std::string& path, const std::vector<std::string>& lines) {
+    bool finishes = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (line.find("[end]") != std::string_view::npos || line.find("[change_script]") != std::string_view::npos)
+            finishes = true;
+        const std::size_t scene = line.find("[change_game_scene]");
+        if (scene != std::string_view::npos) {
+            const std::int32_t target = secondField(line);
+            if (target != Title && target != InGame && target != EndingRoll)
+                reportDataError(game, path, static_cast<int>(i) + 1,
+                                format("[change_game_scene] の場面番号 %d はありません (0、2、3 のどれかです)", target));
+        }
+    }
+    if (lines.empty()) {
+        reportDataError(game, path, 0, "スクリプトの中身がありません");
+    } else if (!finishes) {
+        reportDataError(game, path, static_cast<int>(lines.size()),
+                        "スクリプトの終わりに [end] がありません");
+    }
+}
+
+}  // namespace
+
 bool loadScripts(Game& game) {
     const auto list = platform::readDataFile(ListPath);
     if (!list) {
@@ -184,7 +212,9 @@ bool loadScripts(Game& game) {
             showErrer(path);
             return false;
         }
-        game.scripts.push_back(Script{intField(fields, 0), splitLines(*bytes)});
+        Script script{intField(fields, 0), splitLines(*bytes)};
+        checkScript(game, path, script.lines);
+        game.scripts.push_back(std::move(script));
     }
     return true;
 }

@@ -14,18 +14,27 @@ constexpr const char* MusicFiles[6] = {
 };
 constexpr int SimultaneousPlays = 3;
 
+// A sound that cannot be read or decoded stays silent (its handle plays nothing); the player
+// is told which file it is.
+int loadSoundOrSilence(Game& game, const char* path) {
+    const int handle = platform::loadSound(path, SimultaneousPlays);
+    if (handle < 0 && platform::soundOutputRunning())
+        reportDataError(game, path, 0, "音声ファイルを読み込めません (ないか、壊れています)。この音は鳴りません");
+    return handle;
+}
+
 }  // namespace
 
 void loadSoundEffects(Game& game) {
     for (std::size_t i = 0; i < game.soundHandles.size(); ++i) {
-        game.soundHandles[i] = platform::loadSound(EffectFiles[i], SimultaneousPlays);
+        game.soundHandles[i] = loadSoundOrSilence(game, EffectFiles[i]);
         platform::setSoundVolume(game.soundHandles[i], game.soundVolume * 20);
     }
 }
 
 void loadMusic(Game& game) {
     for (std::size_t i = 0; i < game.musicHandles.size(); ++i) {
-        game.musicHandles[i] = platform::loadSound(MusicFiles[i], SimultaneousPlays);
+        game.musicHandles[i] = loadSoundOrSilence(game, MusicFiles[i]);
         platform::setSoundVolume(game.musicHandles[i], game.musicVolume * 20);
     }
 }

@@ -7,15 +7,18 @@
 namespace economy {
 
 void loadEventTable(Game& game) {
-    game.eventWindow.windowImage = platform::loadImage("Data/Img/event_window.png");
+    game.eventWindow.windowImage = app::loadImageOrStandIn(game, "Data/Img/event_window.png", 440, 340);
     const app::TableText table = app::readTable(EventTable, true, "イベント情報ファイル読込に失敗しました",
                                                 "イベント情報ファイル終了エラー");
     game.events.clear();
-    for (const auto& row : table.rows) {
+    app::checkShape(game, table, 10, 72);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const auto& row = table.rows[r];
         GameEvent event;
-        event.id = app::intField(row, 0);
-        event.reservedNumber = app::intField(row, 1);
-        event.displayFrames = app::intField(row, 2);
+        event.id = app::intField(game, table, r, 0, IdRange);
+        event.reservedNumber = app::intField(game, table, r, 1, IdRange);
+        // A notice stays up at most ten minutes.
+        event.displayFrames = app::intField(game, table, r, 2, {1, 36'000});
         event.title = app::textField(row, 3);
         for (std::size_t i = 0; i < 6; ++i) event.lines[i] = app::textField(row, 4 + i);
         game.events.push_back(std::move(event));

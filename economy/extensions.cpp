@@ -32,11 +32,13 @@ void loadExtensionTables(Game& game) {
         app::readTable(ShopExtensionTable, true, "店舗増築情報ファイル読込に失敗しました",
                        "店舗増築情報ファイル読込終了エラー");
     game.shopExtensions.clear();
-    for (const auto& row : shopTable.rows) {
+    app::checkShape(game, shopTable, 7, 3);
+    for (std::size_t r = 0; r < shopTable.rows.size(); ++r) {
+        const auto& row = shopTable.rows[r];
         ShopExtension extension;
-        extension.id = app::intField(row, 0);
-        extension.reservedNumber = app::intField(row, 1);
-        extension.cost = app::intField(row, 2);
+        extension.id = app::intField(game, shopTable, r, 0, IdRange);
+        extension.reservedNumber = app::intField(game, shopTable, r, 1, IdRange);
+        extension.cost = app::intField(game, shopTable, r, 2, MoneyRange);
         extension.purpose = app::textField(row, 3);
         for (std::size_t i = 0; i < 3; ++i) extension.conditionLines[i] = app::textField(row, 4 + i);
         game.shopExtensions.push_back(std::move(extension));
@@ -47,12 +49,14 @@ void loadExtensionTables(Game& game) {
         app::readTable(WarehouseTable, true, "倉庫拡張情報ファイル読込に失敗しました",
                        "倉庫拡張情報ファイル終了エラー");
     game.warehouseExtensions.clear();
-    for (const auto& row : warehouseTable.rows) {
+    app::checkShape(game, warehouseTable, 6, 10);
+    for (std::size_t r = 0; r < warehouseTable.rows.size(); ++r) {
+        const auto& row = warehouseTable.rows[r];
         WarehouseExtension extension;
-        extension.id = app::intField(row, 0);
-        extension.requiredPeerage = app::intField(row, 1);
-        extension.cost = app::intField(row, 2);
-        extension.capacity = app::intField(row, 3);
+        extension.id = app::intField(game, warehouseTable, r, 0, IdRange);
+        extension.requiredPeerage = app::intField(game, warehouseTable, r, 1, LevelRange);
+        extension.cost = app::intField(game, warehouseTable, r, 2, MoneyRange);
+        extension.capacity = app::intField(game, warehouseTable, r, 3, {0, 99'999});
         extension.purpose = app::textField(row, 4);
         extension.condition = app::textField(row, 5);
         game.warehouseExtensions.push_back(std::move(extension));

@@ -29,17 +29,20 @@ void loadGoodsCatalogue(Game& game) {
     const app::TableText table = app::readTable(GoodsTable, true, "商品データ読込に失敗しました",
                                                 "商品データ読込終了エラー");
     game.goods.clear();
-    for (const auto& row : table.rows) {
+    app::checkShape(game, table, 18, GoodsCount);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const auto& row = table.rows[r];
+        auto number = [&](std::size_t column, app::Range range) { return app::intField(game, table, r, column, range); };
         Goods goods;
-        goods.id = app::intField(row, 0);
+        goods.id = number(0, IdRange);
         goods.name = app::textField(row, 1);
-        goods.requiredLevel = app::intField(row, 2);
+        goods.requiredLevel = number(2, LevelRange);
         for (std::size_t s = 0; s < 3; ++s) {
-            goods.basePrice[s] = app::intField(row, 3 + s);
-            goods.priceRange[s] = app::intField(row, 6 + s);
-            goods.priceStep[s] = app::intField(row, 9 + s);
-            goods.sellPrice[s] = app::intField(row, 12 + s);
-            goods.purchaseWeeks[s] = app::intField(row, 15 + s);
+            goods.basePrice[s] = number(3 + s, PriceRange);
+            goods.priceRange[s] = number(6 + s, PriceRange);
+            goods.priceStep[s] = number(9 + s, PriceRange);
+            goods.sellPrice[s] = number(12 + s, PriceRange);
+            goods.purchaseWeeks[s] = number(15 + s, {1, WeeksPerYear});
         }
         game.goods.push_back(std::move(goods));
     }

@@ -28,11 +28,13 @@ void loadInvestmentTables(Game& game) {
             app::readTable(InvestmentTables[t], true, InvestmentFailures[t].open, InvestmentFailures[t].close);
         auto& rows = game.investments[t];
         rows.clear();
-        for (const auto& row : table.rows) {
+        app::checkShape(game, table, 5, 10);
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            const auto& row = table.rows[r];
             Facility facility;
-            facility.level = app::intField(row, 0);
-            facility.levelCost = app::intField(row, 1);
-            facility.weeklyLimit = app::intField(row, 2);
+            facility.level = app::intField(game, table, r, 0, LevelRange);
+            facility.levelCost = app::intField(game, table, r, 1, MoneyRange);
+            facility.weeklyLimit = app::intField(game, table, r, 2, MoneyRange);
             facility.facilityName = app::textField(row, 3);
             facility.facilityEffect = app::textField(row, 4);
             rows.push_back(std::move(facility));
@@ -91,11 +93,13 @@ void loadPeerageTable(Game& game) {
     const app::TableText table = app::readTable(PeerageTable, true, "爵位情報ファイル読込に失敗しました",
                                                 "爵位情報ファイル読込終了エラー");
     game.peerage.clear();
-    for (const auto& row : table.rows) {
+    app::checkShape(game, table, 3, 10);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const auto& row = table.rows[r];
         Peerage peerage;
-        peerage.id = app::intField(row, 0);
+        peerage.id = app::intField(game, table, r, 0, LevelRange);
         peerage.title = app::textField(row, 1);
-        peerage.requiredInvestment = app::intField(row, 2);
+        peerage.requiredInvestment = app::intField(game, table, r, 2, MoneyRange);
         game.peerage.push_back(std::move(peerage));
     }
     if (table.opened) requireRows(game, game.peerage, 10, PeerageTable);
@@ -118,13 +122,15 @@ void loadPublicityTable(Game& game) {
     const app::TableText table = app::readTable(PublicityTable, true, "宣伝データ読込に失敗しました",
                                                 "宣伝データ読込終了エラー");
     game.publicity.clear();
-    for (const auto& row : table.rows) {
+    app::checkShape(game, table, 7, 6);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const auto& row = table.rows[r];
         Publicity campaign;
-        campaign.id = app::intField(row, 0);
+        campaign.id = app::intField(game, table, r, 0, IdRange);
         campaign.name = app::textField(row, 1);
-        campaign.cost = app::intField(row, 2);
-        campaign.popularityGain = app::intField(row, 3);
-        campaign.requiredPeerage = app::intField(row, 4);
+        campaign.cost = app::intField(game, table, r, 2, MoneyRange);
+        campaign.popularityGain = app::intField(game, table, r, 3, {0, 100});
+        campaign.requiredPeerage = app::intField(game, table, r, 4, LevelRange);
         campaign.effectText = app::textField(row, 5);
         campaign.explanation = app::textField(row, 6);
         game.publicity.push_back(std::move(campaign));

@@ -28,12 +28,14 @@ constexpr int GradeCell = 27;
 
 void loadMenuImages(Game& game) {
     MenuState& menu = game.menu;
+    // The stand-in sizes of windows whose file cannot be loaded.
+    constexpr int WindowSizes[7][2] = {{140, 227}, {520, 320}, {528, 250}, {560, 280}, {560, 250}, {600, 380}, {380, 200}};
     for (std::size_t i = 0; i < menu.windowImages.size(); ++i)
-        menu.windowImages[i] = platform::loadImage(WindowFiles[i]);
-    menu.gaugeImage = platform::loadImage("Data/Img/gage00.png");
-    menu.cursorImage = platform::loadImage("Data/Img/cursor00.png");
+        menu.windowImages[i] = app::loadImageOrStandIn(game, WindowFiles[i], WindowSizes[i][0], WindowSizes[i][1]);
+    menu.gaugeImage = app::loadImageOrStandIn(game, "Data/Img/gage00.png", 208, 24);
+    menu.cursorImage = app::loadImageOrStandIn(game, "Data/Img/cursor00.png", 140, 32);
     // grade.png holds three 27 x 27 marks side by side: empty, half, full.
-    const int grade = platform::loadImage("Data/Img/grade.png");
+    const int grade = app::loadImageOrStandIn(game, "Data/Img/grade.png", 3 * GradeCell, GradeCell, true);
     for (std::size_t i = 0; i < menu.gradeImages.size(); ++i)
         menu.gradeImages[i] = platform::cutImage(grade, static_cast<int>(i) * GradeCell, 0, GradeCell, GradeCell);
 }

@@ -67,6 +67,9 @@ int loadImage(std::string_view path);
 int cutImage(int image, int x, int y, int w, int h);
 // Size of an image in pixels; false for an invalid handle.
 bool imageSize(int image, int& width, int& height);
+// A plain magenta image of that size, drawn where an image could not be loaded so that the
+// gap shows; -1 when even that cannot be made.
+int createStandInImage(int width, int height);
 
 struct DrawOptions {
     bool transparent = false;  // pixels of the transparent colour are not drawn
@@ -96,6 +99,9 @@ bool fontHasGlyphs(std::string_view text, int font);
 // Loads a WAV or MP3 data file that may sound `simultaneousPlays` times at once: a new play
 // while all its plays sound cuts the oldest one short. -1 on failure.
 int loadSound(std::string_view path, int simultaneousPlays);
+// Whether sound output (a device, or the silent stand-in of a machine without one) is running,
+// so that a failed loadSound means a bad file rather than a missing device.
+bool soundOutputRunning();
 // Plays once in the background from the start.
 void playSound(int sound);
 bool isSoundPlaying(int sound);
@@ -182,6 +188,8 @@ std::optional<std::string> saveScreenshot(const std::string& folder);
 
 // A modal warning box with an OK button; blocks until dismissed.
 void showWarning(std::string_view text, std::string_view caption);
+// Game text made printable on the console of the tools (UTF-8 where the backend converts).
+std::string consoleText(std::string_view text);
 
 struct FileDialog {
     std::string title;              // Shift-JIS

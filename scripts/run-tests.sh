@@ -26,4 +26,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRASK_SANITIZE=O
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
+echo "== fuzz targets and damaged data"
+bash tests/robustness.sh ci
+
 echo "== all tests passed"

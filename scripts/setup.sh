@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core zenity xvfb xauth python3 python3-pil
   appstream desktop-file-utils
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -44,9 +44,9 @@ TEST(ScriptLoading, StopsAtTheFirstFailureWithItsMessages) {
         {"list missing", {{"Data/List/script_list.csv", ""}}, false, {}, {"スクリプトリストファイル読み込みに失敗しました"}},
         {"second script missing: the first is kept, the third never read",
          {{"Data/List/script_list.csv", "1,Data/Script/a.txt\r\n2,Data/Script/none.txt\r\n3,Data/Script/b.txt\r\n"},
-          {"Data/Script/a.txt", "x\r\n"},
+          {"Data/Script/a.txt", "x[end]\r\n"},
           {"Data/Script/none.txt", ""},
-          {"Data/Script/b.txt", "y\r\n"}},
+          {"Data/Script/b.txt", "y[end]\r\n"}},
          false, {1}, {"スクリプトデータファイル読込に失敗しました", "Data/Script/none.txt"}},
     };
     for (const Case& c : cases) {

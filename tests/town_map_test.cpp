@@ -14,7 +14,8 @@ int at(int layer, int x, int y) { return layer * town::LayerCells + y * 100 + x;
 TEST(TownMapLoading, CutsTheTwoSheetsAndReadsTheLevelMaps) {
     test::resetMachine();
     auto cells = test::openTownCells();
-    cells.resize(cells.size() + 100, 7);  // an eighth layer's first line: every line is kept
+    const auto sevenLayers = cells;
+    cells.resize(cells.size() + 100, 7);  // an eighth layer's first line: reported and left out
     test::installTownData(cells);
     Game game;
     town::loadTownMap(game);
@@ -32,8 +33,9 @@ TEST(TownMapLoading, CutsTheTwoSheetsAndReadsTheLevelMaps) {
         EXPECT_EQ(image.width, 46);
         EXPECT_EQ(image.height, 24);
     }
-    for (const auto& level : game.townMap.levelMaps) EXPECT_EQ(level, cells);
-    EXPECT_TRUE(fake.messageBoxes.empty());
+    for (const auto& level : game.townMap.levelMaps) EXPECT_EQ(level, sevenLayers);
+    ASSERT_FALSE(fake.messageBoxes.empty());
+    for (const auto& box : fake.messageBoxes) EXPECT_NE(box.text.find("Data/Map/"), std::string::npos) << box.text;
 }
 
 // Every town file that cannot be read shows its own two texts, and loading goes on.
@@ -73,10 +75,14 @@ TEST(TownMapLoading, EachUnreadableFileShowsItsOwnTexts) {
         town::loadTownObjects(game);
         town::loadDecorations(game);
         town::loadCustomerData(game);
-        ASSERT_EQ(fake.messageBoxes.size(), 2u) << c.file;
-        EXPECT_EQ(fake.messageBoxes[0].text, c.open) << c.file;
-        EXPECT_EQ(fake.messageBoxes[1].text, c.close) << c.file;
-        EXPECT_EQ(fake.messageBoxes[0].caption, "errer");
+        // The one-line maps are data errors of their own; the failed file shows its two texts.
+        std::vector<platform::fake::MessageBox> boxes;
+        for (const auto& box : fake.messageBoxes)
+            if (!box.text.starts_with("データエラー")) boxes.push_back(box);
+        ASSERT_EQ(boxes.size(), 2u) << c.file;
+        EXPECT_EQ(boxes[0].text, c.open) << c.file;
+        EXPECT_EQ(boxes[1].text, c.close) << c.file;
+        EXPECT_EQ(boxes[0].caption, "errer");
         // Loading went on: the tables after the failed file are there.
         EXPECT_EQ(game.crowd.clerkPoints.size(), c.file == "Data/Npc/clerk.csv" ? 0u : 10u) << c.file;
         EXPECT_EQ(game.roadPatches.size(), 0u);

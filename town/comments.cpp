@@ -5,7 +5,7 @@
 namespace town {
 
 void loadComments(Game& game) {
-    game.balloonImage = platform::loadImage("Data/Img/wipe.png");
+    game.balloonImage = app::loadImageOrStandIn(game, "Data/Img/wipe.png", 260, 44);
     const app::LinesText text = app::readLines("Data/Comment/comment_info.csv", false, "コメントデータ読込に失敗しました",
                                                "コメントデータ読込終了エラー");
     game.comments.clear();

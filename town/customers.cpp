@@ -31,12 +31,18 @@ bool effectInForce(const Game& game, int eventId) {
     return game.activeEffect.eventId == eventId && game.activeEffect.weeksLeft > 0;
 }
 
-std::vector<TownPoint> readPoints(std::string_view path, std::string_view openText, std::string_view closeText) {
+// A point list: x and y are map cells, the third column a facing 0..3. maxRows is what the
+// rules address (the browsing points of a level have no fixed count).
+std::vector<TownPoint> readPoints(Game& game, std::string_view path, std::string_view openText, std::string_view closeText,
+                                  std::size_t maxRows) {
     std::vector<TownPoint> points;
     const app::TableText table = app::readTable(path, false, openText, closeText);
-    for (const auto& row : table.rows) {
-        if (row.empty()) continue;  // a blank line is no point
-        points.push_back(TownPoint{app::intField(row, 0), app::intField(row, 1), app::intField(row, 2)});
+    app::checkShape(game, table, 3, maxRows);
+    constexpr app::Range CellRange{0, MapSize - 1};
+    for (std::size_t r = 0; r < table.rows.size() && r < maxRows; ++r) {
+        if (table.rows[r].empty()) continue;  // a blank line is no point
+        points.push_back(TownPoint{app::intField(game, table, r, 0, CellRange), app::intField(game, table, r, 1, CellRange),
+                                   app::intField(game, table, r, 2, {0, 3})});
     }
     return points;
 }
@@ -406,30 +412,36 @@ void clearCustomers(Game& game) { game.crowd.customers.clear(); }
 
 void loadCustomerData(Game& game) {
     CustomerCrowd& crowd = game.crowd;
-    crowd.npcSheet = platform::loadImage("Data/Img/npc.png");
+    crowd.npcSheet = app::loadImageOrStandIn(game, "Data/Img/npc.png", NpcWidth * NpcColumns, NpcHeight * NpcRows, true);
     crowd.npcCells.clear();
     for (int r = 0; r < NpcRows; ++r) {
         for (int c = 0; c < NpcColumns; ++c) {
             crowd.npcCells.push_back(platform::cutImage(crowd.npcSheet, NpcWidth * c, NpcHeight * r, NpcWidth, NpcHeight));
         }
     }
-    crowd.spawnPoints = readPoints("Data/Npc/spawn.csv", "スポーン地点読込に失敗しました", "スポーン地点読込終了エラー");
-    crowd.entrancePoints = readPoints("Data/Npc/entrance.csv", "エントランス地点読込に失敗しました", "エントランス地点読込終了エラー");
+    crowd.spawnPoints = readPoints(game, "Data/Npc/spawn.csv", "スポーン地点読込に失敗しました", "スポーン地点読込終了エラー", 16);
+    crowd.entrancePoints = readPoints(game, "Data/Npc/entrance.csv", "エントランス地点読込に失敗しました",
+                                      "エントランス地点読込終了エラー", LevelCount);
 
     const app::LinesText lists = app::readLines("Data/List/check_list.csv", false, "チェック地点リスト読込に失敗しました",
                                                 "チェック地点リスト読込終了エラー");
     if (lists.opened && lists.lines.size() < static_cast<std::size_t>(LevelCount)) {
         app::reportDataError(game, "Data/List/check_list.csv");
     }
+    if (lists.lines.size() > static_cast<std::size_t>(LevelCount)) {
+        app::reportDataError(game, "Data/List/check_list.csv", LevelCount + 1,
+                             app::format("行が多すぎます (%zu行あります。使うのは%d行までです)", lists.lines.size(), LevelCount));
+    }
     for (std::size_t i = 0; i < static_cast<std::size_t>(LevelCount); ++i) {
         crowd.checkLists[i].clear();
         if (i < lists.lines.size()) {
-            crowd.checkLists[i] = readPoints(lists.lines[i], "チェックリスト読込に失敗しました", "チェック地点読込終了エラー");
+            crowd.checkLists[i] = readPoints(game, lists.lines[i], "チェックリスト読込に失敗しました",
+                                             "チェック地点読込終了エラー", LayerCells);
         }
     }
 
-    crowd.registerPoints = readPoints("Data/Npc/register.csv", "レジ地点読込に失敗しました", "レジ地点読込終了エラー");
-    crowd.clerkPoints = readPoints("Data/Npc/clerk.csv", "店員地点読込に失敗しました", "店員地点読込終了エラー");
+    crowd.registerPoints = readPoints(game, "Data/Npc/register.csv", "レジ地点読込に失敗しました", "レジ地点読込終了エラー", LevelCount);
+    crowd.clerkPoints = readPoints(game, "Data/Npc/clerk.csv", "店員地点読込に失敗しました", "店員地点読込終了エラー", LevelCount);
 }
 
 TownPixel customerPixel(const Customer& c) {

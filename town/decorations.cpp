@@ -2,6 +2,8 @@
 // their correction map files, one patch list per shop stage.
 #include "app/game.h"
 
+#include <algorithm>
+
 namespace town {
 namespace {
 
@@ -14,46 +16,56 @@ constexpr const char* StyleStageOpenTexts[3] = {"段階0の修正マップファ
                                                 "段階1の修正マップファイル読込に失敗しました",
                                                 "段階2の修正マップファイル読込に失敗しました"};
 
+constexpr app::Range IdRange{0, 99'999};
+constexpr app::Range PeerageRange{0, 9};
+constexpr std::size_t MaxPatches = LayerCount * LayerCells;
+
 // One patch per line after the header: layer, x, y, tile and, when the file carries it, the
-// walk value (0 otherwise). A blank line is no patch.
-std::vector<MapPatch> readPatches(const std::vector<std::vector<std::string>>& rows, bool withWalkValue) {
+// walk value (0 otherwise). A blank line is no patch. Decorations and the road draw on layers
+// 1..6 only; objects may also write the walk layer.
+std::vector<MapPatch> readPatches(Game& game, const app::TableText& table, bool withWalkValue) {
     std::vector<MapPatch> patches;
-    patches.reserve(rows.size());
-    for (const auto& row : rows) {
-        if (row.empty()) continue;
+    app::checkShape(game, table, withWalkValue ? 5 : 4, MaxPatches);
+    patches.reserve(std::min(table.rows.size(), MaxPatches));
+    for (std::size_t r = 0; r < table.rows.size() && r < MaxPatches; ++r) {
+        if (table.rows[r].empty()) continue;
+        auto number = [&](std::size_t column, app::Range range) { return app::intField(game, table, r, column, range); };
         MapPatch p;
-        p.layer = app::intField(row, 0);
-        p.x = app::intField(row, 1);
-        p.y = app::intField(row, 2);
-        p.tile = app::intField(row, 3);
-        p.walkValue = withWalkValue ? app::intField(row, 4) : 0;
+        p.layer = number(0, {withWalkValue ? 0 : 1, LayerCount - 1});
+        p.x = number(1, {0, MapSize - 1});
+        p.y = number(2, {0, MapSize - 1});
+        p.tile = number(3, {p.layer == 0 ? 0 : -1, p.layer == 0 ? 9 : TileCount - 1});
+        p.walkValue = withWalkValue ? number(4, {0, 9}) : 0;
         patches.push_back(p);
     }
     return patches;
 }
 
 // Reads the three correction files named in columns 3, 4 and 5 of a table row.
-std::array<std::vector<MapPatch>, 3> readStagePatches(const std::vector<std::string>& row, bool withWalkValue,
+std::array<std::vector<MapPatch>, 3> readStagePatches(Game& game, const std::vector<std::string>& row, bool withWalkValue,
                                                      const char* const (&openTexts)[3]) {
     std::array<std::vector<MapPatch>, 3> stages;
     for (std::size_t stage = 0; stage < 3; ++stage) {
         const app::TableText file =
             app::readTable(app::textField(row, 3 + stage), true, openTexts[stage], StageCloseTexts[stage]);
-        stages[stage] = readPatches(file.rows, withWalkValue);
+        stages[stage] = readPatches(game, file, withWalkValue);
     }
     return stages;
 }
 
-std::vector<DecorationStyle> readStyles(std::string_view path, std::string_view openText, std::string_view closeText) {
+std::vector<DecorationStyle> readStyles(Game& game, std::string_view path, std::string_view openText,
+                                        std::string_view closeText) {
     std::vector<DecorationStyle> styles;
     const app::TableText table = app::readTable(path, true, openText, closeText);
-    for (const auto& row : table.rows) {
+    app::checkShape(game, table, 6, 10);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const auto& row = table.rows[r];
         if (row.empty()) continue;
         DecorationStyle style;
-        style.id = app::intField(row, 0);
+        style.id = app::intField(game, table, r, 0, IdRange);
         style.name = app::textField(row, 1);
-        style.requiredPeerage = app::intField(row, 2);
-        style.patches = readStagePatches(row, false, StyleStageOpenTexts);
+        style.requiredPeerage = app::intField(game, table, r, 2, PeerageRange);
+        style.patches = readStagePatches(game, row, false, StyleStageOpenTexts);
         styles.push_back(std::move(style));
     }
     return styles;
@@ -65,38 +77,42 @@ void loadTownObjects(Game& game) {
     game.townObjects.clear();
     const app::TableText table = app::readTable("Data/Object/object_info.csv", true, "オブジェクト情報ファイル読込に失敗しました",
                                                 "オブジェクト情報ファイル読込終了エラー");
-    for (const auto& row : table.rows) {
+    app::checkShape(game, table, 6, economy::ObjectCount);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const auto& row = table.rows[r];
         if (row.empty()) continue;
         TownObject object;
-        object.id = app::intField(row, 0);
+        object.id = app::intField(game, table, r, 0, IdRange);
         object.name = app::textField(row, 1);
-        object.unitsSoldRequired = app::intField(row, 2);
-        object.patches = readStagePatches(row, true, ObjectStageOpenTexts);
+        object.unitsSoldRequired = app::intField(game, table, r, 2, {0, 999'999'999});
+        object.patches = readStagePatches(game, row, true, ObjectStageOpenTexts);
         game.townObjects.push_back(std::move(object));
     }
 }
 
 void loadDecorations(Game& game) {
-    game.floorStyles = readStyles("Data/Decoration/Floor/floor_info.csv", "フロア情報ファイル読込に失敗しました",
+    game.floorStyles = readStyles(game, "Data/Decoration/Floor/floor_info.csv", "フロア情報ファイル読込に失敗しました",
                                   "フロア情報読込終了エラー");
-    game.wallStyles = readStyles("Data/Decoration/Wall/wall_info.csv", "壁情報ファイル読込に失敗しました", "壁情報読込終了エラー");
+    game.wallStyles = readStyles(game, "Data/Decoration/Wall/wall_info.csv", "壁情報ファイル読込に失敗しました", "壁情報読込終了エラー");
 
     game.clerkFigures.clear();
     const app::TableText clerks = app::readTable("Data/Decoration/Clerk/clerk_info.csv", true, "店員情報ファイル読込に失敗しました",
                                                  "店員情報読込終了エラー");
-    for (const auto& row : clerks.rows) {
+    app::checkShape(game, clerks, 4, 10);
+    for (std::size_t r = 0; r < clerks.rows.size(); ++r) {
+        const auto& row = clerks.rows[r];
         if (row.empty()) continue;
         ClerkFigure figure;
-        figure.id = app::intField(row, 0);
+        figure.id = app::intField(game, clerks, r, 0, IdRange);
         figure.name = app::textField(row, 1);
-        figure.requiredPeerage = app::intField(row, 2);
-        figure.spare = app::intField(row, 3);
+        figure.requiredPeerage = app::intField(game, clerks, r, 2, PeerageRange);
+        figure.spare = app::intField(game, clerks, r, 3, IdRange);
         game.clerkFigures.push_back(std::move(figure));
     }
 
     const app::TableText road = app::readTable("Data/Decoration/Road/road.csv", true, "道路情報ファイル読込に失敗しました",
                                                "道路情報ファイル読込終了エラー");
-    game.roadPatches = readPatches(road.rows, false);
+    game.roadPatches = readPatches(game, road, false);
 }
 
 }  // namespace town

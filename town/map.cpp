@@ -25,17 +25,27 @@ void cutSheet(TownMap& map, int sheet) {
     }
 }
 
+// A level map: 100 lines of walk values (0 walkable), then six layers of 100 lines of tile ids
+// (-1 draws nothing). Lines beyond the seven layers are reported and left out.
 void readLevelMap(Game& game, const std::string& path, std::vector<std::int32_t>& levelMap) {
     const app::TableText text = app::readTable(path, false, "基礎マップファイル読込に失敗しました",
                                                "基礎マップファイル読込終了エラー");
-    levelMap.reserve(text.rows.size() * MapSize);
-    for (std::size_t line = 0; line < text.rows.size(); ++line) {
+    constexpr std::size_t Lines = static_cast<std::size_t>(LayerCount) * MapSize;
+    app::checkShape(game, text, MapSize, Lines);
+    if (text.opened && text.rows.size() < Lines) {
+        app::reportDataError(game, path, static_cast<int>(text.rows.size()) + 1,
+                             app::format("行が足りません (%zu行あります。%zu行必要です)", text.rows.size(), Lines));
+    }
+    levelMap.reserve(std::min(text.rows.size(), Lines) * MapSize);
+    for (std::size_t line = 0; line < text.rows.size() && line < Lines; ++line) {
         const auto& row = text.rows[line];
-        if (row.size() < static_cast<std::size_t>(MapSize)) app::reportDataError(game, path);
-        const std::int32_t missing = line < static_cast<std::size_t>(MapSize) ? MissingWalk : MissingTile;
+        const bool walkLayer = line < static_cast<std::size_t>(MapSize);
+        const app::Range range = walkLayer ? app::Range{0, 9} : app::Range{MissingTile, TileCount - 1};
+        const std::int32_t missing = walkLayer ? MissingWalk : MissingTile;
         for (std::size_t x = 0; x < static_cast<std::size_t>(MapSize); ++x) {
-            levelMap.push_back(x < row.size() ? app::parseInt(row[x]) : missing);
+            levelMap.push_back(x < row.size() ? app::intField(game, text, line, x, range) : missing);
         }
+        if (row.size() < static_cast<std::size_t>(MapSize)) app::intField(game, text, line, row.size(), range);  // reports
     }
 }
 
@@ -56,8 +66,8 @@ bool isWalkable(const Game& game, int x, int y) {
 
 void loadTownMap(Game& game) {
     TownMap& map = game.townMap;
-    map.chipSheets[0] = platform::loadImage("Data/Img/chip00.png");
-    map.chipSheets[1] = platform::loadImage("Data/Img/chip01.png");
+    map.chipSheets[0] = app::loadImageOrStandIn(game, "Data/Img/chip00.png", TileWidth * SheetColumns, TileHeight * SheetRows, true);
+    map.chipSheets[1] = app::loadImageOrStandIn(game, "Data/Img/chip01.png", TileWidth * SheetColumns, TileHeight * SheetRows, true);
     map.tileImages.clear();
     map.tileImages.reserve(TileCount);
     cutSheet(map, map.chipSheets[0]);
@@ -68,6 +78,7 @@ void loadTownMap(Game& game) {
     if (list.opened && list.rows.size() < static_cast<std::size_t>(LevelCount)) {
         app::reportDataError(game, "Data/Map/map_info.csv");
     }
+    app::checkShape(game, list, 1, LevelCount);
     for (std::size_t i = 0; i < static_cast<std::size_t>(LevelCount); ++i) {
         map.levelMaps[i].clear();
         if (i >= list.rows.size()) continue;
@@ -84,12 +95,12 @@ void applySeason(Game& game) {
     std::replace(cells.begin() + GroundStart, cells.begin() + 2 * LayerCells, old, season);
 }
 
-void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues) {
+void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues, std::string_view patchTable) {
     auto& cells = game.townMap.cells;
     const std::int64_t layers = static_cast<std::int64_t>(cells.size() / LayerCells);
     for (const MapPatch& p : patches) {
         if (p.x < 0 || p.x >= MapSize || p.y < 0 || p.y >= MapSize || p.layer < 0 || p.layer >= layers) {
-            app::reportDataError(game, "correction map");
+            app::reportDataError(game, patchTable);
             continue;
         }
         const std::int64_t cell = std::int64_t{p.y} * MapSize + p.x;
@@ -109,7 +120,7 @@ void rebuildTownMap(Game& game) {
         map.cells = map.levelMaps[static_cast<std::size_t>(shop.goodsLevel)];
     }
     if (map.cells.size() < WorkingCells) {
-        app::reportDataError(game, "base map of the goods level");
+        app::reportDataError(game, "Data/Map/map_info.csv");
         const std::size_t had = map.cells.size();
         map.cells.resize(WorkingCells, MissingTile);
         for (std::size_t i = had; i < static_cast<std::size_t>(LayerCells); ++i) map.cells[i] = MissingWalk;
@@ -119,28 +130,28 @@ void rebuildTownMap(Game& game) {
     applySeason(game);
 
     const bool stageValid = shop.shopStage >= 0 && shop.shopStage < 3;
-    if (!stageValid) app::reportDataError(game, "shop stage");
+    if (!stageValid) app::reportDataError(game, "店の段階");
     const auto stage = static_cast<std::size_t>(stageValid ? shop.shopStage : 0);
 
     // 3, 4. Floor and wall styles, tiles only.
     if (stageValid) {
         if (const auto* floor = app::checkedAt(game, game.floorStyles, shop.floorStyle, "Data/Decoration/Floor/floor_info.csv")) {
-            applyPatches(game, floor->patches[stage], false);
+            applyPatches(game, floor->patches[stage], false, "Data/Decoration/Floor/floor_info.csv");
         }
         if (const auto* wall = app::checkedAt(game, game.wallStyles, shop.wallStyle, "Data/Decoration/Wall/wall_info.csv")) {
-            applyPatches(game, wall->patches[stage], false);
+            applyPatches(game, wall->patches[stage], false, "Data/Decoration/Wall/wall_info.csv");
         }
         // 5. Placed town objects in index order, tiles and walk values.
         for (int i = 0; i < economy::ObjectCount; ++i) {
             if (!shop.milestoneObjectPlaced[static_cast<std::size_t>(i)]) continue;
             if (const auto* object = app::checkedAt(game, game.townObjects, i, "Data/Object/object_info.csv")) {
-                applyPatches(game, object->patches[stage], true);
+                applyPatches(game, object->patches[stage], true, "Data/Object/object_info.csv");
             }
         }
     }
 
     // 6. The road, tiles only.
-    if (shop.publicLevel >= 7) applyPatches(game, game.roadPatches, false);
+    if (shop.publicLevel >= 7) applyPatches(game, game.roadPatches, false, "Data/Decoration/Road/road.csv");
 }
 
 void drawMapLayer(Game& game, int layer) {
@@ -157,7 +168,7 @@ void drawMapLayer(Game& game, int layer) {
             if (py < cameraY - TileHeight || py > cameraY + app::ScreenHeight) continue;
             const std::int32_t tile = cells[base + static_cast<std::size_t>(y * MapSize + x)];
             if (tile == MissingTile) continue;  // padding of a short map, already reported
-            const int* image = app::checkedAt(game, game.townMap.tileImages, tile, "tile id");
+            const int* image = app::checkedAt(game, game.townMap.tileImages, tile, "Data/Map/map_info.csv");
             if (!image) continue;
             platform::drawImage(static_cast<int>(px - cameraX), static_cast<int>(py - cameraY), *image,
                                 {.transparent = true});

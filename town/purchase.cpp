@@ -52,7 +52,7 @@ void completePurchase(Game& game) {
     if (shop.shopStage >= 0 && shop.shopStage < 3) {
         price = goods->sellPrice[static_cast<std::size_t>(shop.shopStage)];
     } else {
-        app::reportDataError(game, "shop stage");
+        app::reportDataError(game, "店の段階");
     }
     economy::recordSale(shop, std::int64_t{quantity} * price);
 

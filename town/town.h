@@ -125,7 +125,8 @@ struct PathSearch {
 void loadTownMap(Game& game);
 void rebuildTownMap(Game& game);
 void applySeason(Game& game);
-void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues);
+void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues,
+                  std::string_view patchTable = "Data/Map/map_info.csv");
 void drawMapLayer(Game& game, int layer);
 void drawTown(Game& game);
 void scrollCamera(Game& game);

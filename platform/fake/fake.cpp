@@ -104,6 +104,12 @@ int loadImage(std::string_view path) {
     return static_cast<int>(gState.images.size()) - 1;
 }
 
+int createStandInImage(int width, int height) {
+    if (width <= 0 || height <= 0) return -1;
+    gState.images.push_back(fake::Image{"(stand-in)", -1, 0, 0, width, height});
+    return static_cast<int>(gState.images.size()) - 1;
+}
+
 int cutImage(int image, int x, int y, int w, int h) {
     if (!fake::validImage(image) || w <= 0 || h <= 0) return -1;
     const fake::Image& parent = gState.images[static_cast<std::size_t>(image)];
@@ -186,6 +192,8 @@ int textWidth(std::string_view text, int font) {
 bool fontHasGlyphs(std::string_view, int font) {
     return font >= 0 && font < static_cast<int>(gState.fontSizes.size());
 }
+
+bool soundOutputRunning() { return true; }
 
 int loadSound(std::string_view path, int simultaneousPlays) {
     if (!readDataFile(path)) return -1;
@@ -301,6 +309,8 @@ std::optional<std::string> saveScreenshot(const std::string& folder) {
     gState.screenshots.push_back({folder, gState.draws.size()});
     return folder + "/veltrask-" + std::to_string(gState.screenshots.size()) + ".png";
 }
+
+std::string consoleText(std::string_view text) { return std::string(text); }
 
 void showWarning(std::string_view text, std::string_view caption) {
     gState.messageBoxes.push_back(fake::MessageBox{std::string(text), std::string(caption)});

@@ -171,6 +171,8 @@ void showWarningUtf8(const std::string& message, const std::string& title) {
 
 namespace platform {
 
+std::string consoleText(std::string_view text) { return sdl::cp932ToUtf8(text); }
+
 void showWarning(std::string_view text, std::string_view caption) {
     sdl::showWarningUtf8(sdl::cp932ToUtf8(text), sdl::cp932ToUtf8(caption));
 }

@@ -90,6 +90,24 @@ int loadImage(std::string_view path) {
     return static_cast<int>(gImages.size()) - 1;
 }
 
+int createStandInImage(int width, int height) {
+    if (!sdl::backend().renderer || width <= 0 || height <= 0 || width > 4096 || height > 4096) return -1;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+        rgba[i + 1] = 0;
+        rgba[i + 2] = 255;
+        rgba[i + 3] = 255;
+    }
+    sdl::Sheet sheet;
+    sheet.plain = sdl::makeTexture(width, height, rgba);
+    if (!sheet.plain) return -1;
+    sheet.keyed = sheet.plain;
+    gSheets.push_back(sheet);
+    gImages.push_back(sdl::Image{static_cast<int>(gSheets.size()) - 1, SDL_Rect{0, 0, width, height}});
+    return static_cast<int>(gImages.size()) - 1;
+}
+
 int cutImage(int image, int x, int y, int w, int h) {
     const sdl::Image* parent = sdl::findImage(image);
     if (!parent || w <= 0 || h <= 0 || x < 0 || y < 0) return -1;

@@ -102,6 +102,8 @@ int activePlays(int sound) {
 namespace platform {
 using sdl::gSounds;
 
+bool soundOutputRunning() { return sdl::gAudioOpen; }
+
 int loadSound(std::string_view path, int simultaneousPlays) {
     if (!sdl::gAudioOpen) return -1;
     auto bytes = readDataFile(path);

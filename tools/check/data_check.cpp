@@ -116,6 +116,9 @@ private:
         app::loadCommonData(game());
         constantsAtLoad_ = game().constants;
         pointsAtLoad_ = game().layoutPoints;
+        // Every data error the loaders found: values out of range, missing or extra fields and
+        // rows, images and sounds that do not decode or fit, scripts that do not finish.
+        for (const auto& e : game().dataErrors) report_.add(e.file, e.line, platform::consoleText(e.text));
     }
 
     // ---- raw form of every table, list and script ------------------------------------------

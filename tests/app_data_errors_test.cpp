@@ -1,0 +1,193 @@
+// Damaged data: values outside what the rules can use, fields and rows too few or too many,
+// images, sounds and scripts that cannot be used. Each is reported by file (and line) and the
+// game goes on with a safe value or a visible stand-in.
+#include "app_support.h"
+
+#include <climits>
+#include <string>
+
+namespace {
+
+bool reported(const Game& game, const std::string& file, int line) {
+    for (const auto& e : game.dataErrors)
+        if (e.file == file && e.line == line) return true;
+    return false;
+}
+
+// The warning boxes shown since the machine was reset whose text names the file.
+int boxesNaming(const std::string& file) {
+    int n = 0;
+    for (const auto& box : platform::fake::state().messageBoxes)
+        if (box.text.find(file) != std::string::npos) ++n;
+    return n;
+}
+
+TEST(DataRanges, ValuesOutsideTheRangeReadAsItsNearestEndAndAreReported) {
+    struct Case {
+        const char* field;
+        std::int32_t expected;
+        bool error;
+    };
+    const Case cases[] = {
+        {"5", 5, false},           {"-10", -10, false},        {"10", 10, false},
+        {"11", 10, true},          {"-11", -10, true},         {"2147483648", 10, true},
+        {"-2147483649", -10, true}, {"abc", 0, false},          {"7x", 7, false},
+    };
+    for (const auto& c : cases) {
+        test::resetMachine();
+        Game game;
+        platform::fake::state().dataFiles["Data/t.csv"] = std::string("head\r\nname,") + c.field + "\r\n";
+        const app::TableText table = app::readTable("Data/t.csv", true, "o", "c");
+        EXPECT_EQ(app::intField(game, table, 0, 1, {-10, 10}), c.expected) << c.field;
+        EXPECT_EQ(reported(game, "Data/t.csv", 2), c.error) << c.field;
+    }
+}
+
+TEST(DataRanges, MissingFieldsExtraFieldsAndExtraRowsAreReportedByLine) {
+    test::resetMachine();
+    Game game;
+    platform::fake::state().dataFiles["Data/t.csv"] = "1,2\r\n3\r\n4,5,6\r\n7,8\r\n";
+    const app::TableText table = app::readTable("Data/t.csv", false, "o", "c");
+    EXPECT_EQ(app::intField(game, table, 1, 1, {2, 9}), 2);  // missing: the end nearest 0
+    EXPECT_TRUE(reported(game, "Data/t.csv", 2));
+    app::checkShape(game, table, 2, 3);
+    EXPECT_TRUE(reported(game, "Data/t.csv", 3));  // a column too many
+    EXPECT_TRUE(reported(game, "Data/t.csv", 4));  // the fourth row of a three-row table
+    EXPECT_FALSE(reported(game, "Data/t.csv", 1));
+    EXPECT_EQ(boxesNaming("Data/t.csv"), 1);  // the player sees the file once
+}
+
+// Layout values at the integer limits once overflowed in drawing; they are now pulled in at
+// load and every screen draws.
+TEST(DataRanges, ExtremeLayoutValuesAreClampedAtLoadAndScreensStillDraw) {
+    test::resetMachine();
+    apptest::installMedia();
+    auto& fake = platform::fake::state();
+    fake.dataFiles["Data/Info/point.csv"] =
+        "MESSAGE_START,2147483647,2147483647\r\nCAUTION_TEXT,-2147483648,-2147483649\r\nCAUTION_WINDOW,99999999999,0\r\n"
+        "GOODS_NAME_CURSOR,2147483647,2147483647\r\nEVENT_TITLE_START,-2147483648,2147483647\r\n";
+    fake.dataFiles["Data/Info/const.csv"] = "EVENT_TEXT_HEIGHT,-2147483649\r\nTITLE_CURSOR_HEIGHT,2147483647\r\n";
+    auto game = std::make_unique<Game>();
+    app::startupInit(*game);
+    app::loadCommonData(*game);
+    EXPECT_EQ(app::point(*game, "MESSAGE_START"), (app::Point{2048, 2048}));
+    EXPECT_EQ(app::point(*game, "CAUTION_TEXT"), (app::Point{-2048, -2048}));
+    EXPECT_EQ(app::constant(*game, "EVENT_TEXT_HEIGHT"), -4096);
+    EXPECT_TRUE(reported(*game, "Data/Info/point.csv", 1));
+    EXPECT_TRUE(reported(*game, "Data/Info/const.csv", 2));
+    EXPECT_EQ(boxesNaming("Data/Info/point.csv"), 1);
+    game->textLines[0] = "x";
+    app::drawMessageLines(*game);
+    app::showCaution(*game, "x");
+    app::drawCaution(*game);
+    game->scene = app::InGame;
+    game->eventWindowOpen = true;
+    app::drawInGame(*game);
+    game->menuOpen = true;
+    for (int screen = 0; screen <= menus::ConfigMenu; ++screen) {
+        game->menu.screen = screen;
+        menus::drawMenu(*game);
+    }
+}
+
+TEST(DataRanges, TablesReportOutOfRangeNumbersAndRowsTooMany) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        int line;
+    };
+    const std::string goodsRow = "0,パン,0,38,42,50,6,6,8,2,2,2,60,78,102,2,2,2\r\n";
+    std::string goodsTable = "header\r\n";
+    for (int i = 0; i < economy::GoodsCount + 20; ++i) goodsTable += goodsRow;
+    const Case cases[] = {
+        // a delivery time at 2^31
+        {"Data/Goods/goods_info.csv", "header\r\n0,パン,0,38,42,50,6,6,8,2,2,2,60,78,102,2147483648,2,2\r\n", 2},
+        // twenty rows too many
+        {"Data/Goods/goods_info.csv", goodsTable, 2 + economy::GoodsCount},
+        // a column too many
+        {"Data/Goods/goods_info.csv", "header\r\n" + goodsRow.substr(0, goodsRow.size() - 2) + ",9\r\n", 2},
+        // an investment cost at 2^31
+        {"Data/Investment/goods_investment.csv", "header\r\n0,0,0,a,b\r\n1,2147483648,500,a,b\r\n", 3},
+        // a notice shown for 2^31 frames
+        {"Data/Event/event_info.csv", "header\r\n0,0,2147483648,t,a,b,c,d,e,f\r\n", 2},
+        // a patch off the map
+        {"Data/Decoration/Road/road.csv", "layer,x,y,tile\r\n1,100,-1,840\r\n", 2},
+        // a walker point off the map
+        {"Data/Npc/spawn.csv", "30,0,1\r\n-1,2147483647,9\r\n", 2},
+        // an ending line in a font that does not exist
+        {"Data/Ending/ending_info.csv", "number,frame,font,text\r\n0,60,7,x\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        test::resetMachine();
+        platform::fake::state().dataFiles[c.file] = c.bytes;
+        auto game = std::make_unique<Game>();
+        app::startupInit(*game);
+        EXPECT_TRUE(reported(*game, c.file, c.line)) << c.file << " line " << c.line;
+        EXPECT_EQ(boxesNaming(c.file), 1) << c.file;
+    }
+}
+
+TEST(DataRanges, ReportedValuesAreTheSafeOnes) {
+    test::resetMachine();
+    auto& fake = platform::fake::state();
+    fake.dataFiles["Data/Event/event_info.csv"] = "header\r\n0,0,2147483648,t\r\n1,0,-5,t\r\n";
+    fake.dataFiles["Data/Decoration/Road/road.csv"] = "layer,x,y,tile\r\n0,100,-1,840\r\n";
+    auto game = std::make_unique<Game>();
+    app::startupInit(*game);
+    ASSERT_GE(game->events.size(), 2u);
+    EXPECT_EQ(game->events[0].displayFrames, 36000);
+    EXPECT_EQ(game->events[1].displayFrames, 1);
+    ASSERT_EQ(game->roadPatches.size(), 1u);
+    const town::MapPatch& p = game->roadPatches[0];
+    EXPECT_EQ(p.layer, 1);  // the road never writes the walk layer
+    EXPECT_EQ(p.x, town::MapSize - 1);
+    EXPECT_EQ(p.y, 0);
+    EXPECT_EQ(p.tile, town::TileCount - 1);
+}
+
+TEST(DataFiles, ScriptsThatNeverFinishAreReportedByFileAndLine) {
+    struct Case {
+        std::string script;
+        int line;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"text[l]\r\nmore text\r\n", 2},
+        {"[change_game_scene],9\r\n[end]\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        test::resetMachine();
+        platform::fake::state().dataFiles["Data/Script/opening.txt"] = c.script;
+        auto game = std::make_unique<Game>();
+        app::startupInit(*game);
+        EXPECT_TRUE(reported(*game, "Data/Script/opening.txt", c.line)) << c.script;
+    }
+    test::resetMachine();
+    auto game = std::make_unique<Game>();
+    app::startupInit(*game);
+    EXPECT_FALSE(reported(*game, "Data/Script/opening.txt", 0));
+    EXPECT_TRUE(game->dataErrors.empty());  // the committed data are clean
+}
+
+TEST(DataFiles, ImagesThatDoNotLoadOrFitBecomeVisibleStandIns) {
+    test::resetMachine();
+    apptest::installMedia();
+    auto& fake = platform::fake::state();
+    fake.dataFiles["Data/Img/title.png"] = "not an image";
+    fake.dataFiles["Data/Img/npc.png"] = apptest::fakePng(240, 100);  // cut short: rows of figures missing
+    fake.missingDataFiles.insert("Data/Sound/003.wav");
+    auto game = std::make_unique<Game>();
+    app::startupInit(*game);
+    app::loadCommonData(*game);
+    EXPECT_TRUE(reported(*game, "Data/Img/title.png", 0));
+    EXPECT_TRUE(reported(*game, "Data/Img/npc.png", 0));
+    EXPECT_TRUE(reported(*game, "Data/Sound/003.wav", 0));
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::imageSize(game->titleImage, w, h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    for (const int cell : game->crowd.npcCells) EXPECT_GE(cell, 0);  // every figure cell draws
+    EXPECT_LT(game->soundHandles[3], 0);                               // silence
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""Damaged-data run: applies each kind of damage to each file of Data/ in turn, runs the real
+game headless on the damaged tree for a few hundred frames (title, opening, town, every menu
+screen) and the data checker on it, and reports:
+
+- a crash, a sanitizer report or a hang of the game (always a failure);
+- damage the checker does not report for the damaged file (a failure);
+- damage the game can notice (missing, empty or garbage files, numbers out of range, a column
+  or rows too many) without a message naming the file (a failure).
+
+Usage: damage.py --shot BUILD/tools/veltrask-shot --check BUILD/tools/veltrask-check
+                 [--sample N] [--seed S] [--jobs J] [--only SUBSTRING]
+--sample N runs N (file, damage) cases drawn with the seed instead of the whole table.
+"""
+import argparse
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+FRAMES = 700
+TEXT_EXT = (".csv", ".txt")
+
+
+def keys():
+    """Title -> new game, the opening paged through, then each menu screen opened and left."""
+    events = ["30:z/1"]
+    events += [f"{f}:x/1" for f in range(50, 250, 12)]
+    f = 260
+    for screen in range(7):
+        events.append(f"{f}:x/1")
+        f += 6
+        for _ in range(screen):
+            events.append(f"{f}:down/1")
+            f += 4
+        events += [f"{f}:z/1", f"{f + 6}:down/1", f"{f + 10}:z/1", f"{f + 16}:x/1", f"{f + 22}:x/1", f"{f + 28}:x/1"]
+        f += 34
+    return " ".join(events)
+
+
+def is_table(path):
+    return path.endswith(TEXT_EXT)
+
+
+def numbers_replaced(data, value):
+    """Every integer field of every line after the first replaced by value."""
+    lines = data.split(b"\r\n")
+    out = []
+    for i, line in enumerate(lines):
+        fields = line.replace(b"\t", b",").split(b",")
+        changed = [value if (i > 0 or len(lines) < 3) and f.strip().lstrip(b"-+").isdigit() else f for f in fields]
+        out.append(b",".join(changed))
+    return b"\r\n".join(out)
+
+
+def extra_rows(data):
+    """300 copies of the last line appended."""
+    lines = [l for l in data.split(b"\r\n") if l]
+    last = lines[-1] if lines else b"1"
+    return data + (last + b"\r\n") * 300
+
+
+# name -> (applies to, damage function or None for a missing file, the game must notice it)
+def damages():
+    rnd = random.Random(17)
+    garbage = bytes(rnd.randrange(256) for _ in range(3000))
+    return {
+        "missing": (lambda p: True, None, True),
+        "empty": (lambda p: True, lambda d: b"", True),
+        "truncated": (lambda p: True, lambda d: d[: len(d) // 3], False),
+        "lf-only": (is_table, lambda d: d.replace(b"\r\n", b"\n"), False),
+        "invalid-sjis": (is_table, lambda d: d[:8] + b"\x81\x7f\xff\xa0" + d[8:], False),
+        "out-of-range": (is_table, lambda d: numbers_replaced(d, b"2147483648"), True),
+        "extreme-negative": (is_table, lambda d: numbers_replaced(d, b"-2147483649"), True),
+        "extra-column": (is_table, lambda d: d.replace(b"\r\n", b",7\r\n"), True),
+        "missing-column": (is_table, lambda d: b"\r\n".join(l.rsplit(b",", 1)[0] for l in d.split(b"\r\n")), False),
+        "extra-rows": (is_table, extra_rows, True),
+        "missing-rows": (is_table, lambda d: b"\r\n".join(d.split(b"\r\n")[: max(1, d.count(b"\r\n") // 2)]) + b"\r\n", False),
+        "garbage": (lambda p: True, lambda d: garbage, True),
+    }
+
+
+def data_files():
+    files = []
+    for base, _, names in os.walk(os.path.join(ROOT, "Data")):
+        for n in sorted(names):
+            full = os.path.join(base, n)
+            files.append(os.path.relpath(full, ROOT))
+    return sorted(files)
+
+
+# Files the game does not read, or reads only when the player asks (the font is registered
+# before anything else and is checked separately).
+UNREAD = {"Data/Img/message_window.png", "Data/Img/white.png", "Data/Img/orenge.png", "Data/Img/icon.png"}
+
+
+def run_case(args, path, kind):
+    applies, damage, noticed = damages()[kind]
+    work = tempfile.mkdtemp(prefix="veltrask-damage-")
+    try:
+        tree = os.path.join(work, "Data")
+        shutil.copytree(os.path.join(ROOT, "Data"), tree, copy_function=os.link)
+        target = os.path.join(work, path)
+        original = open(target, "rb").read()
+        os.unlink(target)  # a fresh file, not the hard link
+        if damage is not None:
+            damaged = damage(original)
+            if damaged == original:
+                return (path, kind, "skip", "")
+            with open(target, "wb") as f:
+                f.write(damaged)
+        env = dict(os.environ, VELTRASK_HEADLESS="1", ASAN_OPTIONS="detect_leaks=0",
+                   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1")
+        problems = []
+        try:
+            game = subprocess.run([args.shot, "--root", work, "--seed", "1", "--frames", str(FRAMES), "--keys", keys()],
+                                  capture_output=True, env=env, timeout=300)
+            err = game.stderr.decode("utf-8", "replace")
+            if game.returncode not in (0, 1) or "runtime error" in err or "Sanitizer" in err:
+                problems.append(f"game failed (status {game.returncode}): {err[-1500:]}")
+            elif noticed and path not in err and path not in UNREAD:
+                problems.append("the game says nothing naming the file")
+        except subprocess.TimeoutExpired:
+            problems.append("the game hung")
+        try:
+            check = subprocess.run([args.check, work], capture_output=True, env=env, timeout=600)
+            out = check.stdout.decode("utf-8", "replace") + check.stderr.decode("utf-8", "replace")
+            if check.returncode == 0 or (path not in out and path not in UNREAD):
+                problems.append("veltrask-check does not report the file")
+            if "runtime error" in out or "Sanitizer" in out:
+                problems.append("veltrask-check failed: " + out[-1500:])
+        except subprocess.TimeoutExpired:
+            problems.append("veltrask-check hung")
+        return (path, kind, "FAIL" if problems else "ok", "; ".join(problems))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--shot", required=True)
+    parser.add_argument("--check", required=True)
+    parser.add_argument("--sample", type=int, default=0)
+    parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--jobs", type=int, default=1)
+    parser.add_argument("--only", default="")
+    args = parser.parse_args()
+    args.shot = os.path.abspath(args.shot)
+    args.check = os.path.abspath(args.check)
+    kinds = damages()
+    cases = [(p, k) for p in data_files() if args.only in p for k, (applies, _, _) in kinds.items() if applies(p)]
+    if args.sample:
+        seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 30)
+        print(f"damage: sample of {args.sample} cases, seed {seed}")
+        cases = random.Random(seed).sample(cases, min(args.sample, len(cases)))
+    failed = 0
+    with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for path, kind, status, detail in pool.map(lambda c: run_case(args, *c), cases):
+            if status == "FAIL":
+                failed += 1
+            print(f"{status:4} {kind:16} {path} {detail}", flush=True)
+    print(f"damage: {len(cases)} cases, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,88 @@
+// Fuzz target for the table reader and every table loader: the first byte picks a table, the
+// rest stands in for its file; the game is then loaded from it and run for a bounded number of
+// frames through the town, the menus, a few weeks, the ending roll and the title.
+#include "tests/fuzz/fuzz_game.h"
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+struct TableKind {
+    const char* path;
+    void (*load)(Game&);
+};
+
+void loadCommon(Game& g) {
+    g.constants.clear();
+    g.layoutPoints.clear();
+    app::loadCommonData(g);
+}
+void loadGoods(Game& g) {
+    economy::loadGoodsCatalogue(g);
+    economy::initPriceHistory(g);
+}
+void loadPeerage(Game& g) { economy::loadPeerageTable(g); }
+void loadPublicity(Game& g) { economy::loadPublicityTable(g); }
+void loadInvestments(Game& g) { economy::loadInvestmentTables(g); }
+void loadExtensions(Game& g) { economy::loadExtensionTables(g); }
+void loadEvents(Game& g) {
+    economy::loadEventTable(g);
+    for (int id = 0; id < 72; id += 7) economy::pushNotice(g, id);
+}
+void loadObjects(Game& g) {
+    town::loadTownObjects(g);
+    g.shop.milestoneObjectPlaced.fill(true);
+}
+void loadDecorations(Game& g) { town::loadDecorations(g); }
+void loadCustomers(Game& g) { town::loadCustomerData(g); }
+void loadComments(Game& g) { town::loadComments(g); }
+void loadEnding(Game& g) {
+    g.endingEntries.clear();
+    app::loadEndingEntries(g);
+}
+
+constexpr TableKind Kinds[] = {
+    {"Data/Info/const.csv", loadCommon},
+    {"Data/Info/point.csv", loadCommon},
+    {"Data/Goods/goods_info.csv", loadGoods},
+    {"Data/Investment/goods_investment.csv", loadInvestments},
+    {"Data/Investment/industry_investment.csv", loadInvestments},
+    {"Data/Investment/public_investment.csv", loadInvestments},
+    {"Data/Peerage/peerage_info.csv", loadPeerage},
+    {"Data/Publicity/publicity_info.csv", loadPublicity},
+    {"Data/Extention/shop_extention_info.csv", loadExtensions},
+    {"Data/Extention/warehouse_extention_info.csv", loadExtensions},
+    {"Data/Event/event_info.csv", loadEvents},
+    {"Data/Object/object_info.csv", loadObjects},
+    {"Data/Decoration/Floor/floor_info.csv", loadDecorations},
+    {"Data/Decoration/Wall/wall_info.csv", loadDecorations},
+    {"Data/Decoration/Clerk/clerk_info.csv", loadDecorations},
+    {"Data/Npc/spawn.csv", loadCustomers},
+    {"Data/Npc/entrance.csv", loadCustomers},
+    {"Data/Npc/register.csv", loadCustomers},
+    {"Data/Npc/clerk.csv", loadCustomers},
+    {"Data/List/check_list.csv", loadCustomers},
+    {"Data/List/check0.csv", loadCustomers},
+    {"Data/Comment/comment_info.csv", loadComments},
+    {"Data/Ending/ending_info.csv", loadEnding},
+};
+constexpr std::size_t KindCount = sizeof Kinds / sizeof Kinds[0];
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const Game& base = fuzzgame::baseGame();
+    const TableKind& kind = Kinds[data[0] % KindCount];
+    // The second byte drives the keys; the rest is the file.
+    const std::string_view keys(reinterpret_cast<const char*>(data + 1), 1);
+    const std::string_view file(reinterpret_cast<const char*>(data + 2), size - 2);
+    fuzzgame::replaceFile(kind.path, file);
+    auto game = std::make_unique<Game>(base);
+    game->reportedDataErrors.clear();
+    kind.load(*game);
+    game->shop.money = 1'000'000;
+    fuzzgame::exercise(*game, keys, 12);
+    return 0;
+}

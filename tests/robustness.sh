@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Robustness runs beyond the unit tests: the libFuzzer targets, the damaged-data table and the
+# monkey player.
+#
+#   tests/robustness.sh ci      each fuzz target for 60 s, a sample of the damaged-data table
+#                               (CI; the monkey's two game years run in ctest)
+#   tests/robustness.sh full    the whole damaged-data table and 100 game years of the monkey
+#                               (5 seeds x 20 years) under the sanitizer build
+#
+# Needs the sanitizer build in build-asan (scripts/run-tests.sh makes it); builds build-fuzz
+# with clang itself.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-ci}
+export VELTRASK_HEADLESS=1 ASAN_OPTIONS=detect_leaks=0
+jobs=$(nproc 2>/dev/null || echo 2)
+
+fuzz() {
+  local seconds=$1
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELTRASK_FUZZ=ON -DVELTRASK_CP932=OFF \
+    -DVELTRASK_TESTS=OFF -DVELTRASK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  cmake --build build-fuzz -j"$jobs" --target veltrask_load_fuzz veltrask_table_fuzz veltrask_map_fuzz \
+    veltrask_script_fuzz veltrask_media_fuzz
+  bash tests/fuzz/run.sh "$seconds"
+}
+
+case "$mode" in
+  ci)
+    fuzz 60
+    python3 tests/damage/damage.py --shot build-asan/tools/veltrask-shot \
+      --check build-asan/tools/check/veltrask-check --sample 4 --jobs "$jobs"
+    ;;
+  full)
+    python3 tests/damage/damage.py --shot build-asan/tools/veltrask-shot \
+      --check build-asan/tools/check/veltrask-check --jobs "$jobs"
+    for seed in 1 2 3 4 5; do build-asan/tests/monkey/veltrask-monkey --seed "$seed" --years 20; done
+    ;;
+  *)
+    echo "usage: tests/robustness.sh ci|full" >&2
+    exit 2
+    ;;
+esac
