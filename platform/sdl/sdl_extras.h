@@ -42,6 +42,10 @@ bool saveFramePng(const std::string& path);
 // Writes RGBA pixels (width x height x 4 bytes, top row first) as a PNG file.
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
 
+// Fullscreen on or off, as F11 and Alt+Enter do; whether fullscreen is on.
+void toggleFullscreen();
+bool isFullscreen();
+
 // How many plays of a sound handle are sounding now (0 for an invalid handle).
 int activePlays(int sound);
 
