@@ -39,11 +39,18 @@ const Image* findImage(int handle) {
     return &gImages[static_cast<std::size_t>(handle)];
 }
 
+// Textures are kept in the renderer's own pixel order (ARGB8888), so that drawing copies and
+// blends without converting every pixel.
 SDL_Texture* makeTexture(int w, int h, const std::vector<std::uint8_t>& rgba) {
     SDL_Texture* texture =
-        SDL_CreateTexture(backend().renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_CreateTexture(backend().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return nullptr;
-    if (SDL_UpdateTexture(texture, nullptr, rgba.data(), w * 4) != 0) {
+    std::vector<std::uint32_t> argb(rgba.size() / 4);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        const std::uint8_t* p = &rgba[i * 4];
+        argb[i] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+    }
+    if (SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4) != 0) {
         SDL_DestroyTexture(texture);
         return nullptr;
     }
