@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -51,6 +52,36 @@ std::unique_ptr<Game> startRealGame() {
     app::startupInit(*game);
     app::loadCommonData(*game);
     return game;
+}
+
+// The real game for one benchmark, shut down with the platform at the end of the scope.
+struct RealGame {
+    std::unique_ptr<Game> game = startRealGame();
+    ~RealGame() {
+        if (!game) return;
+        game.reset();
+        platform::shutdown();
+        platform::sdl::setDataRoot(".");
+    }
+};
+
+// The started game, or nullptr with the benchmark marked as skipped.
+Game* gameFor(benchmark::State& state, RealGame& real) {
+    if (!real.game) state.SkipWithError("the offscreen platform cannot start");
+    return real.game.get();
+}
+
+// Per-frame CPU time in milliseconds of `count` frames of the real game.
+std::vector<double> timeFrames(Game& game, int count, const std::function<void(int)>& beforeFrame) {
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(count));
+    for (int frame = 0; frame < count; ++frame) {
+        beforeFrame(frame);
+        const double t0 = threadCpuSeconds();
+        app::runFrame(game);
+        ms.push_back((threadCpuSeconds() - t0) * 1000);
+    }
+    return ms;
 }
 
 struct Searches {
@@ -208,11 +239,9 @@ void reportFrames(benchmark::State& state, const std::vector<double>& ms, double
 // the first half of the 3,600 frames with the town moving, the second half with the menu open
 // over it. Per-frame CPU time of update and drawing (goals: p99 1.67 ms, worst 3 ms).
 void BM_TownBusiestFrames(benchmark::State& state) {
-    auto game = startRealGame();
-    if (!game) {
-        state.SkipWithError("the offscreen platform cannot start");
-        return;
-    }
+    RealGame real;
+    Game* game = gameFor(state, real);
+    if (!game) return;
     game->scene = app::InGame;
     game->date.frameInWeek = 1;
     const std::vector<town::Customer> crowd = crowdOnScreen(*game);
@@ -223,35 +252,25 @@ void BM_TownBusiestFrames(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) app::addMessage(*game, app::format("パンが%d個売れました(残り%d個)", i + 1, 90 - i));
     std::vector<double> ms;
     for (auto _ : state) {
-        ms.clear();
-        for (int frame = 0; frame < 3600; ++frame) {
-            if (frame % 200 == 0) {
-                // Keep the scene as it was set up: the full crowd, no notice window.
-                game->crowd.customers = crowd;
-                game->eventQueue.clear();
-                game->eventWindowOpen = false;
-                game->menuOpen = frame >= 1800;
-            }
-            const double t0 = threadCpuSeconds();
-            app::runFrame(*game);
-            ms.push_back((threadCpuSeconds() - t0) * 1000);
-        }
+        ms = timeFrames(*game, 3600, [&](int frame) {
+            if (frame % 200 != 0) return;
+            // Keep the scene as it was set up: the full crowd, no notice window.
+            game->crowd.customers = crowd;
+            game->eventQueue.clear();
+            game->eventWindowOpen = false;
+            game->menuOpen = frame >= 1800;
+        });
     }
     reportFrames(state, ms, 1.67, 1.67, 3.0);
-    game.reset();
-    platform::shutdown();
-    platform::sdl::setDataRoot(".");
 }
 BENCHMARK(BM_TownBusiestFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Normal play: a new game driven by key presses through the story into the town, then 3,600
 // frames of the town with its customers (goal: median 0.8 ms).
 void BM_TownNormalPlayFrames(benchmark::State& state) {
-    auto game = startRealGame();
-    if (!game) {
-        state.SkipWithError("the offscreen platform cannot start");
-        return;
-    }
+    RealGame real;
+    Game* game = gameFor(state, real);
+    if (!game) return;
     std::vector<double> ms;
     for (auto _ : state) {
         for (int frame = 0; frame < 1500; ++frame) {
@@ -262,29 +281,19 @@ void BM_TownNormalPlayFrames(benchmark::State& state) {
             app::runFrame(*game);
         }
         platform::sdl::queueInput({});
-        ms.clear();
-        for (int frame = 0; frame < 3600; ++frame) {
-            const double t0 = threadCpuSeconds();
-            app::runFrame(*game);
-            ms.push_back((threadCpuSeconds() - t0) * 1000);
-        }
+        ms = timeFrames(*game, 3600, [](int) {});
     }
     state.counters["customers_at_end"] = static_cast<double>(game->crowd.customers.size());
     reportFrames(state, ms, 0.8, 1.67, 3.0);
-    game.reset();
-    platform::shutdown();
-    platform::sdl::setDataRoot(".");
 }
 BENCHMARK(BM_TownNormalPlayFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 2,000 customers as a save file may hold them (in no particular order, all walking), updated
 // frame after frame: the cost of one update against the 16.7 ms of a frame.
 void BM_Update2000Customers(benchmark::State& state) {
-    auto game = startRealGame();
-    if (!game) {
-        state.SkipWithError("the offscreen platform cannot start");
-        return;
-    }
+    RealGame real;
+    Game* game = gameFor(state, real);
+    if (!game) return;
     game->scene = app::InGame;
     game->date.frameInWeek = 1;
     std::vector<town::Customer> crowd;
@@ -308,9 +317,6 @@ void BM_Update2000Customers(benchmark::State& state) {
     }
     reportAgainstGoal(state, "update_ms", seconds * 1000 / static_cast<double>(frames), 1000.0 / 60);
     state.SetLabel(std::to_string(game->crowd.customers.size()) + " customers at the end");
-    game.reset();
-    platform::shutdown();
-    platform::sdl::setDataRoot(".");
 }
 BENCHMARK(BM_Update2000Customers)->Unit(benchmark::kMillisecond);
 

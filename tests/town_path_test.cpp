@@ -107,6 +107,19 @@ TEST(PathSearch, EstimateIsTheTruncatedStraightLine) {
     for (const auto& [a, b, expected] : cases) EXPECT_EQ(town::pathEstimate(a, b), expected);
 }
 
+// One search by both, compared: the same answer and the same route cell for cell.
+::testing::AssertionResult searchesAgree(test::ReferencePathSearch& reference, town::PathSearch& fast,
+                                         const std::vector<std::int32_t>& cells, Cell from, Cell to, bool& found) {
+    Route expected;
+    found = reference.find(cells, from, to, expected);
+    const bool fastFound = town::findPath(fast, cells, from, to);
+    std::deque<Cell> taken;
+    town::takeRoute(fast, taken);
+    if (fastFound == found && Route(taken.begin(), taken.end()) == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "from " << from.x << "," << from.y << " to " << to.x << "," << to.y
+                                         << (fastFound != found ? ": one found a route, the other not" : ": routes differ");
+}
+
 // Random maps: a region of the grid (everything else blocked) with random walls; endpoints
 // anywhere in the region, blocked goals and walled-off parts included.
 TEST(PathSearch, AgreesWithThePlainListSearchOnRandomMaps) {
@@ -125,16 +138,10 @@ TEST(PathSearch, AgreesWithThePlainListSearchOnRandomMaps) {
         std::uniform_int_distribution<int> inX(ox, ox + size - 1), inY(oy, oy + size - 1);
         for (int i = 0; i < endpoints; ++i) {
             const Cell from{inX(rng), inY(rng)}, to{inX(rng), inY(rng)};
-            Route expected;
-            const bool refFound = reference.find(cells, from, to, expected);
-            const bool fastFound = town::findPath(fast, cells, from, to);
-            std::deque<Cell> taken;
-            town::takeRoute(fast, taken);
+            bool refFound = false;
+            ASSERT_TRUE(searchesAgree(reference, fast, cells, from, to, refFound));
             ++searches;
             found += refFound;
-            ASSERT_EQ(fastFound, refFound) << "from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
-            ASSERT_EQ(Route(taken.begin(), taken.end()), expected)
-                << "from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
         }
     };
     std::uniform_int_distribution<int> smallSize(2, 32);
@@ -212,16 +219,10 @@ TEST(PathSearch, AgreesWithThePlainSearchOnEveryLevelMapForCustomerRoutes) {
         for (int i = 0; i < 20; ++i) pairs.emplace_back(walkable[pick(rng)], walkable[pick(rng)]);
 
         for (const auto& [a, b] : pairs) {
-            Route expected;
-            const bool refFound = reference.find(cells, a, b, expected);
-            const bool fastFound = town::findPath(fast, cells, a, b);
-            std::deque<Cell> taken;
-            town::takeRoute(fast, taken);
+            bool refFound = false;
+            ASSERT_TRUE(searchesAgree(reference, fast, cells, a, b, refFound)) << "level " << level;
             ++searches;
             found += refFound;
-            ASSERT_EQ(fastFound, refFound) << "level " << level << " from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
-            ASSERT_EQ(Route(taken.begin(), taken.end()), expected)
-                << "level " << level << " from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
         }
     }
     EXPECT_GT(found, searches / 2);
