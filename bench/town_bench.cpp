@@ -1,12 +1,17 @@
-// The town's costs: the route search against the plain linked-list search on the same searches
-// over the real town map, and one in-game frame of the real game with 200 customers on screen,
-// their balloons and all six layers, in the offscreen software renderer.
+// The town's costs, each printed next to its goal: the route search against the plain
+// linked-list search on random pairs and on routes recorded from real customers; in-game frames
+// of the real game in the offscreen software renderer (200 customers on screen with balloons,
+// a menu open and the log full; and normal play), as percentiles of per-frame CPU time; and
+// one update of 2,000 customers loaded at once.
 #include "app/game.h"
 #include "platform/sdl/sdl_extras.h"
 #include "tests/town_path_reference.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -21,6 +26,22 @@ platform::Config gameConfig() {
     return config;
 }
 
+// CPU time of the calling thread in seconds.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The software renderer's floor: clearing and one full-screen copy take about 50 us.
+constexpr double FloorMs = 0.050;
+
+void reportAgainstGoal(benchmark::State& state, const std::string& name, double value, double goal) {
+    state.counters[name] = value;
+    state.counters[name + "_goal"] = goal;
+    state.counters[name + "_ratio"] = value / goal;
+}
+
 // The real game after start-up and common data, offscreen, seeded.
 std::unique_ptr<Game> startRealGame() {
     platform::sdl::setDataRoot(VELTRASK_SOURCE_DIR);
@@ -33,19 +54,69 @@ std::unique_ptr<Game> startRealGame() {
     return game;
 }
 
-struct Searches {
-    std::vector<std::int32_t> cells;  // the working map of goods level 0
-    std::vector<std::pair<town::Cell, town::Cell>> pairs;
+// The real game for one benchmark, shut down with the platform at the end of the scope.
+struct RealGame {
+    std::unique_ptr<Game> game = startRealGame();
+    ~RealGame() {
+        if (!game) return;
+        game.reset();
+        platform::shutdown();
+        platform::sdl::setDataRoot(".");
+    }
 };
 
+// The started game, or nullptr with the benchmark marked as skipped.
+Game* gameFor(benchmark::State& state, RealGame& real) {
+    if (!real.game) state.SkipWithError("the offscreen platform cannot start");
+    return real.game.get();
+}
+
+// Per-frame CPU time in milliseconds of `count` frames of the real game.
+std::vector<double> timeFrames(Game& game, int count, const std::function<void(int)>& beforeFrame) {
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(count));
+    for (int frame = 0; frame < count; ++frame) {
+        beforeFrame(frame);
+        const double t0 = threadCpuSeconds();
+        app::runFrame(game);
+        ms.push_back((threadCpuSeconds() - t0) * 1000);
+    }
+    return ms;
+}
+
+struct Searches {
+    std::vector<std::int32_t> cells;  // the working map of goods level 0
+    std::vector<std::pair<town::Cell, town::Cell>> pairs;          // random walkable pairs
+    std::vector<std::pair<town::Cell, town::Cell>> customerPairs;  // recorded from customers
+};
+
+// Customers of a real session at a busy public level: every walk a customer is on is recorded
+// as (the cell it stands on as it sets off or enters a cell, its destination).
+std::vector<std::pair<town::Cell, town::Cell>> recordCustomerSearches(Game& game) {
+    std::vector<std::pair<town::Cell, town::Cell>> pairs;
+    game.scene = app::InGame;
+    game.shop.publicLevel = 9;
+    for (int frame = 0; frame < 20000 && pairs.size() < 400; ++frame) {
+        game.date.frameInWeek = frame % 3600;
+        town::updateCustomers(game);
+        for (const town::Customer& c : game.crowd.customers) {
+            if (!c.walking || c.route.empty() || c.offsetX != 0 || c.offsetY != 0 || c.stepTimer != 0) continue;
+            const std::pair<town::Cell, town::Cell> pair{town::Cell{c.cellX, c.cellY}, c.route.back()};
+            if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) pairs.push_back(pair);
+        }
+    }
+    return pairs;
+}
+
 // Random pairs of walkable cells of the real town (most of them far apart, as customers'
-// routes from an edge to the shop are).
+// routes from an edge to the shop are), and the searches of real customers.
 const Searches& townSearches() {
     static const Searches searches = [] {
         Searches s;
         auto game = startRealGame();
         if (!game) return s;
         s.cells = game->townMap.cells;
+        s.customerPairs = recordCustomerSearches(*game);
         game.reset();
         platform::shutdown();
         std::vector<town::Cell> walkable;
@@ -65,35 +136,42 @@ const Searches& townSearches() {
     return searches;
 }
 
+// Both searches on the same pairs, timed in turn; the speed-up is the plain search's time over
+// the game's (goal: at least 30 times).
 void BM_TownPathSearch(benchmark::State& state) {
     const Searches& s = townSearches();
-    if (s.pairs.empty()) {
-        state.SkipWithError("no town map");
+    const auto& pairs = state.range(0) == 0 ? s.pairs : s.customerPairs;
+    if (pairs.empty()) {
+        state.SkipWithError("no town map or no customer routes");
         return;
     }
-    const bool reference = state.range(0) != 0;
     town::PathSearch fast;
     test::ReferencePathSearch plain;
     std::vector<town::Cell> route;
     std::deque<town::Cell> taken;
-    std::int64_t steps = 0;
+    std::int64_t steps = 0, searches = 0;
+    double fastSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
-        for (const auto& [from, to] : s.pairs) {
-            if (reference) {
-                plain.find(s.cells, from, to, route);
-                steps += static_cast<std::int64_t>(route.size());
-            } else {
-                taken.clear();
-                if (town::findPath(fast, s.cells, from, to)) town::takeRoute(fast, taken);
-                steps += static_cast<std::int64_t>(taken.size());
-            }
+        const double t0 = threadCpuSeconds();
+        for (const auto& [from, to] : pairs) {
+            taken.clear();
+            if (town::findPath(fast, s.cells, from, to)) town::takeRoute(fast, taken);
+            steps += static_cast<std::int64_t>(taken.size());
         }
+        const double t1 = threadCpuSeconds();
+        for (const auto& [from, to] : pairs) plain.find(s.cells, from, to, route);
+        const double t2 = threadCpuSeconds();
+        fastSeconds += t1 - t0;
+        plainSeconds += t2 - t1;
+        searches += static_cast<std::int64_t>(pairs.size());
     }
-    state.SetLabel(reference ? "plain linked lists" : "game (heap)");
-    state.counters["searches"] = benchmark::Counter(static_cast<double>(s.pairs.size()) * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
-    state.counters["steps/search"] =
-        static_cast<double>(steps) / (static_cast<double>(s.pairs.size()) * static_cast<double>(state.iterations()));
+    state.SetLabel(state.range(0) == 0 ? "random walkable pairs" : "pairs recorded from customers");
+    const auto n = static_cast<double>(searches);
+    state.counters["pairs"] = static_cast<double>(pairs.size());
+    state.counters["steps/search"] = static_cast<double>(steps) / n;
+    state.counters["game_us/search"] = fastSeconds * 1e6 / n;
+    state.counters["plain_us/search"] = plainSeconds * 1e6 / n;
+    reportAgainstGoal(state, "speedup", plainSeconds / fastSeconds, 30.0);
 }
 BENCHMARK(BM_TownPathSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -135,12 +213,35 @@ std::vector<town::Customer> crowdOnScreen(Game& game) {
     return crowd;
 }
 
-void BM_TownInGameFrame(benchmark::State& state) {
-    auto game = startRealGame();
-    if (!game) {
-        state.SkipWithError("the offscreen platform cannot start");
-        return;
-    }
+struct Percentiles {
+    double median = 0, p99 = 0, worst = 0;
+};
+
+Percentiles percentiles(std::vector<double> ms) {
+    if (ms.empty()) return {};
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))]; };
+    return Percentiles{at(0.5), at(0.99), ms.back()};
+}
+
+void reportFrames(benchmark::State& state, const std::vector<double>& ms, double medianGoal, double p99Goal, double worstGoal) {
+    const Percentiles p = percentiles(ms);
+    state.counters["frames"] = static_cast<double>(ms.size());
+    reportAgainstGoal(state, "median_ms", p.median, medianGoal);
+    reportAgainstGoal(state, "p99_ms", p.p99, p99Goal);
+    reportAgainstGoal(state, "worst_ms", p.worst, worstGoal);
+    state.counters["median_floor_ratio"] = p.median / FloorMs;
+    state.counters["p99_floor_ratio"] = p.p99 / FloorMs;
+    state.counters["worst_floor_ratio"] = p.worst / FloorMs;
+}
+
+// The busiest in-game frames: 200 customers walking in view, half with balloons, the log full;
+// the first half of the 3,600 frames with the town moving, the second half with the menu open
+// over it. Per-frame CPU time of update and drawing (goals: p99 1.67 ms, worst 3 ms).
+void BM_TownBusiestFrames(benchmark::State& state) {
+    RealGame real;
+    Game* game = gameFor(state, real);
+    if (!game) return;
     game->scene = app::InGame;
     game->date.frameInWeek = 1;
     const std::vector<town::Customer> crowd = crowdOnScreen(*game);
@@ -148,25 +249,75 @@ void BM_TownInGameFrame(benchmark::State& state) {
         state.SkipWithError("no walkable cells in view");
         return;
     }
-    game->crowd.customers = crowd;
-    std::int64_t frames = 0;
+    for (int i = 0; i < 5; ++i) app::addMessage(*game, app::format("パンが%d個売れました(残り%d個)", i + 1, 90 - i));
+    std::vector<double> ms;
     for (auto _ : state) {
-        // Keep the scene as it was set up: the full crowd, no notice window.
-        if (frames % 200 == 0) {
-            state.PauseTiming();
+        ms = timeFrames(*game, 3600, [&](int frame) {
+            if (frame % 200 != 0) return;
+            // Keep the scene as it was set up: the full crowd, no notice window.
             game->crowd.customers = crowd;
             game->eventQueue.clear();
             game->eventWindowOpen = false;
+            game->menuOpen = frame >= 1800;
+        });
+    }
+    reportFrames(state, ms, 1.67, 1.67, 3.0);
+}
+BENCHMARK(BM_TownBusiestFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Normal play: a new game driven by key presses through the story into the town, then 3,600
+// frames of the town with its customers (goal: median 0.8 ms).
+void BM_TownNormalPlayFrames(benchmark::State& state) {
+    RealGame real;
+    Game* game = gameFor(state, real);
+    if (!game) return;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (int frame = 0; frame < 1500; ++frame) {
+            platform::sdl::InputFrame input;
+            if (frame == 30) input.keys.insert(platform::KeyZ);
+            if (frame >= 200 && frame % 60 == 20) input.keys.insert(platform::KeyX);
+            platform::sdl::queueInput(input);
+            app::runFrame(*game);
+        }
+        platform::sdl::queueInput({});
+        ms = timeFrames(*game, 3600, [](int) {});
+    }
+    state.counters["customers_at_end"] = static_cast<double>(game->crowd.customers.size());
+    reportFrames(state, ms, 0.8, 1.67, 3.0);
+}
+BENCHMARK(BM_TownNormalPlayFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 2,000 customers as a save file may hold them (in no particular order, all walking), updated
+// frame after frame: the cost of one update against the 16.7 ms of a frame.
+void BM_Update2000Customers(benchmark::State& state) {
+    RealGame real;
+    Game* game = gameFor(state, real);
+    if (!game) return;
+    game->scene = app::InGame;
+    game->date.frameInWeek = 1;
+    std::vector<town::Customer> crowd;
+    while (crowd.size() < 2000) {
+        for (const town::Customer& c : crowdOnScreen(*game)) crowd.push_back(c);
+    }
+    crowd.resize(2000);
+    std::shuffle(crowd.begin(), crowd.end(), std::mt19937(3));
+    std::int64_t frames = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        if (frames % 100 == 0) {
+            state.PauseTiming();
+            game->crowd.customers = crowd;
             state.ResumeTiming();
         }
-        app::runFrame(*game);
+        const double t0 = threadCpuSeconds();
+        town::updateCustomers(*game);
+        seconds += threadCpuSeconds() - t0;
         ++frames;
     }
+    reportAgainstGoal(state, "update_ms", seconds * 1000 / static_cast<double>(frames), 1000.0 / 60);
     state.SetLabel(std::to_string(game->crowd.customers.size()) + " customers at the end");
-    game.reset();
-    platform::shutdown();
-    platform::sdl::setDataRoot(".");
 }
-BENCHMARK(BM_TownInGameFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Update2000Customers)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -478,6 +478,45 @@ TEST(CustomerOrder, EachCustomerMovesOncePerFrameThroughReSorts) {
     }
 }
 
+// A customer entering a cell takes the place a stable sort of the whole list would give it:
+// behind customers of its cell that stood before it in the list, ahead of those that stood
+// after it. A list not in order (a loaded save) is sorted as a whole at the first change.
+TEST(CustomerOrder, ACustomerEnteringACellTakesItsStablePlace) {
+    struct Person {
+        Cell cell;
+        std::deque<Cell> route;  // empty: stands browsing
+    };
+    struct Case {
+        const char* name;
+        std::vector<Person> list;  // identity = position here
+        std::vector<int> after;    // identities once the walker has entered its next cell
+    };
+    const std::vector<Case> cases = {
+        {"from the row above, ahead of those already there",
+         {{{5, 4}, {{5, 5}, {5, 6}}}, {{5, 5}, {}}, {{5, 5}, {}}, {{5, 5}, {}}}, {0, 1, 2, 3}},
+        {"from the row below, behind those already there",
+         {{{5, 5}, {}}, {{5, 5}, {}}, {{5, 5}, {}}, {{5, 6}, {{5, 5}, {5, 4}}}}, {0, 1, 2, 3}},
+        {"past customers ahead of it to its place",
+         {{{9, 4}, {}}, {{5, 4}, {{5, 5}, {5, 6}}}, {{7, 5}, {}}, {{3, 5}, {}}}, {0, 2, 1, 3}},
+        {"back past customers behind it to its place",
+         {{{9, 4}, {}}, {{2, 4}, {}}, {{6, 5}, {}}, {{5, 5}, {{5, 4}, {5, 3}}}}, {0, 3, 1, 2}},
+        {"a list out of order is sorted whole, keeping ties",
+         {{{5, 5}, {}}, {{5, 3}, {}}, {{5, 5}, {}}, {{5, 4}, {{5, 5}, {5, 6}}}}, {1, 0, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        auto game = test::townGame();
+        for (std::size_t i = 0; i < c.list.size(); ++i) {
+            Customer cu = walker(c.list[i].cell, c.list[i].route, town::Browsing);
+            cu.checkPointIndex = static_cast<int>(i);  // identity
+            game->crowd.customers.push_back(cu);
+        }
+        for (int frame = 0; frame < 24; ++frame) quietFrame(*game);
+        std::vector<int> order;
+        for (const Customer& cu : game->crowd.customers) order.push_back(cu.checkPointIndex);
+        EXPECT_EQ(order, c.after) << c.name;
+    }
+}
+
 TEST(CustomerDrawing, FiguresByFacingWithMirroringAndTheViewTest) {
     struct Case {
         std::int32_t facing;

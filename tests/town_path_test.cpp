@@ -3,7 +3,11 @@
 #include "town_path_reference.h"
 #include "town_support.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -103,6 +107,19 @@ TEST(PathSearch, EstimateIsTheTruncatedStraightLine) {
     for (const auto& [a, b, expected] : cases) EXPECT_EQ(town::pathEstimate(a, b), expected);
 }
 
+// One search by both, compared: the same answer and the same route cell for cell.
+::testing::AssertionResult searchesAgree(test::ReferencePathSearch& reference, town::PathSearch& fast,
+                                         const std::vector<std::int32_t>& cells, Cell from, Cell to, bool& found) {
+    Route expected;
+    found = reference.find(cells, from, to, expected);
+    const bool fastFound = town::findPath(fast, cells, from, to);
+    std::deque<Cell> taken;
+    town::takeRoute(fast, taken);
+    if (fastFound == found && Route(taken.begin(), taken.end()) == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "from " << from.x << "," << from.y << " to " << to.x << "," << to.y
+                                         << (fastFound != found ? ": one found a route, the other not" : ": routes differ");
+}
+
 // Random maps: a region of the grid (everything else blocked) with random walls; endpoints
 // anywhere in the region, blocked goals and walled-off parts included.
 TEST(PathSearch, AgreesWithThePlainListSearchOnRandomMaps) {
@@ -121,16 +138,10 @@ TEST(PathSearch, AgreesWithThePlainListSearchOnRandomMaps) {
         std::uniform_int_distribution<int> inX(ox, ox + size - 1), inY(oy, oy + size - 1);
         for (int i = 0; i < endpoints; ++i) {
             const Cell from{inX(rng), inY(rng)}, to{inX(rng), inY(rng)};
-            Route expected;
-            const bool refFound = reference.find(cells, from, to, expected);
-            const bool fastFound = town::findPath(fast, cells, from, to);
-            std::deque<Cell> taken;
-            town::takeRoute(fast, taken);
+            bool refFound = false;
+            ASSERT_TRUE(searchesAgree(reference, fast, cells, from, to, refFound));
             ++searches;
             found += refFound;
-            ASSERT_EQ(fastFound, refFound) << "from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
-            ASSERT_EQ(Route(taken.begin(), taken.end()), expected)
-                << "from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
         }
     };
     std::uniform_int_distribution<int> smallSize(2, 32);
@@ -143,3 +154,76 @@ TEST(PathSearch, AgreesWithThePlainListSearchOnRandomMaps) {
 }
 
 }  // namespace
+
+// The level maps of the game's own data: a table of the routes customers take (from the
+// spawn points, between the entrance, the browsing points and the register, out to the
+// edges) plus random pairs, searched with one reused search state, must match the plain
+// search cell for cell on every level.
+namespace {
+
+std::vector<std::vector<int>> readCsvNumbers(const std::string& path, std::size_t maxRows) {
+    std::ifstream in(std::string(VELTRASK_SOURCE_DIR) + "/" + path);
+    std::vector<std::vector<int>> rows;
+    std::string line;
+    while (rows.size() < maxRows && std::getline(in, line)) {
+        std::vector<int> row;
+        std::stringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, ',')) row.push_back(std::atoi(field.c_str()));
+        if (!row.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(PathSearch, AgreesWithThePlainSearchOnEveryLevelMapForCustomerRoutes) {
+    const auto spawns = readCsvNumbers("Data/Npc/spawn.csv", 100);
+    const auto entrances = readCsvNumbers("Data/Npc/entrance.csv", 100);
+    const auto registers = readCsvNumbers("Data/Npc/register.csv", 100);
+    ASSERT_FALSE(spawns.empty());
+    test::ReferencePathSearch reference;
+    town::PathSearch fast;  // reused: every search after the first starts on stale records
+    std::mt19937 rng(16);
+    int found = 0, searches = 0;
+    for (int level = 0; level < town::LevelCount; ++level) {
+        const auto map = readCsvNumbers("Data/Map/map" + std::to_string(level) + ".csv", 100);
+        ASSERT_EQ(map.size(), 100u) << "level " << level;
+        std::vector<std::int32_t> cells(town::LayerCells, 1);
+        for (std::size_t y = 0; y < 100; ++y) {
+            for (std::size_t x = 0; x < 100 && x < map[y].size(); ++x) cells[y * 100 + x] = map[y][x];
+        }
+        const auto checks = readCsvNumbers("Data/List/check" + std::to_string(level) + ".csv", 100);
+        const auto lvl = static_cast<std::size_t>(level);
+        const Cell entrance{entrances.at(lvl).at(0), entrances.at(lvl).at(1)};
+        const Cell reg{registers.at(lvl).at(0), registers.at(lvl).at(1)};
+        std::vector<Cell> from, to{entrance, {entrance.x, entrance.y + 1}, reg, {entrance.x, 0}, {entrance.x, 99}};
+        for (const auto& s : spawns) from.push_back({s.at(0), s.at(1)});
+        from.insert(from.end(), {entrance, {entrance.x, entrance.y + 1}, reg});
+        for (const auto& c : checks) {
+            if (c.size() < 2) continue;
+            from.push_back({c[0], c[1]});
+            to.push_back({c[0], c[1]});
+        }
+        std::vector<std::pair<Cell, Cell>> pairs;
+        for (const Cell a : from) {
+            for (const Cell b : to) pairs.emplace_back(a, b);
+        }
+        std::vector<Cell> walkable;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                if (cells[static_cast<std::size_t>(y * 100 + x)] == 0) walkable.push_back({x, y});
+            }
+        }
+        std::uniform_int_distribution<std::size_t> pick(0, walkable.size() - 1);
+        for (int i = 0; i < 20; ++i) pairs.emplace_back(walkable[pick(rng)], walkable[pick(rng)]);
+
+        for (const auto& [a, b] : pairs) {
+            bool refFound = false;
+            ASSERT_TRUE(searchesAgree(reference, fast, cells, a, b, refFound)) << "level " << level;
+            ++searches;
+            found += refFound;
+        }
+    }
+    EXPECT_GT(found, searches / 2);
+}

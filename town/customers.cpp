@@ -93,7 +93,9 @@ struct Visit {
     Game& game;
     std::vector<Customer>& list;
     std::vector<std::uint8_t> visited;
-    bool reordered = false;
+    bool sorted = false;        // the list is in drawing order
+    bool reordered = false;     // the last update re-sorted the list
+    std::size_t unchangedBelow = 0;  // after a re-sort: positions below this kept their customers
 };
 
 bool drawsBefore(const Customer& a, const Customer& b) {
@@ -101,26 +103,93 @@ bool drawsBefore(const Customer& a, const Customer& b) {
     return a.cellX > b.cellX;
 }
 
-// Re-sorts the list with its marks; returns the new position of the customer at `follow`.
-std::size_t resort(Visit& v, std::size_t follow) {
-    std::vector<std::size_t> order(v.list.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return drawsBefore(v.list[a], v.list[b]); });
-    std::vector<Customer> customers;
-    std::vector<std::uint8_t> visited;
-    customers.reserve(order.size());
-    visited.reserve(order.size());
+// Exchanges two customers field by field. Their routes exchange storage, so nothing is
+// allocated or copied however long the routes are (moving a whole Customer would allocate).
+void swapCustomers(Customer& a, Customer& b) noexcept {
+    static_assert(sizeof(Customer) == 152, "a field was added to Customer: swap it here too");
+    using std::swap;
+    swap(a.kind, b.kind);
+    swap(a.state, b.state);
+    swap(a.cellX, b.cellX);
+    swap(a.cellY, b.cellY);
+    swap(a.offsetX, b.offsetX);
+    swap(a.offsetY, b.offsetY);
+    swap(a.facing, b.facing);
+    swap(a.entrySide, b.entrySide);
+    swap(a.exitSide, b.exitSide);
+    swap(a.lane, b.lane);
+    swap(a.checkPointIndex, b.checkPointIndex);
+    swap(a.leaving, b.leaving);
+    swap(a.walking, b.walking);
+    swap(a.animFrame, b.animFrame);
+    swap(a.animTimer, b.animTimer);
+    swap(a.stepTimer, b.stepTimer);
+    swap(a.waitTimer, b.waitTimer);
+    a.route.swap(b.route);
+    swap(a.commentIndex, b.commentIndex);
+    swap(a.commentTimer, b.commentTimer);
+}
+
+// Puts the list in the order `order` gives (new position i holds the customer that was at
+// order[i]) by exchanges. Returns the new position of the customer that was at `follow`.
+std::size_t applyOrder(Visit& v, const std::vector<std::size_t>& order, std::size_t follow) {
+    const std::size_t n = order.size();
+    std::vector<std::size_t> positionOf(n), originalAt(n);
+    std::iota(positionOf.begin(), positionOf.end(), std::size_t{0});
+    std::iota(originalAt.begin(), originalAt.end(), std::size_t{0});
+    std::vector<std::uint8_t> visited(n);
     std::size_t followed = follow;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (order[i] == follow) followed = i;
-        customers.push_back(std::move(v.list[order[i]]));
-        visited.push_back(v.visited[order[i]]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t wanted = order[i];
+        if (wanted == follow) followed = i;
+        visited[i] = v.visited[wanted];
+        const std::size_t p = positionOf[wanted];
+        if (p == i) continue;
+        swapCustomers(v.list[i], v.list[p]);
+        positionOf[originalAt[i]] = p;
+        originalAt[p] = originalAt[i];
+        positionOf[wanted] = i;
+        originalAt[i] = wanted;
     }
-    v.list = std::move(customers);
     v.visited = std::move(visited);
-    v.reordered = true;
     return followed;
+}
+
+// Moves the customer at `from` to `to`, the customers between shifting by one place.
+void moveCustomer(Visit& v, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k > to; --k) swapCustomers(v.list[k], v.list[k - 1]);
+    for (std::size_t k = from; k < to; ++k) swapCustomers(v.list[k], v.list[k + 1]);
+    const auto at = [&](std::size_t i) { return v.visited.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (to < from) std::rotate(at(to), at(from), at(from + 1));
+    if (to > from) std::rotate(at(from), at(from + 1), at(to + 1));
+}
+
+// Re-sorts the list with its marks into drawing order, stably; returns the new position of the
+// customer at `follow`, the one whose cell has just changed. While the rest of the list is in
+// order that customer is inserted where a stable sort would put it: after the customers of its
+// key that stood before it, before those that stood after it.
+std::size_t resort(Visit& v, std::size_t follow) {
+    v.reordered = true;
+    if (!v.sorted) {
+        std::vector<std::size_t> order(v.list.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return drawsBefore(v.list[a], v.list[b]); });
+        v.sorted = true;
+        v.unchangedBelow = 0;
+        return applyOrder(v, order, follow);
+    }
+    const auto first = v.list.begin();
+    const auto here = first + static_cast<std::ptrdiff_t>(follow);
+    std::size_t to = follow;
+    if (follow > 0 && drawsBefore(*here, *(here - 1))) {
+        to = static_cast<std::size_t>(std::upper_bound(first, here, *here, drawsBefore) - first);
+    } else if (follow + 1 < v.list.size() && drawsBefore(*(here + 1), *here)) {
+        to = static_cast<std::size_t>(std::lower_bound(here + 1, v.list.end(), *here, drawsBefore) - first) - 1;
+    }
+    moveCustomer(v, follow, to);
+    v.unchangedBelow = std::min(follow, to);
+    return to;
 }
 
 void remove(Visit& v, std::size_t at) {
@@ -397,6 +466,7 @@ void updateCustomers(Game& game) {
     // Visit in list order. After a re-sort the visit goes on in the new order with the customers
     // not yet updated in this frame.
     Visit v{game, game.crowd.customers, std::vector<std::uint8_t>(game.crowd.customers.size(), 0)};
+    v.sorted = std::is_sorted(v.list.begin(), v.list.end(), drawsBefore);
     std::size_t i = 0;
     while (true) {
         while (i < v.list.size() && v.visited[i]) ++i;
@@ -404,7 +474,8 @@ void updateCustomers(Game& game) {
         v.visited[i] = 1;
         v.reordered = false;
         updateOne(v, i);
-        if (v.reordered) i = 0;
+        // Every customer below the first changed position has been updated already.
+        if (v.reordered) i = v.unchangedBelow;
     }
 }
 

@@ -2,7 +2,8 @@
 // straight-line estimate. Among open nodes of equal total the one nearest the head of the open
 // list wins; new nodes enter at the head and a replaced node keeps its place. The open list is
 // a heap keyed by (total, position order), which selects exactly the node a scan of the list
-// would select, in O(log n) instead of O(n).
+// would select, in O(log n) instead of O(n). Cell records carry the number of the search that
+// wrote them, so a search starts without clearing the map and allocates nothing once warm.
 #include "app/game.h"
 
 #include <algorithm>
@@ -44,28 +45,34 @@ bool heapAfter(const PathHeapEntry& a, const PathHeapEntry& b) {
     return a.order > b.order;
 }
 
+// A cell's record belongs to this search only when it carries the search's generation; any
+// other record reads as a cell in no list, so a new search clears nothing.
+bool touched(const PathSearch& s, std::size_t cell) { return s.cells[cell].generation == s.generation; }
+
 void pushOpen(PathSearch& s, std::int32_t cell) {
-    s.heap.push_back(PathHeapEntry{s.total[static_cast<std::size_t>(cell)],
-                                   s.order[static_cast<std::size_t>(cell)], cell});
+    const PathCell& r = s.cells[static_cast<std::size_t>(cell)];
+    s.heap.push_back(PathHeapEntry{r.total, r.order, cell});
     std::push_heap(s.heap.begin(), s.heap.end(), heapAfter);
 }
 
 // A heap entry stands for the open node of its cell only while that node still has the entry's
 // order and total; entries of replaced or closed nodes are dropped when they surface.
 bool entryIsCurrent(const PathSearch& s, const PathHeapEntry& e) {
-    const auto i = static_cast<std::size_t>(e.cell);
-    return s.where[i] == Open && s.order[i] == e.order && s.total[i] == e.total;
+    const PathCell& r = s.cells[static_cast<std::size_t>(e.cell)];
+    return r.where == Open && r.order == e.order && r.total == e.total;
 }
 
 void prepare(PathSearch& s) {
-    if (s.where.size() != static_cast<std::size_t>(LayerCells)) {
-        s.cost.assign(LayerCells, 0);
-        s.total.assign(LayerCells, 0);
-        s.parent.assign(LayerCells, -1);
-        s.where.assign(LayerCells, Nowhere);
-        s.order.assign(LayerCells, 0);
-    } else {
-        std::fill(s.where.begin(), s.where.end(), Nowhere);
+    if (s.cells.size() != static_cast<std::size_t>(LayerCells)) {
+        s.cells.assign(LayerCells, PathCell{});
+        s.heap.reserve(4 * LayerCells);
+        s.found.reserve(LayerCells);
+        s.generation = 0;
+    }
+    s.generation += 1;
+    if (s.generation == 0) {  // wrapped after 2^32 searches: old stamps could match again
+        std::fill(s.cells.begin(), s.cells.end(), PathCell{});
+        s.generation = 1;
     }
     s.heap.clear();
     s.nextOrder = 0;
@@ -91,12 +98,8 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start,
     const std::int32_t goalCell = goal.y * MapSize + goal.x;
 
     const std::int32_t startCell = start.y * MapSize + start.x;
-    const auto si = static_cast<std::size_t>(startCell);
-    s.cost[si] = 0;
-    s.total[si] = pathEstimate(start, goal);
-    s.parent[si] = -1;
-    s.where[si] = Open;
-    s.order[si] = s.nextOrder--;
+    s.cells[static_cast<std::size_t>(startCell)] =
+        PathCell{0, pathEstimate(start, goal), -1, s.generation, Open, s.nextOrder--};
     pushOpen(s, startCell);
 
     while (true) {
@@ -109,14 +112,14 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start,
         const std::int32_t selected = s.heap.front().cell;
         std::pop_heap(s.heap.begin(), s.heap.end(), heapAfter);
         s.heap.pop_back();
-        const auto sel = static_cast<std::size_t>(selected);
-        s.where[sel] = Closed;
+        PathCell& selectedCell = s.cells[static_cast<std::size_t>(selected)];
+        selectedCell.where = Closed;
 
         if (selected == goalCell) {
             // The route: walk the parents back from the goal, leaving out the start.
-            for (std::int32_t c = selected; s.parent[static_cast<std::size_t>(c)] >= 0 &&
+            for (std::int32_t c = selected; s.cells[static_cast<std::size_t>(c)].parent >= 0 &&
                                             s.found.size() < static_cast<std::size_t>(LayerCells);
-                 c = s.parent[static_cast<std::size_t>(c)]) {
+                 c = s.cells[static_cast<std::size_t>(c)].parent) {
                 s.found.push_back(Cell{c % MapSize, c / MapSize});
             }
             std::reverse(s.found.begin(), s.found.end());
@@ -125,21 +128,24 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start,
         }
 
         const std::int32_t x = selected % MapSize, y = selected / MapSize;
-        const std::int32_t newCost = s.cost[sel] + StepCost;
+        const std::int32_t newCost = selectedCell.cost + StepCost;
         // Neighbours in the order up, down, left, right.
         const Cell neighbours[4] = {{x, y - 1}, {x, y + 1}, {x - 1, y}, {x + 1, y}};
         for (const Cell n : neighbours) {
             if (!insideMap(n) || !walkable(n.x, n.y)) continue;
             const std::int32_t cell = n.y * MapSize + n.x;
             const auto ni = static_cast<std::size_t>(cell);
-            if (s.where[ni] != Nowhere && s.cost[ni] <= newCost) continue;
-            const bool wasOpen = s.where[ni] == Open;
-            s.cost[ni] = newCost;
-            s.total[ni] = newCost + pathEstimate(n, goal);
-            s.parent[ni] = selected;
+            PathCell& r = s.cells[ni];
+            const bool known = touched(s, ni);
+            if (known && r.cost <= newCost) continue;
+            const bool wasOpen = known && r.where == Open;
+            r.generation = s.generation;
+            r.cost = newCost;
+            r.total = newCost + pathEstimate(n, goal);
+            r.parent = selected;
             // A node replacing an open one keeps its place; any other enters at the head.
-            if (!wasOpen) s.order[ni] = s.nextOrder--;
-            s.where[ni] = Open;
+            if (!wasOpen) r.order = s.nextOrder--;
+            r.where = Open;
             pushOpen(s, cell);
         }
     }

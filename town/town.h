@@ -98,7 +98,7 @@ struct Comment {
     std::string text;
 };
 
-// Working storage of the path search, reused between searches. The open list is held as a
+// Working storage of the path search, reused between searches without clearing or allocating. The open list is held as a
 // binary heap keyed by (total, order): `order` reproduces a linked list's position, a node
 // entering at the head getting a smaller order than every node already in it and a node
 // replaced in place keeping its order, so the smallest key is the node a scan of that list
@@ -109,12 +109,19 @@ struct PathHeapEntry {
     std::int32_t cell = 0;  // y x 100 + x
 };
 
+// One cell's record; it belongs to the current search only when `generation` matches.
+struct PathCell {
+    std::int32_t cost = 0;        // from the start, 32 per step
+    std::int32_t total = 0;       // cost + estimate
+    std::int32_t parent = -1;     // cell index reached from, -1 for the start
+    std::uint32_t generation = 0;
+    std::uint8_t where = 0;       // 0 in no list, 1 open, 2 closed
+    std::int64_t order = 0;       // position order while open
+};
+
 struct PathSearch {
-    std::vector<std::int32_t> cost;    // per cell: cost from the start, 32 per step
-    std::vector<std::int32_t> total;   // per cell: cost + estimate
-    std::vector<std::int32_t> parent;  // per cell: cell index reached from, -1 for the start
-    std::vector<std::uint8_t> where;   // per cell: 0 in no list, 1 open, 2 closed
-    std::vector<std::int64_t> order;   // per cell: position order while open
+    std::vector<PathCell> cells;       // 10,000 records, kept between searches
+    std::uint32_t generation = 0;      // of the current search; records of others are stale
     std::vector<PathHeapEntry> heap;   // open nodes; entries whose cell moved on are skipped
     std::int64_t nextOrder = 0;
     std::vector<Cell> found;           // the last route found, first step first

@@ -1,10 +1,13 @@
 // Images and boxes on the SDL renderer. A loaded PNG becomes a sheet of up to two textures:
 // its own pixels, and a copy with the transparent colour keyed out (made only when the image
 // holds that colour). Every handle shows a rectangle of a sheet, so a cut image is a rectangle
-// of its parent's sheet and copies no pixels.
+// of its parent's sheet and copies no pixels. What a handle can show is known at load: a handle
+// whose pixels are all invisible draws nothing and is skipped, and a sheet of one opaque colour
+// is drawn as a filled box (the same pixels at a fraction of the cost).
 #include "platform/sdl/backend.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform::sdl {
 namespace {
@@ -14,11 +17,18 @@ struct Sheet {
     SDL_Texture* keyed = nullptr;  // == plain when no pixel has the key colour
     bool hasAlpha = false;         // some pixel of the PNG itself is not opaque
     bool hasKey = false;
+    bool uniform = false;          // every pixel is the same opaque colour, `colour`
+    Colour colour;
+    int width = 0;
+    std::vector<bool> shownPlain;  // per pixel: alpha above 0
+    std::vector<bool> shownKeyed;  // per pixel: alpha above 0 and not the key colour
 };
 
 struct Image {
     int sheet = 0;
     SDL_Rect rect{};
+    bool emptyPlain = false;  // no pixel of the rectangle shows when drawn as it is
+    bool emptyKeyed = false;  // no pixel shows when the key colour is transparent
 };
 
 std::vector<Sheet> gSheets;
@@ -29,11 +39,18 @@ const Image* findImage(int handle) {
     return &gImages[static_cast<std::size_t>(handle)];
 }
 
+// Textures are kept in the renderer's own pixel order (ARGB8888), so that drawing copies and
+// blends without converting every pixel.
 SDL_Texture* makeTexture(int w, int h, const std::vector<std::uint8_t>& rgba) {
     SDL_Texture* texture =
-        SDL_CreateTexture(backend().renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_CreateTexture(backend().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return nullptr;
-    if (SDL_UpdateTexture(texture, nullptr, rgba.data(), w * 4) != 0) {
+    std::vector<std::uint32_t> argb(rgba.size() / 4);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        const std::uint8_t* p = &rgba[i * 4];
+        argb[i] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+    }
+    if (SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4) != 0) {
         SDL_DestroyTexture(texture);
         return nullptr;
     }
@@ -41,6 +58,21 @@ SDL_Texture* makeTexture(int w, int h, const std::vector<std::uint8_t>& rgba) {
 }
 
 int clampAlpha(int alpha) { return std::clamp(alpha, 0, 255); }
+
+bool anyShown(const std::vector<bool>& shown, int width, const SDL_Rect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const auto row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            if (shown[row + static_cast<std::size_t>(x)]) return true;
+        }
+    }
+    return false;
+}
+
+Image imageOf(int sheetIndex, const SDL_Rect& rect) {
+    const Sheet& s = gSheets[static_cast<std::size_t>(sheetIndex)];
+    return Image{sheetIndex, rect, !anyShown(s.shownPlain, s.width, rect), !anyShown(s.shownKeyed, s.width, rect)};
+}
 
 }  // namespace
 
@@ -70,14 +102,24 @@ int loadImage(std::string_view path) {
     sdl::Sheet sheet;
     const auto key = sdl::backend().config.transparentColour;
     std::vector<std::uint8_t> keyed;
+    sheet.width = w;
+    sheet.shownPlain.assign(rgba.size() / 4, false);
+    sheet.shownKeyed.assign(rgba.size() / 4, false);
+    sheet.uniform = !rgba.empty();
     for (std::size_t i = 0; i < rgba.size(); i += 4) {
         if (rgba[i + 3] != 255) sheet.hasAlpha = true;
-        if (rgba[i] == key[0] && rgba[i + 1] == key[1] && rgba[i + 2] == key[2]) {
+        const bool isKey = rgba[i] == key[0] && rgba[i + 1] == key[1] && rgba[i + 2] == key[2];
+        if (isKey) {
             if (!sheet.hasKey) keyed = rgba;
             sheet.hasKey = true;
             keyed[i + 3] = 0;
         }
+        sheet.shownPlain[i / 4] = rgba[i + 3] != 0;
+        sheet.shownKeyed[i / 4] = rgba[i + 3] != 0 && !isKey;
+        if (sheet.uniform && std::memcmp(&rgba[i], rgba.data(), 4) != 0) sheet.uniform = false;
     }
+    sheet.uniform = sheet.uniform && !sheet.hasAlpha && !sheet.hasKey;
+    if (sheet.uniform) sheet.colour = Colour{rgba[0], rgba[1], rgba[2]};
     sheet.plain = sdl::makeTexture(w, h, rgba);
     if (!sheet.plain) return -1;
     sheet.keyed = sheet.hasKey ? sdl::makeTexture(w, h, keyed) : sheet.plain;
@@ -85,8 +127,8 @@ int loadImage(std::string_view path) {
         SDL_DestroyTexture(sheet.plain);
         return -1;
     }
-    gSheets.push_back(sheet);
-    gImages.push_back(sdl::Image{static_cast<int>(gSheets.size()) - 1, SDL_Rect{0, 0, w, h}});
+    gSheets.push_back(std::move(sheet));
+    gImages.push_back(sdl::imageOf(static_cast<int>(gSheets.size()) - 1, SDL_Rect{0, 0, w, h}));
     return static_cast<int>(gImages.size()) - 1;
 }
 
@@ -112,8 +154,7 @@ int cutImage(int image, int x, int y, int w, int h) {
     const sdl::Image* parent = sdl::findImage(image);
     if (!parent || w <= 0 || h <= 0 || x < 0 || y < 0) return -1;
     if (x > parent->rect.w - w || y > parent->rect.h - h) return -1;
-    const sdl::Image cut{parent->sheet, SDL_Rect{parent->rect.x + x, parent->rect.y + y, w, h}};
-    gImages.push_back(cut);
+    gImages.push_back(sdl::imageOf(parent->sheet, SDL_Rect{parent->rect.x + x, parent->rect.y + y, w, h}));
     return static_cast<int>(gImages.size()) - 1;
 }
 
@@ -130,16 +171,23 @@ void drawImage(int x, int y, int image, DrawOptions options) {
     SDL_Renderer* renderer = sdl::backend().renderer;
     if (!found || !renderer) return;
     const int alpha = sdl::clampAlpha(options.alpha);
-    if (alpha == 0) return;
+    if (alpha == 0 || (options.transparent ? found->emptyKeyed : found->emptyPlain)) return;
     const sdl::Sheet& sheet = gSheets[static_cast<std::size_t>(found->sheet)];
+    // Far off the screen stays far off, without overflowing the renderer's sums.
+    constexpr int Far = 1 << 20;
+    x = std::clamp(x, -Far, Far);
+    y = std::clamp(y, -Far, Far);
+    if (sheet.uniform) {
+        // Mirroring a single colour changes nothing.
+        drawBox(x, y, x + found->rect.w, y + found->rect.h, sheet.colour, true, alpha);
+        return;
+    }
     SDL_Texture* texture = options.transparent ? sheet.keyed : sheet.plain;
     // Opaque copies skip blending: most of a frame is drawn that way.
     const bool blend = alpha < 255 || sheet.hasAlpha || (options.transparent && sheet.hasKey);
     SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha));
-    // Far off the screen stays far off, without overflowing the renderer's sums.
-    constexpr int Far = 1 << 20;
-    const SDL_Rect target{std::clamp(x, -Far, Far), std::clamp(y, -Far, Far), found->rect.w, found->rect.h};
+    const SDL_Rect target{x, y, found->rect.w, found->rect.h};
     if (options.mirrored)
         SDL_RenderCopyEx(renderer, texture, &found->rect, &target, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
     else

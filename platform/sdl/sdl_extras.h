@@ -78,6 +78,10 @@ std::vector<std::string> utf8Environment(char** env);
 // cannot be started or gave no answer.
 bool showZenityWarning(const std::string& message, const std::string& title);
 
+// Fullscreen on or off, as F11 and Alt+Enter do; whether fullscreen is on.
+void toggleFullscreen();
+bool isFullscreen();
+
 // How many plays of a sound handle are sounding now (0 for an invalid handle).
 int activePlays(int sound);
 

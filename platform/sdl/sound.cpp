@@ -3,7 +3,8 @@
 //   own; a play takes a silent channel, or cuts the oldest play short when all of them sound.
 // - Every other format (the MP3 music) stays compressed in memory and is decoded while it
 //   plays, as a mixer music stream. The mixer has one music stream, so a play of one such
-//   handle stops another that is playing; the game plays one track at a time.
+//   handle stops another that is playing; the game plays one track at a time. A stream is
+//   opened at its first play, so start-up only reads the files and checks their headers.
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl_extras.h"
 
@@ -22,7 +23,8 @@ struct Sound {
     std::vector<std::uint64_t> playStarted;  // per channel: sequence number of its last play
     // Streamed sounds.
     std::unique_ptr<std::string> bytes;  // compressed data, read by the stream while it plays
-    Mix_Music* music = nullptr;
+    Mix_Music* music = nullptr;          // opened at the first play
+    bool streamFailed = false;
     int volume = 255;
 };
 
@@ -41,6 +43,25 @@ int mixerVolume(int volume) { return (std::clamp(volume, 0, 255) * MIX_MAX_VOLUM
 
 bool isWave(const std::string& bytes) {
     return bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0;
+}
+
+// Whether the bytes begin like a compressed stream the mixer can open: an ID3 tag or an MPEG
+// audio frame, an Ogg page, a FLAC stream.
+bool looksLikeStream(const std::string& bytes) {
+    if (bytes.size() < 4) return false;
+    const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
+    return bytes.compare(0, 3, "ID3") == 0 || (b0 == 0xFF && (b1 & 0xE0) == 0xE0) || bytes.compare(0, 4, "OggS") == 0 ||
+           bytes.compare(0, 4, "fLaC") == 0;
+}
+
+// Opens a streamed sound's mixer stream at its first play. False when it cannot be opened;
+// the handle then stays silent.
+bool openStream(Sound& s) {
+    if (s.music) return true;
+    if (!s.bytes || s.streamFailed) return false;
+    s.music = Mix_LoadMUS_RW(SDL_RWFromConstMem(s.bytes->data(), static_cast<int>(s.bytes->size())), 1);
+    s.streamFailed = s.music == nullptr;
+    return s.music != nullptr;
 }
 
 bool openMixer() {
@@ -90,7 +111,7 @@ void stopAudio() {
 int activePlays(int sound) {
     const Sound* s = findSound(sound);
     if (!s) return 0;
-    if (s->music) return gStreamOwner == sound && Mix_PlayingMusic() ? 1 : 0;
+    if (s->bytes) return gStreamOwner == sound && Mix_PlayingMusic() ? 1 : 0;
     int playing = 0;
     for (std::size_t i = 0; i < s->playStarted.size(); ++i)
         if (Mix_Playing(s->firstChannel + static_cast<int>(i))) ++playing;
@@ -121,9 +142,8 @@ int loadSound(std::string_view path, int simultaneousPlays) {
         sound.playStarted.assign(static_cast<std::size_t>(plays), 0);
         sdl::gChannels += plays;
     } else {
+        if (!sdl::looksLikeStream(*bytes)) return -1;
         sound.bytes = std::make_unique<std::string>(std::move(*bytes));
-        sound.music = Mix_LoadMUS_RW(SDL_RWFromConstMem(sound.bytes->data(), static_cast<int>(sound.bytes->size())), 1);
-        if (!sound.music) return -1;
     }
     gSounds.push_back(std::move(sound));
     return static_cast<int>(gSounds.size()) - 1;
@@ -132,7 +152,8 @@ int loadSound(std::string_view path, int simultaneousPlays) {
 void playSound(int sound) {
     sdl::Sound* s = sdl::findSound(sound);
     if (!s) return;
-    if (s->music) {
+    if (s->bytes) {
+        if (!sdl::openStream(*s)) return;
         Mix_VolumeMusic(sdl::mixerVolume(s->volume));
         if (Mix_PlayMusic(s->music, 0) == 0) sdl::gStreamOwner = sound;
         return;
@@ -157,7 +178,7 @@ bool isSoundPlaying(int sound) { return sdl::activePlays(sound) > 0; }
 void stopSound(int sound) {
     sdl::Sound* s = sdl::findSound(sound);
     if (!s) return;
-    if (s->music) {
+    if (s->bytes) {
         if (sdl::gStreamOwner == sound) Mix_HaltMusic();
         return;
     }
@@ -168,7 +189,7 @@ void setSoundVolume(int sound, int volume) {
     sdl::Sound* s = sdl::findSound(sound);
     if (!s) return;
     s->volume = std::clamp(volume, 0, 255);
-    if (s->music) {
+    if (s->bytes) {
         if (sdl::gStreamOwner == sound) Mix_VolumeMusic(sdl::mixerVolume(s->volume));
         return;
     }

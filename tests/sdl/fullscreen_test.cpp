@@ -1,0 +1,153 @@
+// Fullscreen in a real window on an X server without a window manager (a private Xvfb): the
+// picture fills the screen scaled by a whole number and centred, and turning fullscreen off
+// gives back the windowed picture pixel for pixel. The screen is read from the X server, so
+// what is checked is what a player sees. Skipped when Xvfb is not installed.
+#include "platform/sdl/sdl_extras.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int ScreenW = 1400, ScreenH = 1000;  // whole-number scale 2: 1280 x 960, centred
+constexpr const char* DisplayName = ":87";
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// A picture with distinct pixels everywhere: any shift, crop or wrong scale shows.
+Rgb patternAt(int x, int y) { return Rgb{(x * 7) & 255, (y * 5) & 255, ((x / 16 + y / 16) * 40) & 255}; }
+
+void drawPattern() {
+    platform::clearScreen();
+    for (int y = 0; y < 480; y += 8) {
+        for (int x = 0; x < 640; x += 8) {
+            const Rgb c = patternAt(x, y);
+            platform::drawBox(x, y, x + 8, y + 8,
+                              platform::Colour{std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)}, true);
+        }
+    }
+}
+
+class FullscreenWithoutWindowManager : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+        const std::string socket = std::string("/tmp/.X11-unix/X") + (DisplayName + 1);
+        std::system(("Xvfb " + std::string(DisplayName) + " -screen 0 " + std::to_string(ScreenW) + "x" +
+                     std::to_string(ScreenH) + "x24 -br -nolisten tcp >/dev/null 2>&1 & echo $! > /tmp/veltrask-xvfb.pid")
+                        .c_str());
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i) ::usleep(50'000);
+        ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
+        savedHeadless = std::getenv("VELTRASK_HEADLESS") ? std::getenv("VELTRASK_HEADLESS") : "";
+        unsetenv("VELTRASK_HEADLESS");
+        setenv("DISPLAY", DisplayName, 1);
+        xDisplay = XOpenDisplay(DisplayName);
+        ASSERT_NE(xDisplay, nullptr);
+        platform::Config config;
+        config.windowTitle = "Veltrask";
+        ASSERT_TRUE(platform::init(config));
+        ASSERT_FALSE(platform::sdl::isHeadless()) << "no window could be opened";
+    }
+
+    void TearDown() override {
+        platform::shutdown();
+        if (xDisplay) XCloseDisplay(xDisplay);
+        std::system("kill $(cat /tmp/veltrask-xvfb.pid) 2>/dev/null; rm -f /tmp/veltrask-xvfb.pid");
+        if (!savedHeadless.empty()) setenv("VELTRASK_HEADLESS", savedHeadless.c_str(), 1);
+    }
+
+    // A few frames of the pattern, so that the window's changes have reached the X server.
+    void showFrames() {
+        for (int i = 0; i < 10; ++i) {
+            platform::processMessages();
+            drawPattern();
+            platform::present();
+        }
+        XSync(xDisplay, False);
+    }
+
+    // The whole X screen as the player sees it.
+    std::vector<Rgb> grabScreen() {
+        XImage* image = XGetImage(xDisplay, DefaultRootWindow(xDisplay), 0, 0, ScreenW, ScreenH, AllPlanes, ZPixmap);
+        std::vector<Rgb> pixels;
+        if (!image) return pixels;
+        pixels.reserve(static_cast<std::size_t>(ScreenW) * ScreenH);
+        for (int y = 0; y < ScreenH; ++y) {
+            for (int x = 0; x < ScreenW; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                pixels.push_back(Rgb{int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)});
+            }
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // Where the 640 x 480 picture stands on the screen at scale 1: the window's position.
+    bool findPicture(const std::vector<Rgb>& screen, int& left, int& top) {
+        for (top = 0; top + 480 <= ScreenH; ++top) {
+            for (left = 0; left + 640 <= ScreenW; ++left) {
+                if (at(screen, left, top) == patternAt(0, 0) && at(screen, left + 639, top + 479) == patternAt(632, 472) &&
+                    at(screen, left + 8, top) == patternAt(8, 0) && at(screen, left, top + 8) == patternAt(0, 8))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    static Rgb at(const std::vector<Rgb>& screen, int x, int y) {
+        return screen[static_cast<std::size_t>(y) * ScreenW + static_cast<std::size_t>(x)];
+    }
+
+    Display* xDisplay = nullptr;
+    std::string savedHeadless;
+};
+
+TEST_F(FullscreenWithoutWindowManager, FillsTheScreenScaledByTwoAndComesBackPixelForPixel) {
+    showFrames();
+    const std::vector<Rgb> windowed = grabScreen();
+    int left = 0, top = 0;
+    if (const char* dump = std::getenv("VELTRASK_DUMP_SCREEN")) {
+        std::vector<std::uint8_t> rgba;
+        for (const Rgb& c : windowed) rgba.insert(rgba.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), 255});
+        platform::sdl::writePng(dump, ScreenW, ScreenH, rgba);
+    }
+    ASSERT_TRUE(findPicture(windowed, left, top)) << "the windowed picture is not on the screen";
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(at(windowed, left + x, top + y), patternAt(x & ~7, y & ~7)) << x << "," << y;
+    }
+
+    platform::sdl::toggleFullscreen();
+    ASSERT_TRUE(platform::sdl::isFullscreen());
+    showFrames();
+    const std::vector<Rgb> full = grabScreen();
+    const int offsetX = (ScreenW - 1280) / 2, offsetY = (ScreenH - 960) / 2;
+    for (int y = 0; y < ScreenH; ++y) {
+        for (int x = 0; x < ScreenW; ++x) {
+            const bool inside = x >= offsetX && x < offsetX + 1280 && y >= offsetY && y < offsetY + 960;
+            const Rgb expected = inside ? patternAt(((x - offsetX) / 2) & ~7, ((y - offsetY) / 2) & ~7) : Rgb{};
+            ASSERT_EQ(at(full, x, y), expected) << "fullscreen at " << x << "," << y;
+        }
+    }
+
+    platform::sdl::toggleFullscreen();
+    ASSERT_FALSE(platform::sdl::isFullscreen());
+    showFrames();
+    const std::vector<Rgb> back = grabScreen();
+    ASSERT_TRUE(back == windowed) << "the windowed picture did not come back as it was";
+}
+
+}  // namespace
