@@ -13,8 +13,6 @@ constexpr const char* TooLittleMoney = "資金が足りません";
 constexpr const char* InvestmentMessages[3] = {"商品投資に%lld投資しました", "産業投資に%lld投資しました",
                                                "公共投資に%lld投資しました"};
 
-bool validTrack(int track) { return track >= GoodsTrack && track <= PublicTrack; }
-
 // The last row whose cost the track can take now: the goods track fills row 4 (row 7) and then
 // waits for the shop extension.
 int lastReachableRow(const ShopState& shop, int track) {

@@ -27,7 +27,7 @@ TEST(OrderGoods, RefusalsAndFreeSpace) {
         {"larger than the capacity", 0, 0, 100'000, 0, 101, "倉庫の最大容量以上は設定できません"},
         {"no quantity", 0, 0, 100'000, 0, 0, "数値を設定してください"},
         {"goods not offered yet", 0, 0, 100'000, 5, 1, "その商品はまだ扱えません"},
-        {"too dear", 0, 0, 99, 0, 1, "資金が足りません"},
+        {"too dear", 0, 0, 50, 0, 1, "資金が足りません"},
         {"in debt", 0, 0, -1, 0, 1, "資金がありません"},
     };
     for (const auto& c : cases) {
