@@ -23,4 +23,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRASK_SANITIZE=O
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
+echo "== balance and long-run checks"
+bash scripts/check-balance.sh build build-asan
+
 echo "== all tests passed"
