@@ -310,12 +310,15 @@ bool enterTown(Session& s) {
 
 bool loadSave(Session& s, const std::string& path, std::string& error) {
     Game& game = *s.game;
+    if (!platform::readUserFile(path)) {
+        error = "the file cannot be read";
+        return false;
+    }
     auto& fake = platform::fake::state();
     fake.dialogAnswers.clear();
     fake.dialogAnswers.push_back(path);
-    const std::size_t boxes = fake.messageBoxes.size();
     if (!app::loadGame(game)) {
-        error = fake.messageBoxes.size() > boxes ? "the save file was refused" : "the save file cannot be read";
+        error = "not a complete save file, refused";
         return false;
     }
     game.scene = app::InGame;
