@@ -89,7 +89,9 @@ void drawFadeOverlay(const Game& game) {
 
 void updateFrame(Game& game) {
     takeInputSnapshot(game.input);
-    if (game.script.scriptActive) {
+    if (updateHelp(game)) {
+        // The overlay holds the game still.
+    } else if (game.script.scriptActive) {
         stepScript(game);
     } else {
         updateScene(game);
@@ -118,6 +120,8 @@ bool runFrame(Game& game) {
     if (game.cautionVisible) drawCaution(game);
     tickCaution(game);
     drawFadeOverlay(game);
+    drawHelp(game);
+    takeScreenshotOnRequest(game);
     if (game.quitRequested) return false;
     platform::present();
     return true;

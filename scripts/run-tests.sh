@@ -18,6 +18,9 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 echo "== data checks"
 bash scripts/check-data.sh build
 
+echo "== install checks"
+bash scripts/check-install.sh build
+
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRASK_SANITIZE=ON -DVELTRASK_BENCH=OFF
 cmake --build build-asan -j"$jobs"

@@ -38,7 +38,7 @@ constexpr const char* Usage =
     "  F:KEY      KEY goes down at frame F and stays down\n"
     "  F:-KEY     KEY goes up at frame F\n"
     "  F:KEY/N    KEY is held for N frames from frame F (F:z/1 is one press)\n"
-    "Keys: z x up down left right esc, pad1 pad2 (joypad buttons),\n"
+    "Keys: z x up down left right esc f1 f12, pad1 pad2 (joypad buttons),\n"
     "      padup paddown padleft padright (joypad directions).\n"
     "\n"
     "Example:\n"
