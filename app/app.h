@@ -40,6 +40,8 @@ void startupInit(Game& game);
 // present. False when the loop must end; the frame in which quitRequested is seen is drawn but
 // not presented.
 bool runFrame(Game& game);
+// The same frame with nothing drawn: the game state after it is the one runFrame leaves.
+bool runFrameWithoutDrawing(Game& game);
 
 // ---- Input counters --------------------------------------------------------------------------
 
@@ -248,6 +250,38 @@ bool saveGame(Game& game);
 // True when a file was read and applied; false when the player cancelled or the file was refused
 // (the player is told why; the running game is untouched).
 bool loadGame(Game& game);
+
+// ---- Key recording ---------------------------------------------------------------------------
+// A session's key events as text: "F:KEY" goes down at frame F, "F:-KEY" goes up, "F:KEY/N" is
+// held for N frames; blanks or new lines between events, '#' starts a comment. Frames count the
+// runFrame calls from start-up, so a seed and the events replay a game from the title.
+
+struct KeyChange {
+    std::int64_t frame = 0;
+    int scanCode = -1;          // a keyboard key, or
+    std::uint32_t padBit = 0;   // a joypad bit
+    bool down = true;
+};
+// Appends the events of `text` in file order; false with the offending token in `bad`.
+bool parseKeyEvents(std::string_view text, std::vector<KeyChange>& changes, std::string& bad);
+// The "# seed N" line of a recording, when there is one.
+std::optional<std::uint64_t> recordedSeed(std::string_view text);
+// Puts the changes of `frame` into held keys and joypad bits (changes sorted by frame).
+void applyKeyChanges(const std::vector<KeyChange>& changes, std::size_t& next, std::int64_t frame,
+                     platform::KeyboardState& keys, std::uint32_t& joypad);
+
+// F9 starts recording; F9 again writes the session's key events since start-up with the seed to
+// a file in Save/ and tells the player in the log.
+struct KeyRecorder {
+    std::uint64_t seed = 0;
+    std::int64_t frame = 0;
+    bool recording = false;
+    bool f9Down = false;
+    platform::KeyboardState keys{};
+    std::uint32_t joypad = 0;
+    std::string events;
+};
+void recordFrameKeys(Game& game);
 
 // ---- Script player ---------------------------------------------------------------------------
 

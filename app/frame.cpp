@@ -87,12 +87,7 @@ void drawFadeOverlay(const Game& game) {
     }
 }
 
-}  // namespace
-
-bool runFrame(Game& game) {
-    if (!platform::processMessages()) return false;
-    if (platform::isEscapeDown()) return false;
-    platform::clearScreen();
+void updateFrame(Game& game) {
     takeInputSnapshot(game.input);
     if (updateHelp(game)) {
         // The overlay holds the game still.
@@ -101,22 +96,43 @@ bool runFrame(Game& game) {
     } else {
         updateScene(game);
     }
-    drawScene(game);
-    if (game.cautionVisible) {
-        drawCaution(game);
-        game.cautionTimer -= 1;
-        if (game.cautionTimer < 0) {
-            game.cautionTimer = 0;
-            game.cautionText.clear();
-            game.cautionVisible = false;
-        }
+}
+
+void tickCaution(Game& game) {
+    if (!game.cautionVisible) return;
+    game.cautionTimer -= 1;
+    if (game.cautionTimer < 0) {
+        game.cautionTimer = 0;
+        game.cautionText.clear();
+        game.cautionVisible = false;
     }
+}
+
+}  // namespace
+
+bool runFrame(Game& game) {
+    if (!platform::processMessages()) return false;
+    if (platform::isEscapeDown()) return false;
+    recordFrameKeys(game);
+    platform::clearScreen();
+    updateFrame(game);
+    drawScene(game);
+    if (game.cautionVisible) drawCaution(game);
+    tickCaution(game);
     drawFadeOverlay(game);
     drawHelp(game);
     takeScreenshotOnRequest(game);
     if (game.quitRequested) return false;
     platform::present();
     return true;
+}
+
+bool runFrameWithoutDrawing(Game& game) {
+    if (!platform::processMessages()) return false;
+    if (platform::isEscapeDown()) return false;
+    updateFrame(game);
+    tickCaution(game);
+    return !game.quitRequested;
 }
 
 platform::Config platformConfig() {
@@ -135,11 +151,13 @@ void registerGameFont() {
 
 int runGame() {
     if (!platform::init(platformConfig())) return -1;
-    platform::seedRandom(platform::millisecondClock());
+    const std::uint64_t seed = platform::millisecondClock();
+    platform::seedRandom(seed);
     registerGameFont();
 
     // The game lives until exit; it is large, so it is kept off the stack.
     auto game = std::make_unique<Game>();
+    game->keyRecorder.seed = seed;
     startupInit(*game);
     loadCommonData(*game);
     while (runFrame(*game)) {

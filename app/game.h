@@ -98,6 +98,9 @@ struct Game {
     // Save and load: the file names chosen last (kept between dialogs).
     std::string saveFileName, loadFileName;
 
+    // The session's key events for F9 recordings.
+    app::KeyRecorder keyRecorder;
+
     // Tables already reported as holding a data error (each is reported once).
     std::set<std::string> reportedDataErrors;
     // Every data error found, in order (bounded): "file:line: text" for the data checker.

@@ -205,6 +205,38 @@ void drawEventWindow(Game& game);
 // then opens the next queued notice when the pause is over (window open, EventNotice sound).
 void updateNoticeTiming(Game& game);
 
+// ---- Player actions ----------------------------------------------------------------------
+// Every action a menu commits. A check returns the refusal text the player sees, or nothing when
+// the action is allowed; an operation checks, then applies the action with its sound and log
+// line and returns nothing, or returns the refusal and changes nothing.
+
+using Refusal = std::optional<std::string>;
+
+// Units that may still be ordered: capacity - stock - units on order, never below 0.
+int warehouseFreeSpace(Game& game);
+// Whether an order can be started at all (money, order slots).
+Refusal orderOpenRefusal(Game& game);
+Refusal orderRefusal(Game& game, int goodsIndex, std::int64_t quantity);
+// The order's price in 64 bits (9999 units of a dear good would overflow 32 bits).
+std::int64_t orderTotal(Game& game, int goodsIndex, std::int64_t quantity);
+Refusal orderGoods(Game& game, int goodsIndex, std::int64_t quantity);
+
+// The money a track can still take: the level costs up to the level it may reach now (the goods
+// track stops with a full gauge before a shop extension), less the applied and the planned
+// money, and no more than the planned limit leaves.
+std::int64_t investmentRoom(Game& game, int track);
+Refusal investmentOpenRefusal(Game& game, int track);
+Refusal investmentRefusal(Game& game, int track, std::int64_t amount);
+Refusal invest(Game& game, int track, std::int64_t amount);
+
+Refusal campaignOpenRefusal(Game& game);
+Refusal campaignRefusal(Game& game, int row);
+Refusal startCampaign(Game& game, int row);
+
+// Check, then extendShop / extendWarehouse.
+Refusal buildShopExtension(Game& game);
+Refusal buildWarehouseExtension(Game& game);
+
 // ---- Timed event effect ------------------------------------------------------------------
 
 void startTimedEffect(ActiveEffect& effect, int id);

@@ -18,6 +18,8 @@ void decrementSaturating(std::int32_t& field);
 int stageIndex(const ShopState& shop);
 // Slot month x 4 + week of the date, 0..47.
 int currentSlot(const GameDate& date);
+// One of the three investment tracks.
+inline bool validTrack(int track) { return track >= GoodsTrack && track <= PublicTrack; }
 // A goods index 0..17 whose row exists and whose requiredLevel is at most goodsLevel.
 bool isUnlocked(const Game& game, int goodsIndex);
 

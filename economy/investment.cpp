@@ -18,8 +18,6 @@ constexpr FailureTexts InvestmentFailures[3] = {
     {"公共投資データ読込に失敗しました", "公共投資データ読込終了エラー"},
 };
 
-bool validTrack(int track) { return track >= 0 && track < 3; }
-
 }  // namespace
 
 void loadInvestmentTables(Game& game) {

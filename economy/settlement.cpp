@@ -173,6 +173,53 @@ void applyInvestmentTrack(Game& game, int track) {
     announceLevelRise(game, track, level);
 }
 
+// Whether the shop has come to a standstill: nothing offered in stock, nothing on order and no
+// money for one unit of any offered good.
+bool atStandstill(Game& game) {
+    const ShopState& shop = game.shop;
+    if (!shop.orders.empty()) return false;
+    const int offered = unlockedGoodsCount(game);
+    std::int64_t cheapest = 0;
+    for (int k = 0; k < offered; ++k) {
+        if (shop.stock[static_cast<std::size_t>(k)] > 0) return false;
+        const std::int64_t price = effectiveBuyPrice(game, k);
+        if (k == 0 || price < cheapest) cheapest = price;
+    }
+    return offered > 0 && shop.money < cheapest;
+}
+
+// The way out of a standstill, at the week's end: first the money planned for investment and not
+// yet applied comes back; when that is not enough, the merchants' guild advances enough for a
+// small first order (StandstillUnits of the dearest offered good), settling any debt with it.
+void relieveStandstill(Game& game) {
+    constexpr std::int64_t StandstillUnits = 10;
+    if (!atStandstill(game)) return;
+    ShopState& shop = game.shop;
+    std::int64_t planned = 0;
+    for (std::int32_t& p : shop.investmentPlanned) {
+        planned += std::max(p, 0);
+        p = 0;
+    }
+    if (planned > 0) {
+        addMoney(shop, planned);
+        app::addMessage(game, "投資予定額" + std::to_string(planned) + "を払い戻しました");
+        if (!atStandstill(game)) return;
+    }
+    std::int64_t dearest = 0;
+    for (int k = 0; k < unlockedGoodsCount(game); ++k) dearest = std::max<std::int64_t>(dearest, effectiveBuyPrice(game, k));
+    const std::int64_t advance = StandstillUnits * dearest - shop.money;
+    addMoney(shop, advance);
+    app::addMessage(game, "商人組合が仕入れ資金" + std::to_string(advance) + "を用立ててくれました");
+}
+
+// Popularity below the resting level comes back a little every week: the regulars return, so a
+// shop that never advertises settles near that level instead of falling to 0.
+void restorePopularity(ShopState& shop) {
+    constexpr std::int32_t RestingPopularity = 40, WeeklyReturn = 3;
+    if (shop.popularity < RestingPopularity)
+        changePopularity(shop, std::min(WeeklyReturn, RestingPopularity - shop.popularity));
+}
+
 void awardTitle(Game& game) {
     ShopState& shop = game.shop;
     if (shop.peerage >= 9) return;
@@ -210,6 +257,8 @@ void advanceCalendar(Game& game) {
     deliverOrders(game);
     for (int track : {GoodsTrack, IndustryTrack, PublicTrack}) applyInvestmentTrack(game, track);
     awardTitle(game);
+    restorePopularity(game.shop);
+    relieveStandstill(game);
 }
 
 }  // namespace economy

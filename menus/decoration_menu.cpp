@@ -64,26 +64,6 @@ std::int32_t currentStyle(const economy::ShopState& shop, std::int32_t kind) {
     return kind == Floor ? shop.floorStyle : kind == Wall ? shop.wallStyle : shop.clerkStyle;
 }
 
-void applyChoice(Game& game) {
-    const MenuState& menu = game.menu;
-    const std::int32_t kind = kindIndex(menu);
-    RowView view;
-    if (!rowOf(game, kind, menu.decorationIndex, view)) return;
-    switch (kind) {
-        case Floor:
-            game.shop.floorStyle = view.id;
-            town::rebuildTownMap(game);
-            break;
-        case Wall:
-            game.shop.wallStyle = view.id;
-            town::rebuildTownMap(game);
-            break;
-        default:
-            game.shop.clerkStyle = view.id;  // the clerk shows the new figure from the next frame
-            break;
-    }
-}
-
 void updateKindChoice(Game& game) {
     MenuState& menu = game.menu;
     const Key key = pressedCursorKey(game.input, LeftRightKeys);
@@ -134,7 +114,8 @@ void updateConfirmation(Game& game) {
     const Action action = pressedAction(game.input);
     if (action == Action::None) return;
     const bool change = action == Action::Confirm && !menu.decorationCancelChosen;
-    if (change) applyChoice(game);  // no money changes hands and no message is added
+    // No money changes hands and no message is added; the cursor only reaches offered rows.
+    if (change) town::chooseDecoration(game, kindIndex(menu), menu.decorationIndex);
     app::playEffect(game, change ? app::Confirm : app::Cancel);
     menu.decorationCancelChosen = false;
     menu.decorationStep = ChooseRow;  // the same row stays highlighted

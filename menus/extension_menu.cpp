@@ -68,11 +68,10 @@ void updateConfirmation(Game& game) {
     switch (pressedAction(game.input)) {
         case Action::Confirm:
             if (!menu.extensionCancelChosen) {
-                if (menu.extensionKind == Shop) {
-                    economy::extendShop(game);  // plays the money sound and adds its messages
-                } else {
-                    economy::extendWarehouse(game);
-                }
+                // Plays the money sound and adds its messages.
+                const economy::Refusal refusal = menu.extensionKind == Shop ? economy::buildShopExtension(game)
+                                                                            : economy::buildWarehouseExtension(game);
+                if (refusal) refuse(game, *refusal);
                 backToChoose(menu);
             } else {
                 backToChoose(menu);

@@ -33,28 +33,14 @@ std::int64_t quantity(const MenuState& menu) {
     return digitValue(menu.quantityDigits);
 }
 
-// The order total in 64 bits: 9999 units of a price above 214,748 would overflow 32 bits and
-// turn the affordability test around.
 std::int64_t orderTotal(Game& game) {
-    return quantity(game.menu) * static_cast<std::int64_t>(economy::effectiveBuyPrice(game, game.menu.goodsIndex));
+    return economy::orderTotal(game, game.menu.goodsIndex, quantity(game.menu));
 }
 
 void backToBrowse(MenuState& menu) {
     clearDigits(menu.quantityDigits, menu.quantityDigitPos);
     menu.goodsCancelChosen = false;
     menu.goodsStep = Browse;
-}
-
-void placeOrder(Game& game) {
-    MenuState& menu = game.menu;
-    const auto q = static_cast<std::int32_t>(quantity(menu));
-    const std::int32_t weeks = economy::orderLeadWeeks(game, menu.goodsIndex);
-    game.shop.orders.push_back(economy::GoodsOrder{menu.goodsIndex, q, weeks});
-    economy::subtractMoney(game.shop, orderTotal(game));
-    app::playEffect(game, app::Money);
-    const economy::Goods* g = goodsRow(game, menu.goodsIndex);
-    app::addMessage(game, (g ? g->name : std::string()) + "の仕入れ先に注文を出しました");
-    backToBrowse(menu);
 }
 
 void updateBrowse(Game& game) {
@@ -66,10 +52,8 @@ void updateBrowse(Game& game) {
     }
     switch (pressedAction(game.input)) {
         case Action::Confirm:
-            if (game.shop.money < 0) {
-                refuse(game, "資金がありません");
-            } else if (game.shop.orders.size() >= static_cast<std::size_t>(economy::MaxOrders)) {
-                refuse(game, "これ以上注文できません");
+            if (const economy::Refusal refusal = economy::orderOpenRefusal(game)) {
+                refuse(game, *refusal);
             } else {
                 menu.goodsStep = Quantity;
                 app::playEffect(game, app::Confirm);
@@ -89,13 +73,8 @@ void updateQuantity(Game& game) {
     stepDigitEntry(game, menu.quantityDigits, menu.quantityDigitPos, pressedCursorKey(game.input, AllCursorKeys));
     switch (pressedAction(game.input)) {
         case Action::Confirm: {
-            const std::int64_t q = quantity(menu);
-            if (q == 0) {
-                refuse(game, "数値を設定してください");
-            } else if (q > economy::warehouseCapacity(game)) {
-                refuse(game, "倉庫の最大容量以上は設定できません");
-            } else if (orderTotal(game) > game.shop.money) {
-                refuse(game, "資金が足りません");
+            if (const economy::Refusal refusal = economy::orderRefusal(game, menu.goodsIndex, quantity(menu))) {
+                refuse(game, *refusal);
             } else {
                 menu.goodsStep = Confirmation;
                 app::playEffect(game, app::Confirm);
@@ -116,7 +95,10 @@ void updateConfirmation(Game& game) {
     switch (pressedAction(game.input)) {
         case Action::Confirm:
             if (!menu.goodsCancelChosen) {
-                placeOrder(game);
+                // Nothing moves while the window is open, so the order checked on entry holds.
+                if (const economy::Refusal refusal = economy::orderGoods(game, menu.goodsIndex, quantity(menu)))
+                    refuse(game, *refusal);
+                backToBrowse(menu);
             } else {
                 backToBrowse(menu);
                 app::playEffect(game, app::Cancel);
@@ -151,6 +133,9 @@ void drawQuantityWindow(Game& game, const std::string& name) {
     drawCentred(game, "GOODS_INPUT_NUMBER_START", app::format("%d  %d  %d  %d", d[3], d[2], d[1], d[0]), app::Font20);
     drawDigitBox(game, DigitCursorPoints, menu.quantityDigitPos);
     drawAt(game, "GOODS_INPUT_TEXT_BOTTOM", "個仕入れる", app::Font16);
+    const app::Point freeAt{app::point(game, "GOODS_INPUT_TEXT_TOP").x, app::point(game, "GOODS_INPUT_TEXT_BOTTOM").y};
+    app::drawText(game, freeAt.x, freeAt.y, app::format("倉庫の空き %d", economy::warehouseFreeSpace(game)), app::Black,
+                  app::Font16);
     const std::int64_t total = orderTotal(game);
     drawAt(game, "GOODS_INPUT_BUY_TOTAL_TEXT", "仕入価格合計", app::Font16);
     drawCentred(game, "GOODS_INPUT_BUY_TOTAL_NUM", app::format("%lld", static_cast<long long>(total)), app::Font20);

@@ -16,13 +16,12 @@ constexpr int TopLevel = 9;
 
 struct Track {
     const char* label;
-    const char* prefix;  // of the entry window and of the message
-    const char* table;
+    const char* prefix;  // of the entry window
 };
 constexpr Track Tracks[TrackCount] = {
-    {"商品投資", "商品投資に", "Data/Investment/goods_investment.csv"},
-    {"産業投資", "産業投資に", "Data/Investment/industry_investment.csv"},
-    {"公共投資", "公共投資に", "Data/Investment/public_investment.csv"},
+    {"商品投資", "商品投資に"},
+    {"産業投資", "産業投資に"},
+    {"公共投資", "公共投資に"},
 };
 
 constexpr const char* DigitCursorPoints[8] = {
@@ -38,38 +37,14 @@ std::size_t trackIndex(const MenuState& menu) {
     return static_cast<std::size_t>(std::clamp(menu.investTrack, 0, TrackCount - 1));
 }
 
-const economy::Facility* facilityRow(Game& game, std::size_t track, std::int32_t row) {
-    return app::checkedAt(game, game.investments[track], row, Tracks[track].table);
-}
-
 std::int32_t amount(const MenuState& menu) {
     return static_cast<std::int32_t>(digitValue(menu.amountDigits));
-}
-
-// The goods track stops with its applied money equal to the cost of row 4 at level 3 (row 7 at
-// level 6) until the shop extension raises the level.
-bool waitsForShopExtension(Game& game, std::size_t track) {
-    if (track != economy::GoodsTrack) return false;
-    const std::int32_t level = game.shop.goodsLevel;
-    if (level != 3 && level != 6) return false;
-    const economy::Facility* next = facilityRow(game, track, level == 3 ? 4 : 7);
-    return next && game.shop.investmentDone[track] == next->levelCost;
 }
 
 void backToTrackChoice(MenuState& menu) {
     clearDigits(menu.amountDigits, menu.amountDigitPos);
     menu.investCancelChosen = false;
     menu.investStep = ChooseTrack;
-}
-
-void payIn(Game& game) {
-    MenuState& menu = game.menu;
-    const std::size_t track = trackIndex(menu);
-    const std::int32_t a = amount(menu);
-    economy::payInvestment(game, static_cast<int>(track), a);
-    app::addMessage(game, app::format("%s%d投資しました", Tracks[track].prefix, a));
-    app::playEffect(game, app::Money);
-    backToTrackChoice(menu);
 }
 
 void updateTrackChoice(Game& game) {
@@ -81,11 +56,9 @@ void updateTrackChoice(Game& game) {
     }
     switch (pressedAction(game.input)) {
         case Action::Confirm: {
-            const std::size_t track = trackIndex(menu);
-            if (waitsForShopExtension(game, track)) {
-                refuse(game, "先に増築してください");
-            } else if (economy::trackLevel(game.shop, static_cast<int>(track)) >= TopLevel) {
-                refuse(game, "これ以上投資できません");
+            if (const economy::Refusal refusal =
+                    economy::investmentOpenRefusal(game, static_cast<int>(trackIndex(menu)))) {
+                refuse(game, *refusal);
             } else {
                 menu.investStep = Amount;
                 app::playEffect(game, app::Confirm);
@@ -106,11 +79,9 @@ void updateAmount(Game& game) {
     stepDigitEntry(game, menu.amountDigits, menu.amountDigitPos, pressedCursorKey(game.input, AllCursorKeys));
     switch (pressedAction(game.input)) {
         case Action::Confirm: {
-            const std::int32_t a = amount(menu);
-            if (a == 0) {
-                refuse(game, "数値を設定してください");
-            } else if (a > game.shop.money) {
-                refuse(game, "資金が足りません");
+            if (const economy::Refusal refusal =
+                    economy::investmentRefusal(game, static_cast<int>(trackIndex(menu)), amount(menu))) {
+                refuse(game, *refusal);
             } else {
                 menu.investStep = Confirmation;
                 app::playEffect(game, app::Confirm);
@@ -131,7 +102,10 @@ void updateConfirmation(Game& game) {
     switch (pressedAction(game.input)) {
         case Action::Confirm:
             if (!menu.investCancelChosen) {
-                payIn(game);
+                if (const economy::Refusal refusal =
+                        economy::invest(game, static_cast<int>(trackIndex(menu)), amount(menu)))
+                    refuse(game, *refusal);
+                backToTrackChoice(menu);
             } else {
                 backToTrackChoice(menu);
                 app::playEffect(game, app::Cancel);

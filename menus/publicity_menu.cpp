@@ -33,8 +33,8 @@ void updateChoose(Game& game) {
     }
     switch (pressedAction(game.input)) {
         case Action::Confirm:
-            if (game.shop.publicityUsedThisMonth) {
-                refuse(game, "宣伝は月に一度しか行えません");
+            if (const economy::Refusal refusal = economy::campaignOpenRefusal(game)) {
+                refuse(game, *refusal);
             } else {
                 menu.publicityStep = Confirmation;  // the money is tested when confirming
                 app::playEffect(game, app::Confirm);
@@ -61,7 +61,8 @@ void updateConfirmation(Game& game) {
             if (game.shop.money - row->cost < 0) {
                 refuse(game, "資金が足りません");
             } else if (!menu.publicityCancelChosen) {
-                economy::runCampaign(game, menu.publicityIndex);
+                if (const economy::Refusal refusal = economy::startCampaign(game, menu.publicityIndex))
+                    refuse(game, *refusal);
                 backToChoose(menu);
             } else {
                 backToChoose(menu);

@@ -16,10 +16,6 @@ if [ -f tools/preview_ui.py ]; then
   echo "-- tools/preview_ui.py (layout fit)"
   "$py" tools/preview_ui.py > /dev/null
 fi
-if [ -f tools/balance.py ]; then
-  echo "-- tools/balance.py --check-doc"
-  "$py" tools/balance.py --check-doc
-fi
 if [ -x "$build/tools/check/veltrask-check" ]; then
   echo "-- veltrask-check Data"
   "$build/tools/check/veltrask-check" .

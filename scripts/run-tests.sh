@@ -29,4 +29,7 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 echo "== fuzz targets and damaged data"
 bash tests/robustness.sh ci
 
+echo "== balance and long-run checks"
+bash scripts/check-balance.sh build build-asan
+
 echo "== all tests passed"

@@ -12,6 +12,7 @@ using menutest::takeEffects;
 
 std::unique_ptr<Game> goodsScreen(std::int32_t step, long long quantity = 0) {
     auto game = menutest::menuGame();
+    game->shop.stock = {};  // an empty warehouse: the free space is the capacity
     game->menu.screen = menus::GoodsMenu;
     game->menu.goodsStep = step;
     game->menu.quantityDigits = menutest::digitsOf<4>(quantity);
@@ -44,6 +45,13 @@ TEST(GoodsMenu, RefusalsComeInOrderAndChangeNothing) {
         {"quantity 0", 1, 0, [](Game&) {}, "数値を設定してください"},
         {"over the capacity before the money", 1, 101, [](Game& g) { g.shop.money = 0; },
          "倉庫の最大容量以上は設定できません"},
+        {"over the free space before the money", 1, 51,
+         [](Game& g) {
+             g.shop.stock[0] = 30;
+             g.shop.orders = {{1, 20, 2}};
+             g.shop.money = 0;
+         },
+         "倉庫の空きを超えて注文できません"},
         {"total over the money", 1, 51, [](Game& g) { g.shop.money = 5099; }, "資金が足りません"},
         // 9999 x 300000 = 2,999,700,000 wraps negative in 32 bits and would pass.
         {"a total beyond 32 bits is still too much", 1, 9999,
@@ -85,6 +93,12 @@ TEST(GoodsMenu, ChecksPassAtTheirLimits) {
          }},
         {"money exactly the total", 1, 50, [](Game& g) { g.shop.money = 5000; }},
         {"quantity equal to the capacity", 1, 100, [](Game& g) { g.shop.money = 10000; }},
+        {"quantity equal to the free space", 1, 50,
+         [](Game& g) {
+             g.shop.stock[0] = 30;
+             g.shop.orders = {{1, 20, 2}};
+             g.shop.money = 10000;
+         }},
         {"9999 with a capacity of 9999", 1, 9999,
          [](Game& g) {
              g.warehouseExtensions[0].capacity = 9999;
@@ -103,6 +117,7 @@ TEST(GoodsMenu, ChecksPassAtTheirLimits) {
 
 TEST(GoodsMenu, AnOrderIsPaidLoggedAndShownOnTheSameGoods) {
     auto game = menutest::menuGame();
+    game->shop.stock = {};
     game->menu.screen = menus::GoodsMenu;
     pressInMenu(*game, {KeyRight});  // goods 1, price 110
     pressInMenu(*game, {KeyZ});

@@ -45,6 +45,18 @@ TEST(InvestmentMenu, RefusalsComeInOrderAndChangeNothing) {
         {"public at level 9", 0, 2, 0, [](Game& g) { g.shop.publicLevel = 9; }, "これ以上投資できません"},
         {"amount 0", 1, 1, 0, [](Game&) {}, "数値を設定してください"},
         {"amount over the money", 1, 1, 5001, [](Game&) {}, "資金が足りません"},
+        {"amount over what the track can still take", 1, 0, 501,
+         [](Game& g) {
+             g.shop.goodsLevel = 3;
+             g.shop.investmentDone[0] = 3500;
+         },
+         "あと500までしか投資できません"},
+        {"planned money already fills the track", 0, 2, 0,
+         [](Game& g) {
+             g.shop.publicLevel = 8;
+             g.shop.investmentPlanned[2] = 9000;
+         },
+         "これ以上投資できません"},
     };
     for (const Case& c : cases) {
         auto game = investmentScreen(c.step, c.track, c.amount);
@@ -89,7 +101,7 @@ TEST(InvestmentMenu, TracksThatAreNotWaitingAcceptMoney) {
     }
 }
 
-TEST(InvestmentMenu, PayingInTakesTheWholeAmountAndCapsThePlannedMoney) {
+TEST(InvestmentMenu, PayingInTakesTheWholeAmountUpToWhatTheTrackCanTake) {
     struct Case {
         const char* name;
         std::int32_t track;
@@ -99,8 +111,9 @@ TEST(InvestmentMenu, PayingInTakesTheWholeAmountAndCapsThePlannedMoney) {
     };
     const std::vector<Case> cases = {
         {"all the money", 0, 5000, 5000, 0, 5000, "商品投資に5000投資しました"},
-        {"planned capped at 99,999,999", 1, 100, 5000, 99'999'950, 99'999'999, "産業投資に100投資しました"},
-        {"the largest amount", 2, 99'999'999, 100'000'000, 10, 99'999'999, "公共投資に99999999投資しました"},
+        // Rows 1..9 of a track cost 45,000 together.
+        {"exactly what the track can still take", 1, 100, 5000, 44'900, 45'000, "産業投資に100投資しました"},
+        {"a large amount into an empty track", 2, 45'000, 100'000'000, 0, 45'000, "公共投資に45000投資しました"},
     };
     for (const Case& c : cases) {
         auto game = investmentScreen(2, c.track, c.amount);

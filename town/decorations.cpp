@@ -115,4 +115,37 @@ void loadDecorations(Game& game) {
     game.roadPatches = readPatches(game, road, false);
 }
 
+std::optional<std::string> chooseDecoration(Game& game, int kind, int row) {
+    static constexpr const char* Tables[3] = {"Data/Decoration/Floor/floor_info.csv",
+                                              "Data/Decoration/Wall/wall_info.csv",
+                                              "Data/Decoration/Clerk/clerk_info.csv"};
+    if (kind < FloorDecoration || kind > ClerkDecoration) return "その装飾はありません";
+    std::int32_t id = 0, requiredPeerage = 0;
+    if (kind == ClerkDecoration) {
+        const ClerkFigure* figure = app::checkedAt(game, game.clerkFigures, row, Tables[kind]);
+        if (!figure) return "その装飾はありません";
+        id = figure->id;
+        requiredPeerage = figure->requiredPeerage;
+    } else {
+        const DecorationStyle* style =
+            app::checkedAt(game, kind == FloorDecoration ? game.floorStyles : game.wallStyles, row, Tables[kind]);
+        if (!style) return "その装飾はありません";
+        id = style->id;
+        requiredPeerage = style->requiredPeerage;
+    }
+    if (requiredPeerage > game.shop.peerage) return "爵位が条件に合っていません";
+    switch (kind) {
+        case FloorDecoration:
+            game.shop.floorStyle = id;
+            rebuildTownMap(game);
+            break;
+        case WallDecoration:
+            game.shop.wallStyle = id;
+            rebuildTownMap(game);
+            break;
+        default: game.shop.clerkStyle = id; break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace town

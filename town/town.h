@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,10 @@ int seasonOfMonth(int month);
 
 void loadTownObjects(Game& game);
 void loadDecorations(Game& game);
+enum DecorationKind : std::int32_t { FloorDecoration = 0, WallDecoration = 1, ClerkDecoration = 2 };
+// Puts a floor, wall or clerk row in the shop when the title offers it (a floor or wall change
+// rebuilds the map at once; the clerk shows from the next frame). Nothing, or the refusal text.
+std::optional<std::string> chooseDecoration(Game& game, int kind, int row);
 
 // ---- Customers -----------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "app/game.h"
 #include "platform/sdl/sdl_extras.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,8 @@ constexpr const char* Usage =
     "  --seed S            seed of the random generator (default 1)\n"
     "  --keys \"EVENTS\"     key events, separated by blanks (may be repeated)\n"
     "  --keys-file PATH    key events from a file (blanks or new lines between them,\n"
-    "                      '#' starts a comment)\n"
+    "                      '#' starts a comment; a '# seed S' line of an F9 recording\n"
+    "                      sets the seed unless --seed is given)\n"
     "  --shot F:PATH       write frame F to PATH after it is drawn (may be repeated)\n"
     "  --root DIR          folder holding Data/ (default: the working directory)\n"
     "  --help              this text\n"
@@ -44,37 +46,12 @@ constexpr const char* Usage =
     "                --shot 399:/tmp/town.png\n"
     "Exit status: 0 when every shot was written, 1 when one was not, 2 on a usage error.\n";
 
-struct Key {
-    int scanCode = -1;          // a keyboard key, or
-    std::uint32_t padBit = 0;   // a joypad bit
-};
-
-std::optional<Key> keyNamed(const std::string& name) {
-    static const std::map<std::string, Key> keys{
-        {"z", {platform::KeyZ, 0}},         {"x", {platform::KeyX, 0}},
-        {"up", {platform::KeyUp, 0}},       {"down", {platform::KeyDown, 0}},
-        {"left", {platform::KeyLeft, 0}},   {"right", {platform::KeyRight, 0}},
-        {"esc", {platform::KeyEscape, 0}},  {"f1", {platform::KeyF1, 0}},
-        {"f12", {platform::KeyF12, 0}},     {"pad1", {-1, platform::PadButton1}},
-        {"pad2", {-1, platform::PadButton2}}, {"padup", {-1, platform::PadUp}},
-        {"paddown", {-1, platform::PadDown}}, {"padleft", {-1, platform::PadLeft}},
-        {"padright", {-1, platform::PadRight}},
-    };
-    const auto found = keys.find(name);
-    if (found == keys.end()) return std::nullopt;
-    return found->second;
-}
-
-struct KeyChange {
-    Key key;
-    bool down = true;
-};
-
 struct Options {
     long frames = -1;
     std::uint64_t seed = 1;
+    bool seedGiven = false;
     std::string root;
-    std::multimap<long, KeyChange> changes;
+    std::vector<app::KeyChange> changes;
     std::multimap<long, std::string> shots;
 };
 
@@ -88,42 +65,11 @@ bool parseNumber(const std::string& text, long& value) {
     return true;
 }
 
-bool parseKeyEvent(const std::string& token, Options& options) {
-    const std::size_t colon = token.find(':');
-    long frame = 0;
-    if (colon == std::string::npos || !parseNumber(token.substr(0, colon), frame)) return false;
-    std::string name = token.substr(colon + 1);
-    bool down = true;
-    if (!name.empty() && name[0] == '-') {
-        down = false;
-        name.erase(0, 1);
-    }
-    long hold = 0;
-    if (const std::size_t slash = name.find('/'); slash != std::string::npos) {
-        if (!down || !parseNumber(name.substr(slash + 1), hold) || hold == 0) return false;
-        name.erase(slash);
-    }
-    const auto key = keyNamed(name);
-    if (!key) return false;
-    options.changes.emplace(frame, KeyChange{*key, down});
-    if (hold > 0) options.changes.emplace(frame + hold, KeyChange{*key, false});
-    return true;
-}
-
-bool parseKeyEvents(std::istream& in, Options& options) {
-    std::string line;
-    while (std::getline(in, line)) {
-        if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::string token;
-        while (words >> token) {
-            if (!parseKeyEvent(token, options)) {
-                std::fprintf(stderr, "veltrask-shot: bad key event '%s'\n", token.c_str());
-                return false;
-            }
-        }
-    }
-    return true;
+bool parseKeyEvents(const std::string& text, Options& options) {
+    std::string bad;
+    if (app::parseKeyEvents(text, options.changes, bad)) return true;
+    std::fprintf(stderr, "veltrask-shot: bad key event '%s'\n", bad.c_str());
+    return false;
 }
 
 bool parseShot(const std::string& text, Options& options) {
@@ -155,14 +101,19 @@ int parseArguments(int argc, char** argv, Options& options) {
             long seed = 0;
             ok = parseNumber(value, seed);
             options.seed = static_cast<std::uint64_t>(seed);
+            options.seedGiven = true;
         } else if (arg == "--root") {
             options.root = value;
         } else if (arg == "--keys") {
-            std::istringstream in(value);
-            ok = parseKeyEvents(in, options);
+            ok = parseKeyEvents(value, options);
         } else if (arg == "--keys-file") {
-            std::ifstream in(value);
-            ok = in && parseKeyEvents(in, options);
+            std::ifstream in(value, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            ok = in && parseKeyEvents(text.str(), options);
+            // A recording names its seed; --seed (before or after) still wins.
+            if (const auto recorded = app::recordedSeed(text.str()); ok && recorded && !options.seedGiven)
+                options.seed = *recorded;
         } else if (arg == "--shot") {
             ok = parseShot(value, options);
         } else {
@@ -174,21 +125,10 @@ int parseArguments(int argc, char** argv, Options& options) {
             return 2;
         }
     }
+    std::stable_sort(options.changes.begin(), options.changes.end(),
+                     [](const app::KeyChange& a, const app::KeyChange& b) { return a.frame < b.frame; });
     if (options.frames < 0) options.frames = options.shots.empty() ? 1 : options.shots.rbegin()->first + 1;
     return 0;
-}
-
-void apply(const KeyChange& change, platform::sdl::InputFrame& held) {
-    if (change.key.scanCode >= 0) {
-        if (change.down)
-            held.keys.insert(change.key.scanCode);
-        else
-            held.keys.erase(change.key.scanCode);
-    } else if (change.down) {
-        held.joypad |= change.key.padBit;
-    } else {
-        held.joypad &= ~change.key.padBit;
-    }
 }
 
 }  // namespace
@@ -214,11 +154,16 @@ int main(int argc, char** argv) {
     app::loadCommonData(*game);
 
     int failures = 0;
-    platform::sdl::InputFrame held;
+    platform::KeyboardState keys{};
+    std::uint32_t joypad = 0;
+    std::size_t nextChange = 0;
     long frame = 0;
     for (; frame < options.frames; ++frame) {
-        const auto [firstChange, endChange] = options.changes.equal_range(frame);
-        for (auto c = firstChange; c != endChange; ++c) apply(c->second, held);
+        app::applyKeyChanges(options.changes, nextChange, frame, keys, joypad);
+        platform::sdl::InputFrame held;
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            if (keys[k]) held.keys.insert(static_cast<int>(k));
+        held.joypad = joypad;
         platform::sdl::queueInput(held);
         const bool goOn = app::runFrame(*game);
         const auto [firstShot, endShot] = options.shots.equal_range(frame);

@@ -1,0 +1,148 @@
+// The player's actions as operations: ordering goods, paying into a track, running a campaign and
+// the two extensions. Menus and the simulator call these; each checks before it changes anything.
+#include "economy/economy_internal.h"
+
+#include <algorithm>
+
+namespace economy {
+namespace {
+
+constexpr const char* NoMoney = "資金がありません";
+constexpr const char* TooLittleMoney = "資金が足りません";
+
+constexpr const char* InvestmentMessages[3] = {"商品投資に%lld投資しました", "産業投資に%lld投資しました",
+                                               "公共投資に%lld投資しました"};
+
+// The last row whose cost the track can take now: the goods track fills row 4 (row 7) and then
+// waits for the shop extension.
+int lastReachableRow(const ShopState& shop, int track) {
+    if (track != GoodsTrack) return 9;
+    if (shop.goodsLevel <= 3) return 4;
+    if (shop.goodsLevel <= 6) return 7;
+    return 9;
+}
+
+}  // namespace
+
+// ---- Orders ------------------------------------------------------------------------------------
+
+int warehouseFreeSpace(Game& game) {
+    std::int64_t onOrder = 0;
+    for (const GoodsOrder& order : game.shop.orders) onOrder += std::max(order.quantity, 0);
+    const std::int64_t free = static_cast<std::int64_t>(warehouseCapacity(game)) - warehouseUsed(game) - onOrder;
+    return saturate32(std::max<std::int64_t>(free, 0));
+}
+
+Refusal orderOpenRefusal(Game& game) {
+    if (game.shop.money < 0) return NoMoney;
+    if (game.shop.orders.size() >= static_cast<std::size_t>(MaxOrders)) return "これ以上注文できません";
+    return std::nullopt;
+}
+
+std::int64_t orderTotal(Game& game, int goodsIndex, std::int64_t quantity) {
+    return quantity * static_cast<std::int64_t>(effectiveBuyPrice(game, goodsIndex));
+}
+
+Refusal orderRefusal(Game& game, int goodsIndex, std::int64_t quantity) {
+    if (Refusal refusal = orderOpenRefusal(game)) return refusal;
+    if (!isUnlocked(game, goodsIndex)) return "その商品はまだ扱えません";
+    if (quantity <= 0) return "数値を設定してください";
+    if (quantity > warehouseCapacity(game)) return "倉庫の最大容量以上は設定できません";
+    if (quantity > warehouseFreeSpace(game)) return "倉庫の空きを超えて注文できません";
+    if (orderTotal(game, goodsIndex, quantity) > game.shop.money) return TooLittleMoney;
+    return std::nullopt;
+}
+
+Refusal orderGoods(Game& game, int goodsIndex, std::int64_t quantity) {
+    if (Refusal refusal = orderRefusal(game, goodsIndex, quantity)) return refusal;
+    const auto q = static_cast<std::int32_t>(quantity);  // at most the capacity
+    game.shop.orders.push_back(GoodsOrder{goodsIndex, q, orderLeadWeeks(game, goodsIndex)});
+    subtractMoney(game.shop, orderTotal(game, goodsIndex, quantity));
+    app::playEffect(game, app::Money);
+    const Goods* goods = goodsAt(game, goodsIndex);
+    app::addMessage(game, (goods ? goods->name : std::string()) + "の仕入れ先に注文を出しました");
+    return std::nullopt;
+}
+
+// ---- Investment ---------------------------------------------------------------------------------
+
+std::int64_t investmentRoom(Game& game, int track) {
+    if (!validTrack(track)) return 0;
+    const ShopState& shop = game.shop;
+    const int level = trackLevel(shop, track);
+    if (level >= 9) return 0;
+    const auto t = static_cast<std::size_t>(track);
+    std::int64_t costs = 0;
+    for (int row = level + 1; row <= lastReachableRow(shop, track); ++row) {
+        const Facility* facility = app::checkedAt(game, game.investments[t], row, InvestmentTables[track]);
+        if (!facility) return 0;  // unknown figures: nothing is taken
+        costs += std::max(facility->levelCost, 0);
+    }
+    const std::int64_t planned = std::max(shop.investmentPlanned[t], 0);
+    const std::int64_t room = costs - std::max(shop.investmentDone[t], 0) - planned;
+    return std::clamp<std::int64_t>(room, 0, PlannedLimit - std::min<std::int64_t>(planned, PlannedLimit));
+}
+
+Refusal investmentOpenRefusal(Game& game, int track) {
+    if (!validTrack(track)) return "これ以上投資できません";
+    const ShopState& shop = game.shop;
+    if (track == GoodsTrack && (shop.goodsLevel == 3 || shop.goodsLevel == 6)) {
+        const Facility* next = app::checkedAt(game, game.investments[GoodsTrack], shop.goodsLevel == 3 ? 4 : 7,
+                                              InvestmentTables[GoodsTrack]);
+        if (next && shop.investmentDone[GoodsTrack] == next->levelCost) return "先に増築してください";
+    }
+    if (trackLevel(shop, track) >= 9 || investmentRoom(game, track) <= 0) return "これ以上投資できません";
+    return std::nullopt;
+}
+
+Refusal investmentRefusal(Game& game, int track, std::int64_t amount) {
+    if (Refusal refusal = investmentOpenRefusal(game, track)) return refusal;
+    if (amount <= 0) return "数値を設定してください";
+    if (amount > game.shop.money) return TooLittleMoney;
+    const std::int64_t room = investmentRoom(game, track);
+    if (amount > room) return app::format("あと%lldまでしか投資できません", static_cast<long long>(room));
+    return std::nullopt;
+}
+
+Refusal invest(Game& game, int track, std::int64_t amount) {
+    if (Refusal refusal = investmentRefusal(game, track, amount)) return refusal;
+    payInvestment(game, track, static_cast<std::int32_t>(amount));  // at most the room, below 10^8
+    app::addMessage(game, app::format(InvestmentMessages[track], static_cast<long long>(amount)));
+    app::playEffect(game, app::Money);
+    return std::nullopt;
+}
+
+// ---- Publicity and extensions -------------------------------------------------------------------
+
+Refusal campaignOpenRefusal(Game& game) {
+    if (game.shop.publicityUsedThisMonth) return "宣伝は月に一度しか行えません";
+    return std::nullopt;
+}
+
+Refusal campaignRefusal(Game& game, int row) {
+    if (!campaignAvailable(game, row)) return "爵位が条件に合っていません";
+    if (Refusal refusal = campaignOpenRefusal(game)) return refusal;
+    const Publicity* campaign = app::checkedAt(game, game.publicity, row, PublicityTable);
+    if (!campaign || game.shop.money - campaign->cost < 0) return TooLittleMoney;
+    return std::nullopt;
+}
+
+Refusal startCampaign(Game& game, int row) {
+    if (Refusal refusal = campaignRefusal(game, row)) return refusal;
+    runCampaign(game, row);
+    return std::nullopt;
+}
+
+Refusal buildShopExtension(Game& game) {
+    if (Refusal refusal = shopExtensionRefusal(game)) return refusal;
+    extendShop(game);
+    return std::nullopt;
+}
+
+Refusal buildWarehouseExtension(Game& game) {
+    if (Refusal refusal = warehouseExtensionRefusal(game)) return refusal;
+    extendWarehouse(game);
+    return std::nullopt;
+}
+
+}  // namespace economy
