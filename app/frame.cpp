@@ -98,6 +98,7 @@ bool runFrame(Game& game) {
         stepScript(game);
     } else {
         updateScene(game);
+        continueFadeIn(game);
     }
     drawScene(game);
     if (game.cautionVisible) {

@@ -111,9 +111,52 @@ TEST(CommentDrawing, BalloonAndCentredTextAboveTheFigure) {
         EXPECT_EQ(fake.draws[1].kind, Draw::Kind::Text);
         EXPECT_EQ(fake.draws[1].text, c.text);
         EXPECT_EQ(fake.draws[1].colour, app::Black);
+        EXPECT_EQ(fake.draws[1].outline, app::White) << c.name << ": ringed to read on any picture";
         EXPECT_EQ(fake.draws[1].handle, game->fonts[app::Font16]);
         EXPECT_EQ(std::make_pair(fake.draws[1].x, fake.draws[1].y), std::make_pair(sx + 10 - c.textWidth / 2, sy - 30))
             << c.name;
+    }
+}
+
+// A figure at the edge of the view still shows its whole balloon, with the text inside it.
+TEST(CommentDrawing, BalloonsStayInsideTheScreenNearEveryEdge) {
+    auto game = test::townGame();
+    game->comments[1].text = "いらっしゃい";  // 96 px wide in the fake
+    Customer cu;
+    cu.cellX = 10;
+    cu.cellY = 10;  // town pixel (814, 1408)
+    cu.commentTimer = 2;
+    cu.commentIndex = 1;
+    struct Case {
+        const char* name;
+        int sx, sy;  // the figure's point on the screen
+    };
+    const Case cases[] = {
+        {"half off the left", -20, 200}, {"at the left", 0, 200},     {"near the left", 100, 200},
+        {"at the right", 640, 200},      {"near the right", 560, 200}, {"above the top", 300, -36},
+        {"at the top", 300, 20},         {"at the bottom", 300, 480},  {"top-left corner", -20, -36},
+        {"bottom-right corner", 640, 480},
+    };
+    for (const Case& c : cases) {
+        game->cameraX = 814 - c.sx;
+        game->cameraY = 1408 - c.sy;
+        game->crowd.customers = {cu};
+        auto& fake = platform::fake::state();
+        fake.draws.clear();
+        town::drawComments(*game);
+        ASSERT_EQ(fake.draws.size(), 2u) << c.name;
+        const Draw& balloon = fake.draws[0];
+        const Draw& text = fake.draws[1];
+        EXPECT_GE(balloon.x, 0) << c.name;
+        EXPECT_GE(balloon.y, 0) << c.name;
+        EXPECT_LE(balloon.x + 260, 640) << c.name;
+        EXPECT_LE(balloon.y + 44, 480) << c.name;
+        EXPECT_GE(text.x, balloon.x) << c.name;
+        EXPECT_LE(text.x + 96, balloon.x + 260) << c.name;
+        EXPECT_EQ(text.y, balloon.y + 14) << c.name;
+        // Only the edge it would cross moves the balloon: otherwise it stays over the figure.
+        if (c.sx - 120 >= 0 && c.sx + 140 <= 640) EXPECT_EQ(balloon.x, c.sx - 120) << c.name;
+        if (c.sy - 44 >= 0 && c.sy <= 480) EXPECT_EQ(balloon.y, c.sy - 44) << c.name;
     }
 }
 
