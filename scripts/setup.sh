@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libphysfs-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core zenity xvfb xauth python3 python3-pil
+  fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame
 )
 
 missing=()

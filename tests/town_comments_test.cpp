@@ -15,6 +15,16 @@ std::uint64_t seedWithFirstRoll(bool wantZero) {
     }
 }
 
+// A walking figure at cell (10, 10), town pixel (814, 1408), showing comment 1.
+Customer figureWithBalloon() {
+    Customer cu;
+    cu.cellX = 10;
+    cu.cellY = 10;
+    cu.commentTimer = 2;
+    cu.commentIndex = 1;
+    return cu;
+}
+
 TEST(CommentRoll, TimerCountsDownThenARollMayStartABalloon) {
     struct Case {
         const char* name;
@@ -122,11 +132,7 @@ TEST(CommentDrawing, BalloonAndCentredTextAboveTheFigure) {
 TEST(CommentDrawing, BalloonsStayInsideTheScreenNearEveryEdge) {
     auto game = test::townGame();
     game->comments[1].text = "いらっしゃい";  // 96 px wide in the fake
-    Customer cu;
-    cu.cellX = 10;
-    cu.cellY = 10;  // town pixel (814, 1408)
-    cu.commentTimer = 2;
-    cu.commentIndex = 1;
+    const Customer cu = figureWithBalloon();
     struct Case {
         const char* name;
         int sx, sy;  // the figure's point on the screen
@@ -162,11 +168,7 @@ TEST(CommentDrawing, BalloonsStayInsideTheScreenNearEveryEdge) {
 
 TEST(CommentDrawing, FiguresOutsideTheViewShowNoBalloon) {
     auto game = test::townGame();
-    Customer cu;
-    cu.cellX = 10;
-    cu.cellY = 10;  // town pixel (814, 1408)
-    cu.commentTimer = 2;
-    cu.commentIndex = 1;
+    const Customer cu = figureWithBalloon();
     struct Case {
         int cameraX, cameraY;
         bool drawn;
