@@ -73,7 +73,7 @@ void updateEnding(Game& game) {
 }
 
 void continueFadeIn(Game& game) {
-    if (game.fadeMode != FadingIn) return;
+    if (game.fadeMode != FadingIn || game.scene != InGame) return;
     game.fadeAlpha += FadeStep;
     if (game.fadeAlpha >= 256) {
         game.fadeAlpha = 0;

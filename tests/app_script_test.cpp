@@ -211,11 +211,11 @@ TEST(ScriptPlayer, APageMarkBlinksAfterTheTextWhileTheScriptWaits) {
             if (d.text == mark) return d;
         return std::nullopt;
     };
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 4; ++i) {
         step(*game);
         EXPECT_FALSE(markDraw()) << "typing, frame " << i;
     }
-    std::vector<bool> shown;
+    std::vector<bool> shown;  // from the frame that reaches the wait
     for (int i = 0; i < 64; ++i) {
         step(*game);
         shown.push_back(markDraw().has_value());

@@ -99,7 +99,7 @@ TEST(CommentDrawing, BalloonAndCentredTextAboveTheFigure) {
     for (const auto& c : cases) {
         auto game = test::townGame();
         game->comments[5].text = c.text;
-        game->cameraX = 500;
+        game->cameraX = 700;
         game->cameraY = 1000;
         Customer cu;
         cu.cellX = 20;
@@ -113,7 +113,7 @@ TEST(CommentDrawing, BalloonAndCentredTextAboveTheFigure) {
         fake.draws.clear();
         town::drawComments(*game);
         ASSERT_EQ(fake.draws.size(), 2u) << c.name;
-        const int sx = 1058 - 500, sy = 1290 - 1000;
+        const int sx = 1058 - 700, sy = 1290 - 1000;
         EXPECT_EQ(fake.draws[0].kind, Draw::Kind::Image);
         EXPECT_EQ(fake.draws[0].handle, game->balloonImage);
         EXPECT_EQ(std::make_pair(fake.draws[0].x, fake.draws[0].y), std::make_pair(sx - 120, sy - 44)) << c.name;
@@ -161,8 +161,12 @@ TEST(CommentDrawing, BalloonsStayInsideTheScreenNearEveryEdge) {
         EXPECT_LE(text.x + 96, balloon.x + 260) << c.name;
         EXPECT_EQ(text.y, balloon.y + 14) << c.name;
         // Only the edge it would cross moves the balloon: otherwise it stays over the figure.
-        if (c.sx - 120 >= 0 && c.sx + 140 <= 640) EXPECT_EQ(balloon.x, c.sx - 120) << c.name;
-        if (c.sy - 44 >= 0 && c.sy <= 480) EXPECT_EQ(balloon.y, c.sy - 44) << c.name;
+        if (c.sx - 120 >= 0 && c.sx + 140 <= 640) {
+            EXPECT_EQ(balloon.x, c.sx - 120) << c.name;
+        }
+        if (c.sy - 44 >= 0 && c.sy <= 480) {
+            EXPECT_EQ(balloon.y, c.sy - 44) << c.name;
+        }
     }
 }
 
