@@ -49,6 +49,12 @@ struct InputState {
     std::int32_t z = 0, x = 0;
     std::int32_t padUp = 0, padDown = 0, padLeft = 0, padRight = 0;
     std::int32_t padButton1 = 0, padButton2 = 0;
+    std::int32_t f1 = 0, f12 = 0;
+    // Whether any key or joypad bit went down in this frame, and what was held (for the next
+    // frame's comparison).
+    bool anyPressed = false;
+    platform::KeyboardState keysHeld{};
+    std::uint32_t padHeld = 0;
 };
 
 void takeInputSnapshot(InputState& input);
@@ -202,6 +208,18 @@ void updateEnding(Game& game);
 void drawEnding(Game& game);
 // Carries a fade-in on by one frame when no script runs it: 26 frames from black to clear.
 void continueFadeIn(Game& game);
+
+// ---- Help overlay and screenshots -----------------------------------------------------------
+
+// F1 opens the help overlay with the keys; while it is open the game stands still and the next
+// newly pressed key or joypad button (F12 excepted) closes it. True when the overlay took this
+// frame's input (nothing else may update).
+bool updateHelp(Game& game);
+// Draws the overlay over the finished frame while it is open.
+void drawHelp(Game& game);
+// F12: the frame as drawn goes to a PNG file in the folder of the saves; the message log says
+// whether it was written.
+void takeScreenshotOnRequest(Game& game);
 
 // ---- Save and load ---------------------------------------------------------------------------
 

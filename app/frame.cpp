@@ -94,7 +94,9 @@ bool runFrame(Game& game) {
     if (platform::isEscapeDown()) return false;
     platform::clearScreen();
     takeInputSnapshot(game.input);
-    if (game.script.scriptActive) {
+    if (updateHelp(game)) {
+        // The overlay holds the game still.
+    } else if (game.script.scriptActive) {
         stepScript(game);
     } else {
         updateScene(game);
@@ -111,6 +113,8 @@ bool runFrame(Game& game) {
         }
     }
     drawFadeOverlay(game);
+    drawHelp(game);
+    takeScreenshotOnRequest(game);
     if (game.quitRequested) return false;
     platform::present();
     return true;

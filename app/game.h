@@ -23,6 +23,7 @@ struct Game {
     std::int32_t fadeAlpha = 0;
     bool quitRequested = false;
     app::InputState input;
+    bool helpOpen = false;  // the F1 overlay
 
     // Constants, layout, fonts and common images.
     app::ConstantTable constants;

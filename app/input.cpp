@@ -30,6 +30,13 @@ void takeInputSnapshot(InputState& in) {
     count(in.padRight, (pad & platform::PadRight) != 0);
     count(in.padButton1, (pad & platform::PadButton1) != 0);
     count(in.padButton2, (pad & platform::PadButton2) != 0);
+    count(in.f1, keys[platform::KeyF1]);
+    count(in.f12, keys[platform::KeyF12]);
+    in.anyPressed = (pad & ~in.padHeld) != 0;
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (keys[k] && !in.keysHeld[k]) in.anyPressed = true;
+    in.keysHeld = keys;
+    in.padHeld = pad;
 }
 
 }  // namespace app

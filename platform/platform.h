@@ -111,6 +111,8 @@ void setSoundVolume(int sound, int volume);
 inline constexpr int KeyEscape = 1;
 inline constexpr int KeyZ = 44;
 inline constexpr int KeyX = 45;
+inline constexpr int KeyF1 = 59;
+inline constexpr int KeyF12 = 88;
 inline constexpr int KeyUp = 200;
 inline constexpr int KeyLeft = 203;
 inline constexpr int KeyRight = 205;
@@ -136,7 +138,11 @@ std::uint32_t readJoypad();
 // that stands in for it. Empty optional when it cannot be read.
 std::optional<std::string> readDataFile(std::string_view path);
 
-// Any file of the user's (save files), by its native path. Empty optional on failure.
+// User files are the player's own (save files, screenshots), by native path. A relative path
+// such as "Save/a.sav" is taken from the player's folder: the working directory for a game run
+// from its source folder, $XDG_DATA_HOME/veltrask (~/.local/share/veltrask) for an installed one.
+
+// Any file of the user's. Empty optional on failure.
 std::optional<std::string> readUserFile(const std::string& path);
 
 // Writes a user file so that a failure at any moment leaves the old file whole: the bytes go
@@ -146,6 +152,11 @@ bool writeUserFileAtomically(const std::string& path, std::string_view bytes, bo
 
 // Creates a folder (and its parents) when missing. False when it cannot exist.
 bool ensureFolder(const std::string& path);
+
+// Writes the back buffer as drawn so far in this frame as a 640 x 480 PNG file in the user
+// folder `folder` (created when missing), named "veltrask-NNNN.png" with the first unused
+// number from 0001. The written file's native path, or an empty optional on failure.
+std::optional<std::string> saveScreenshot(const std::string& folder);
 
 // ---- Operating system dialogs -------------------------------------------------------------
 

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 export VELTRASK_HEADLESS=1
 py=/usr/bin/python3
-for gen in tools/gen_tables.py tools/gen_town.py tools/gen_ui.py; do
+for gen in tools/gen_tables.py tools/gen_town.py tools/gen_ui.py tools/gen_icons.py; do
   if [ -f "$gen" ]; then
     echo "-- $gen --check"
     "$py" "$gen" --check

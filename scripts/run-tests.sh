@@ -19,6 +19,9 @@ echo "== data checks"
 bash scripts/check-data.sh build
 /usr/bin/python3 tools/gen_audio.py --check  # sounds reproducible; music at one loudness, seamless loops
 
+echo "== install checks"
+bash scripts/check-install.sh build
+
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRASK_SANITIZE=ON -DVELTRASK_BENCH=OFF
 cmake --build build-asan -j"$jobs"

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
 # Installs what Veltrask needs on Debian 12 and puts the font in place. Safe to run again.
+# The package list below is the dependency list for packagers. At run time the installed game
+# needs the libraries behind the -dev packages (libsdl2-2.0-0, libsdl2-ttf-2.0-0,
+# libsdl2-mixer-2.0-0, libphysfs1, libpng16-16, zlib1g), fonts-noto-cjk (its Japanese font,
+# linked from the install) and zenity (the save and open dialogs); the rest builds and tests it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +12,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libphysfs-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core zenity xvfb xauth python3 python3-pil
+  appstream desktop-file-utils
   fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame
 )
 

@@ -276,6 +276,12 @@ bool ensureFolder(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
+std::optional<std::string> saveScreenshot(const std::string& folder) {
+    if (gState.screenshotsFail) return std::nullopt;
+    gState.screenshots.push_back({folder, gState.draws.size()});
+    return folder + "/veltrask-" + std::to_string(gState.screenshots.size()) + ".png";
+}
+
 void showWarning(std::string_view text, std::string_view caption) {
     gState.messageBoxes.push_back(fake::MessageBox{std::string(text), std::string(caption)});
 }

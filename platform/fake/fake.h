@@ -71,6 +71,13 @@ struct State {
     std::vector<int> soundsPlayed;  // handles, in play order
     std::vector<MessageBox> messageBoxes;
     std::vector<FileDialog> dialogsShown;
+    // Screenshots asked for: the folder and how many draws the frame held at that moment.
+    struct Screenshot {
+        std::string folder;
+        std::size_t drawsSoFar = 0;
+    };
+    std::vector<Screenshot> screenshots;
+    bool screenshotsFail = false;
 
     // Scripted dialog answers, taken in order; an empty queue answers "cancelled".
     std::deque<std::optional<std::string>> dialogAnswers;

@@ -47,6 +47,10 @@ bool advanceScriptedInput();
 
 // ---- Helpers -------------------------------------------------------------------------------
 
+// A user-file path as the operating system must see it: relative paths are taken from the
+// user root (see setUserRoot()).
+std::string userPath(const std::string& path);
+
 // Shift-JIS (code page 932) bytes to UTF-8; bytes that do not convert become '?'.
 std::string cp932ToUtf8(std::string_view text);
 

@@ -76,7 +76,8 @@ ChildResult runProgram(const std::vector<std::string>& args) {
     return result;
 }
 
-std::string absoluteFolder(const std::string& folder) {
+std::string absoluteFolder(const std::string& given) {
+    const std::string folder = userPath(given);
     if (!folder.empty() && folder.front() == '/') return folder;
     char cwd[PATH_MAX];
     if (!::getcwd(cwd, sizeof cwd)) return folder;

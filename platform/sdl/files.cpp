@@ -1,4 +1,7 @@
 // Data files through PhysicsFS, and the user's own files (saves) through POSIX calls.
+// Where both live is chosen at start-up from the executable's place: an installed game (its
+// data folder at <bin>/VELTRASK_DATA_FROM_BIN) reads that folder and keeps the player's files
+// under $XDG_DATA_HOME/veltrask; any other build uses the working directory for both.
 // The data root folder is mounted as it is; an archive Data.<extension> (zip format) in that
 // folder, when present, is mounted over Data/ and wins over the folder. The archive holds the
 // contents of the folder: its entry "Info/const.csv" is read as "Data/Info/const.csv".
@@ -18,7 +21,13 @@
 namespace platform::sdl {
 namespace {
 
+#ifndef VELTRASK_DATA_FROM_BIN
+#define VELTRASK_DATA_FROM_BIN "../share/veltrask"
+#endif
+
 std::string gDataRoot = ".";
+std::string gUserRoot = ".";
+bool gRootsSet = false;  // setDataRoot() or setUserRoot() was called: start-up keeps them
 std::string gArchiveExtension = "dat";
 bool gMounted = false;
 
@@ -110,10 +119,69 @@ bool replaceFile(const std::string& path, std::string_view bytes) {
     return true;
 }
 
+std::optional<std::string> readFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return bytes;
+}
+
+std::string executableFolder() {
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    return folderOf(std::string(path, static_cast<std::size_t>(n)));
+}
+
+std::string getEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
 }  // namespace
+
+Folders chooseFolders(const std::string& executableFolder, const std::string& xdgDataHome,
+                      const std::string& home) {
+    Folders folders;
+    if (executableFolder.empty()) return folders;
+    const std::string installed = executableFolder + "/" + VELTRASK_DATA_FROM_BIN;
+    if (!isRegularFile(installed + "/Data." + gArchiveExtension) && !isDirectory(installed + "/Data"))
+        return folders;
+    folders.installed = true;
+    folders.dataRoot = installed;
+    // Relative values of the variable are invalid and ignored.
+    if (!xdgDataHome.empty() && xdgDataHome.front() == '/') folders.userRoot = xdgDataHome + "/veltrask";
+    else if (!home.empty()) folders.userRoot = home + "/.local/share/veltrask";
+    return folders;
+}
+
+std::string userPath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || gUserRoot == ".") return path;
+    return gUserRoot + "/" + path;
+}
 
 bool startFiles(const std::string& archiveExtension) {
     gArchiveExtension = archiveExtension.empty() ? "dat" : archiveExtension;
+    if (!gRootsSet) {
+        const Folders folders =
+            chooseFolders(executableFolder(), getEnvironment("XDG_DATA_HOME"), getEnvironment("HOME"));
+        gDataRoot = folders.dataRoot;
+        gUserRoot = folders.userRoot;
+    }
     return mountDataFiles();
 }
 
@@ -125,8 +193,16 @@ void stopFiles() {
 bool setDataRoot(const std::string& folder) {
     if (!isDirectory(folder)) return false;
     gDataRoot = folder;
+    gRootsSet = true;
     return !gMounted || mountDataFiles();
 }
+
+void setUserRoot(const std::string& folder) {
+    gUserRoot = folder.empty() ? "." : folder;
+    gRootsSet = true;
+}
+
+const std::string& userRoot() { return gUserRoot; }
 
 }  // namespace platform::sdl
 
@@ -158,42 +234,25 @@ std::optional<std::string> readDataFile(std::string_view path) {
     return bytes;
 }
 
-std::optional<std::string> readUserFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string bytes;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    return bytes;
-}
+std::optional<std::string> readUserFile(const std::string& path) { return sdl::readFile(sdl::userPath(path)); }
 
-bool writeUserFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup) {
-    if (path.empty() || path.back() == '/') return false;
+bool writeUserFileAtomically(const std::string& name, std::string_view bytes, bool keepBackup) {
+    if (name.empty() || name.back() == '/') return false;
+    const std::string path = sdl::userPath(name);
     if (keepBackup) {
         // The backup is itself replaced whole, so a failure here leaves both files as they were.
         struct stat info {};
         if (::stat(path.c_str(), &info) == 0) {
-            const auto old = readUserFile(path);
+            const auto old = sdl::readFile(path);
             if (!old || !sdl::replaceFile(path + ".bak", *old)) return false;
         }
     }
     return sdl::replaceFile(path, bytes);
 }
 
-bool ensureFolder(const std::string& path) {
-    if (path.empty()) return false;
+bool ensureFolder(const std::string& name) {
+    if (name.empty()) return false;
+    const std::string path = sdl::userPath(name);
     std::string partial;
     std::size_t at = 0;
     while (at <= path.size()) {

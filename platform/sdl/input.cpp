@@ -6,7 +6,9 @@
 #include "platform/sdl/sdl_extras.h"
 
 #include <array>
+#include <cstdlib>
 #include <deque>
+#include <map>
 #include <utility>
 
 namespace platform::sdl {
@@ -62,6 +64,13 @@ std::array<bool, SDL_NUM_SCANCODES> gTapped{};
 bool gScripted = false;
 std::deque<InputFrame> gScript;
 InputFrame gHeld;
+
+// A headless run limited by VELTRASK_FRAMES: the window closes after that many frames.
+long gFrameLimit = 0;
+long gFramesRun = 0;
+
+// Virtual pads attached by tests, by instance id, with the handle that feeds them.
+std::map<SDL_JoystickID, SDL_Joystick*> gVirtualPads;
 
 void closePad() {
     if (gController) SDL_GameControllerClose(gController);
@@ -122,15 +131,35 @@ std::uint32_t joystickState(SDL_Joystick* pad) {
     return bits;
 }
 
+// SDL knows the layout of common pads; more may come from a file in the player's folder in
+// the community database's format.
+void startJoypads() {
+    gJoypads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!gJoypads) return;
+    SDL_GameControllerAddMappingsFromFile(userPath("gamecontrollerdb.txt").c_str());
+    openFirstPad();
+}
+
+long frameLimitFromEnvironment() {
+    const char* text = std::getenv("VELTRASK_FRAMES");
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    const long frames = std::strtol(text, &end, 10);
+    return *end == '\0' && frames > 0 ? frames : 0;
+}
+
 }  // namespace
 
 void startInput(bool withJoypads) {
     gScripted = backend().headless || !gScript.empty();
-    gJoypads = withJoypads && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    openFirstPad();
+    gFrameLimit = backend().headless ? frameLimitFromEnvironment() : 0;
+    gFramesRun = 0;
+    if (withJoypads) startJoypads();
 }
 
 void stopInput() {
+    for (const auto& [id, handle] : gVirtualPads) SDL_JoystickClose(handle);
+    gVirtualPads.clear();
     closePad();
     if (gJoypads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     gJoypads = false;
@@ -157,6 +186,7 @@ void handleInputEvent(const SDL_Event& event) {
 }
 
 bool advanceScriptedInput() {
+    if (gFrameLimit > 0 && ++gFramesRun > gFrameLimit) return true;
     if (!gScripted || gScript.empty()) return false;
     gHeld = std::move(gScript.front());
     gScript.pop_front();
@@ -169,6 +199,51 @@ void queueInput(const InputFrame& frame) {
 }
 
 std::size_t queuedInputFrames() { return gScript.size(); }
+
+void readRealJoypads() {
+    if (!backend().initialised) return;
+    gScripted = false;
+    if (!gJoypads) startJoypads();
+}
+
+int attachVirtualPad() {
+    if (!gJoypads) return -1;
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index < 0) return -1;
+    SDL_Joystick* handle = SDL_JoystickOpen(index);
+    if (!handle) {
+        SDL_JoystickDetachVirtual(index);
+        return -1;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(handle);
+    gVirtualPads[id] = handle;
+    return id;
+}
+
+bool setVirtualPad(int pad, std::uint32_t bits) {
+    const auto found = gVirtualPads.find(pad);
+    if (found == gVirtualPads.end()) return false;
+    constexpr std::pair<std::uint32_t, SDL_GameControllerButton> Buttons[] = {
+        {PadDown, SDL_CONTROLLER_BUTTON_DPAD_DOWN}, {PadLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+        {PadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, {PadUp, SDL_CONTROLLER_BUTTON_DPAD_UP},
+        {PadButton1, SDL_CONTROLLER_BUTTON_A}, {PadButton2, SDL_CONTROLLER_BUTTON_B},
+    };
+    for (const auto& [bit, button] : Buttons)
+        if (SDL_JoystickSetVirtualButton(found->second, button, (bits & bit) ? 1 : 0) != 0) return false;
+    SDL_JoystickUpdate();
+    return true;
+}
+
+bool detachVirtualPad(int pad) {
+    const auto found = gVirtualPads.find(pad);
+    if (found == gVirtualPads.end()) return false;
+    SDL_JoystickClose(found->second);
+    gVirtualPads.erase(found);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == pad) return SDL_JoystickDetachVirtual(i) == 0;
+    return false;
+}
 
 }  // namespace platform::sdl
 

@@ -23,6 +23,22 @@ bool isHeadless();
 // until set. May be called before or after init(); the data files are mounted again.
 bool setDataRoot(const std::string& folder);
 
+// Where the game's data and the player's own files (the folder Save/ and screenshots) live.
+// An installed game (a data folder or archive at <executable folder>/../share/veltrask) reads
+// its data there and keeps the player's files under $XDG_DATA_HOME/veltrask (an absolute
+// value only; else ~/.local/share/veltrask); otherwise both are the working directory ".".
+struct Folders {
+    std::string dataRoot = ".";
+    std::string userRoot = ".";
+    bool installed = false;
+};
+Folders chooseFolders(const std::string& executableFolder, const std::string& xdgDataHome,
+                      const std::string& home);
+// The folder that relative user-file paths ("Save/a.sav") are taken from; init() chooses it
+// with the data root unless setDataRoot() or this was called first.
+void setUserRoot(const std::string& folder);
+const std::string& userRoot();
+
 // One frame of scripted input: the keys (scan codes) and joypad bits held during that frame.
 struct InputFrame {
     std::set<int> keys;
@@ -34,6 +50,15 @@ struct InputFrame {
 // queue runs dry the last frame's keys stay held.
 void queueInput(const InputFrame& frame);
 std::size_t queuedInputFrames();
+
+// Joypads for the backend's tests: readRealJoypads() (after init(), also offscreen) reads the
+// first connected pad instead of the script; virtual pads with a standard controller layout
+// can then be plugged in, pressed and pulled out. attachVirtualPad() gives the pad's id, or
+// -1 when no virtual pad can be made.
+void readRealJoypads();
+int attachVirtualPad();
+bool setVirtualPad(int pad, std::uint32_t padBits);
+bool detachVirtualPad(int pad);
 
 // The back buffer as 640 x 480 RGBA bytes, top row first (as the last frame drew it).
 bool readFrame(std::vector<std::uint8_t>& rgba);

@@ -812,6 +812,16 @@ TEST_F(SdlDialogs, SaveDialogPassesItsSettingsAsArgumentsWithoutAShell) {
     EXPECT_EQ(arguments(), expected);
 }
 
+TEST_F(SdlDialogs, AnInstalledGameOpensTheDialogInThePlayersFolder) {
+    fakeZenity("", 1);
+    platform::sdl::setUserRoot((root / "user").string());
+    EXPECT_FALSE(platform::showSaveDialog(saveDialog()));
+    platform::sdl::setUserRoot(".");
+    const auto args = arguments();
+    const std::string expected = "--filename=" + (root / "user/Save/last.sav").string();
+    EXPECT_NE(std::find(args.begin(), args.end(), expected), args.end());
+}
+
 TEST_F(SdlDialogs, AnswersAndTheDefaultExtension) {
     struct Case {
         const char* answer;

@@ -36,7 +36,7 @@ constexpr const char* Usage =
     "  F:KEY      KEY goes down at frame F and stays down\n"
     "  F:-KEY     KEY goes up at frame F\n"
     "  F:KEY/N    KEY is held for N frames from frame F (F:z/1 is one press)\n"
-    "Keys: z x up down left right esc, pad1 pad2 (joypad buttons),\n"
+    "Keys: z x up down left right esc f1 f12, pad1 pad2 (joypad buttons),\n"
     "      padup paddown padleft padright (joypad directions).\n"
     "\n"
     "Example:\n"
@@ -54,7 +54,8 @@ std::optional<Key> keyNamed(const std::string& name) {
         {"z", {platform::KeyZ, 0}},         {"x", {platform::KeyX, 0}},
         {"up", {platform::KeyUp, 0}},       {"down", {platform::KeyDown, 0}},
         {"left", {platform::KeyLeft, 0}},   {"right", {platform::KeyRight, 0}},
-        {"esc", {platform::KeyEscape, 0}},  {"pad1", {-1, platform::PadButton1}},
+        {"esc", {platform::KeyEscape, 0}},  {"f1", {platform::KeyF1, 0}},
+        {"f12", {platform::KeyF12, 0}},     {"pad1", {-1, platform::PadButton1}},
         {"pad2", {-1, platform::PadButton2}}, {"padup", {-1, platform::PadUp}},
         {"paddown", {-1, platform::PadDown}}, {"padleft", {-1, platform::PadLeft}},
         {"padright", {-1, platform::PadRight}},
