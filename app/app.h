@@ -184,6 +184,12 @@ void drawText(Game& game, int x, int y, std::string_view text, platform::Colour 
 int textWidth(Game& game, std::string_view text, int font);
 // Draws text so that its left edge is at p.x - width / 2 (integer halving), top at p.y.
 void drawTextCentred(Game& game, Point p, std::string_view text, platform::Colour colour, int font);
+// Contrast ratio of two colours by their relative luminance in sRGB: from 1 (same) to 21.
+double contrastRatio(platform::Colour a, platform::Colour b);
+// Black or white, whichever stands out more against the colour.
+platform::Colour outlineColour(platform::Colour colour);
+// Text ringed one pixel wide in outlineColour(colour), legible on any picture behind it.
+void drawOutlinedText(Game& game, int x, int y, std::string_view text, platform::Colour colour, int font);
 
 // printf into a std::string (the game's texts are Shift-JIS bytes; formats are the game's own).
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -226,8 +232,11 @@ struct EndingLine {
     std::int32_t number = 0, y = 0;
 };
 void loadEndingEntries(Game& game);
+// At its end the roll leaves the screen fading in to the town.
 void updateEnding(Game& game);
 void drawEnding(Game& game);
+// Carries a fade-in on by one frame when no script runs it: 26 frames from black to clear.
+void continueFadeIn(Game& game);
 
 // ---- Help overlay and screenshots -----------------------------------------------------------
 
@@ -293,9 +302,16 @@ struct ScriptCursor {
     bool scriptActive = false;
     std::int32_t scriptIndex = 0, scriptLine = 0, scriptPos = 0;
     std::int32_t textLine = 0;
+    std::int32_t waitFrames = 0;  // frames spent at the current "[l]"; times the page mark's blink
 };
 bool loadScripts(Game& game);
 void startScript(Game& game, std::int32_t id);
+// One step per frame. Cancel pressed while text is being typed writes the rest of the page at
+// once; the wait that ends the page then asks for a fresh press.
 void stepScript(Game& game);
+// Whether the running script waits for Cancel ("[l]").
+bool scriptWaitsForCancel(const Game& game);
+// The blinking mark after the last text, in the text's colour, while the script waits for Cancel.
+void drawPageMark(Game& game, platform::Colour colour);
 
 }  // namespace app

@@ -1,5 +1,5 @@
 // The ending roll: credit lines rising over black at the frames of ending_info.csv, the parade
-// of customer figures, the ending music and the return to the town.
+// of customer figures, the ending music and the return to the town, which fades in from black.
 #include "app/game.h"
 
 #include <algorithm>
@@ -14,6 +14,7 @@ constexpr std::int32_t EntryY = 500;
 constexpr std::int32_t RemoveBelowY = -50;
 constexpr std::int32_t MusicUntilFrame = 3000;
 constexpr std::int32_t LastFrame = 4200;
+constexpr std::int32_t FadeStep = 10;  // the fade-in's pace, as a script's "[feed_in]"
 
 const EndingEntry* entryNumbered(const Game& game, std::int32_t number) {
     const auto& entries = game.endingEntries;
@@ -71,6 +72,17 @@ void updateEnding(Game& game) {
         game.endingLines.clear();
         stopAllMusic(game);
         game.scene = InGame;
+        game.fadeMode = FadingIn;  // the town comes up out of the roll's black
+        game.fadeAlpha = 0;
+    }
+}
+
+void continueFadeIn(Game& game) {
+    if (game.fadeMode != FadingIn || game.scene != InGame) return;
+    game.fadeAlpha += FadeStep;
+    if (game.fadeAlpha >= 256) {
+        game.fadeAlpha = 0;
+        game.fadeMode = FadeNone;
     }
 }
 

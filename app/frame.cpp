@@ -95,6 +95,7 @@ void updateFrame(Game& game) {
         stepScript(game);
     } else {
         updateScene(game);
+        continueFadeIn(game);
     }
 }
 

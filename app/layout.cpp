@@ -1,6 +1,8 @@
 // Named constants and screen points, the three fonts, the common images and text helpers.
 #include "app/game.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -91,6 +93,29 @@ int textWidth(Game& game, std::string_view text, int font) {
 void drawTextCentred(Game& game, Point p, std::string_view text, platform::Colour colour, int font) {
     const int w = textWidth(game, text, font);
     drawText(game, p.x - w / 2, p.y, text, colour, font);
+}
+
+namespace {
+double relativeLuminance(platform::Colour c) {
+    const auto linear = [](std::uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+}  // namespace
+
+double contrastRatio(platform::Colour a, platform::Colour b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+platform::Colour outlineColour(platform::Colour colour) {
+    return contrastRatio(colour, Black) >= contrastRatio(colour, White) ? Black : White;
+}
+
+void drawOutlinedText(Game& game, int x, int y, std::string_view text, platform::Colour colour, int font) {
+    platform::drawOutlinedText(x, y, text, colour, outlineColour(colour), fontHandle(game, font));
 }
 
 std::string format(const char* fmt, ...) {

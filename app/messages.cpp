@@ -31,6 +31,8 @@ void clearMessageLines(Game& game) {
     game.script.textLine = 0;
 }
 
+// The lines stand on the town picture with no box behind them: each is ringed in black or white,
+// whichever stands out from its colour, so it reads on asphalt, snow and brick alike.
 void drawMessageLines(Game& game) {
     if (game.textLines[0].empty()) return;
     const platform::Colour* colour = messageColour(game.textColour);
@@ -38,8 +40,9 @@ void drawMessageLines(Game& game) {
     const Point start = point(game, "MESSAGE_START");
     for (int i = 0; i < 5; ++i) {
         const std::string& line = game.textLines[static_cast<std::size_t>(i)];
-        if (!line.empty()) drawText(game, start.x, start.y + 20 * i, line, *colour, Font16);
+        if (!line.empty()) drawOutlinedText(game, start.x, start.y + 20 * i, line, *colour, Font16);
     }
+    drawPageMark(game, *colour);
 }
 
 void showCaution(Game& game, std::string_view text) {

@@ -2,12 +2,24 @@
 // writes text into the message lines, waits for Cancel, fades the screen and switches scenes.
 #include "app/game.h"
 
+#include <algorithm>
+
 namespace app {
 namespace {
 
 constexpr std::string_view ListPath = "Data/List/script_list.csv";
 constexpr std::size_t WrapAfterBytes = 38;
 constexpr int MaxEmptyLinesSkipped = 256;
+// Steps a Cancel press may take at once to finish the page: far more than five text lines, yet
+// bounded for a script that never stops.
+constexpr int MaxStepsTypedAtOnce = 4096;
+// The page mark: "▼" right after the last text, shown for 20 frames, hidden for 12.
+constexpr std::string_view PageMark = "▼";
+constexpr int PageMarkShown = 20, PageMarkCycle = 32;
+
+// Tags at which typing stops: a wait for the player, a new page, a fade, a switch or the end.
+constexpr std::string_view StopTags[] = {"[l]",           "[p]",          "[feed_out]", "[feed_in]",
+                                         "[change_script]", "[change_game_scene]", "[end]"};
 
 // Logged once when a script runs off its end (or cannot run at all) and is ended by the player.
 constexpr std::string_view ScriptCutShortMessage = "スクリプトが途中で終了しました";
@@ -40,6 +52,7 @@ void resetCursor(ScriptCursor& cursor) {
     cursor.scriptLine = 0;
     cursor.scriptPos = 0;
     cursor.scriptActive = false;
+    cursor.waitFrames = 0;
 }
 
 // Ends a script whose cursor has nowhere valid to go: like "[end]", and the screen is brought
@@ -114,7 +127,11 @@ Outcome stepOnce(Game& game, const Script& script, const std::string& line) {
         return Outcome::Continue;
     }
     if (tagAt(text, p, "[l]")) {
-        if (cancelPressed(game.input)) cursor.scriptPos += 3;
+        cursor.waitFrames += 1;
+        if (cancelPressed(game.input)) {
+            cursor.scriptPos += 3;
+            cursor.waitFrames = 0;
+        }
         return Outcome::Continue;
     }
     if (tagAt(text, p, "[r]")) {
@@ -164,6 +181,47 @@ Outcome stepOnce(Game& game, const Script& script, const std::string& line) {
         cursor.scriptPos += 1;
     }
     return Outcome::Continue;
+}
+
+// Whether the cursor stands in text being typed, short of any stop tag.
+bool isTyping(const Game& game) {
+    if (!game.script.scriptActive) return false;
+    const std::string* line = currentLine(game);
+    if (!line) return false;
+    const auto p = static_cast<std::size_t>(std::max(0, game.script.scriptPos));
+    for (std::string_view tag : StopTags)
+        if (tagAt(*line, p, tag)) return false;
+    return true;
+}
+
+// One step and the moves after it. False when the script ended or was cut short.
+bool stepAndMoveOn(Game& game) {
+    const Script* script = currentScript(game);
+    const std::string* line = currentLine(game);
+    if (!script || !line) {
+        endScriptCutShort(game);
+        return false;
+    }
+
+    const Outcome outcome = stepOnce(game, *script, *line);
+    if (outcome == Outcome::CutShort) {
+        endScriptCutShort(game);
+        return false;
+    }
+    if (outcome == Outcome::Ended || !game.script.scriptActive) return false;
+
+    // After every step: move to the next line at the end of this one, and wrap long text lines.
+    const std::string* after = currentLine(game);
+    if (after && game.script.scriptPos >= static_cast<std::int32_t>(after->size())) {
+        nextScriptLine(game.script);
+        after = currentLine(game);
+    }
+    if (currentTextLine(game).size() > WrapAfterBytes) newTextLine(game);
+    if (!after) {
+        endScriptCutShort(game);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -236,28 +294,28 @@ void startScript(Game& game, std::int32_t id) {
 
 void stepScript(Game& game) {
     if (!game.script.scriptActive) return;
-    const Script* script = currentScript(game);
+    const bool finishPage = cancelPressed(game.input) && isTyping(game);
+    if (!stepAndMoveOn(game)) return;
+    for (int i = 0; finishPage && i < MaxStepsTypedAtOnce && isTyping(game); ++i)
+        if (!stepAndMoveOn(game)) return;
+}
+
+bool scriptWaitsForCancel(const Game& game) {
+    if (!game.script.scriptActive) return false;
     const std::string* line = currentLine(game);
-    if (!script || !line) {
-        endScriptCutShort(game);
-        return;
-    }
+    return line && tagAt(*line, static_cast<std::size_t>(std::max(0, game.script.scriptPos)), "[l]");
+}
 
-    const Outcome outcome = stepOnce(game, *script, *line);
-    if (outcome == Outcome::CutShort) {
-        endScriptCutShort(game);
-        return;
-    }
-    if (outcome == Outcome::Ended || !game.script.scriptActive) return;
-
-    // After every step: move to the next line at the end of this one, and wrap long text lines.
-    const std::string* after = currentLine(game);
-    if (after && game.script.scriptPos >= static_cast<std::int32_t>(after->size())) {
-        nextScriptLine(game.script);
-        after = currentLine(game);
-    }
-    if (currentTextLine(game).size() > WrapAfterBytes) newTextLine(game);
-    if (!after) endScriptCutShort(game);
+void drawPageMark(Game& game, platform::Colour colour) {
+    if (!scriptWaitsForCancel(game) || game.script.waitFrames % PageMarkCycle >= PageMarkShown) return;
+    const std::int32_t row = std::clamp(game.script.textLine, 0, 4);
+    // After the text of the current line, or at the end of the line above when it is empty.
+    std::int32_t markRow = row;
+    while (markRow > 0 && game.textLines[static_cast<std::size_t>(markRow)].empty()) --markRow;
+    const std::string& text = game.textLines[static_cast<std::size_t>(markRow)];
+    const Point start = point(game, "MESSAGE_START");
+    const int x = start.x + textWidth(game, text, Font16) + 4;
+    drawOutlinedText(game, x, start.y + 20 * markRow, PageMark, colour, Font16);
 }
 
 }  // namespace app

@@ -68,7 +68,9 @@ void updateChooseItem(Game& game) {
         case Action::Confirm:
             if (const std::int32_t* level = volumeOf(game, menu.configItem)) menu.savedVolumeLevel = *level;
             // Save, load and quit go straight to their confirmation; the colour choice starts at
-            // "黒" whatever colour is in use.
+            // the colour in use (at "黒" when that is out of range).
+            if (menu.configItem == TextColour)
+                menu.colourChoice = game.textColour >= 0 && game.textColour < ColourCount ? game.textColour : 0;
             menu.configStep = menu.configItem >= TextColour ? Adjust : Confirmation;
             app::playEffect(game, app::Confirm);
             break;

@@ -90,6 +90,9 @@ bool registerFontFile(std::string_view path);
 // unknown a Japanese system font stands in. -1 when no font can be made at all.
 int createFont(std::string_view faceName, int pixelSize);
 void drawText(int x, int y, std::string_view text, Colour colour, int font);
+// The same text with a one-pixel ring of the outline colour around every glyph: the fill lies
+// exactly where drawText puts it, the ring reaches one pixel further on every side.
+void drawOutlinedText(int x, int y, std::string_view text, Colour colour, Colour outline, int font);
 int textWidth(std::string_view text, int font);
 // Whether the font has a glyph for every character of the text (used by the data checker).
 bool fontHasGlyphs(std::string_view text, int font);

@@ -17,6 +17,7 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== data checks"
 bash scripts/check-data.sh build
+/usr/bin/python3 tools/gen_audio.py --check  # sounds reproducible; music at one loudness, seamless loops
 
 echo "== install checks"
 bash scripts/check-install.sh build

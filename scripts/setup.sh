@@ -14,6 +14,7 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core zenity xvfb xauth python3 python3-pil
   appstream desktop-file-utils
   clang libclang-rt-dev
+  fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame
 )
 
 missing=()

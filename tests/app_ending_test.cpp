@@ -89,12 +89,43 @@ TEST(EndingRoll, LinesEnterAtTheirFramesRiseAndLeave) {
     EXPECT_EQ(game->date.month, 4);
     EXPECT_EQ(game->date.frameInWeek, 200);
     EXPECT_EQ(game->crowd.customers.size(), 2u);
+    EXPECT_EQ(game->fadeMode, app::FadingIn) << "the town fades in from the roll's black";
+    EXPECT_EQ(game->fadeAlpha, 0);
+    game->fadeMode = app::FadeNone;
 
     // A second roll starts from frame 0 with an empty list.
     game->scene = app::EndingRoll;
     app::updateEnding(*game);
     EXPECT_EQ(game->endingFrame, 1);
     EXPECT_EQ(linesOf(*game), (LineList{{0, 499}, {1, 499}}));
+}
+
+// Run by the frame loop: the last roll frame is black, the town then shows through an overlay
+// that lightens every frame and is gone 26 frames later, with the town running underneath.
+TEST(EndingRoll, TheTownFadesInAfterTheRoll) {
+    auto game = rollingGame(entries({}));
+    game->endingFrame = 4200;
+    auto& fake = platform::fake::state();
+    ASSERT_TRUE(app::runFrame(*game));
+    EXPECT_EQ(game->scene, app::InGame);
+    std::vector<int> overlay;  // the black overlay's alpha in each frame; 0 when none is drawn
+    auto lastBlack = [&] {
+        int alpha = 0;
+        for (const auto& d : fake.draws)
+            if (d.kind == platform::fake::Draw::Kind::Image && d.handle == game->blackImage) alpha = d.options.alpha;
+        return alpha;
+    };
+    overlay.push_back(lastBlack());
+    for (int frame = 0; frame < 27; ++frame) {
+        ASSERT_TRUE(app::runFrame(*game));
+        overlay.push_back(lastBlack());
+    }
+    EXPECT_EQ(overlay.front(), 246);
+    EXPECT_TRUE(std::is_sorted(overlay.rbegin(), overlay.rend())) << "lightens without a step back";
+    EXPECT_EQ(overlay[24], 6);
+    EXPECT_EQ(overlay[25], 0) << "the 26th frame completes the fade";
+    EXPECT_EQ(game->fadeMode, app::FadeNone);
+    EXPECT_EQ(game->scene, app::InGame);
 }
 
 TEST(EndingRoll, EndingMusicIsRestartedOnlyBeforeFrame3000AndStopsAtTheEnd) {

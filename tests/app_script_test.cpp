@@ -2,6 +2,7 @@
 // scroll, the tags with their timing, and scripts that run off their end.
 #include "app_support.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,91 @@ TEST(ScriptPlayer, WaitReleasesOnlyOnACancelPress) {
     test::snapshot(*game, {}, platform::PadButton2);
     app::stepScript(*game);
     EXPECT_FALSE(game->script.scriptActive) << "released the last wait and ran off the end";
+}
+
+// Cancel while text types writes the rest of the page in the same frame and stops at the next
+// stop tag; a wait reached that way asks for a fresh press.
+TEST(ScriptPlayer, CancelWhileTypingFinishesThePage) {
+    struct Case {
+        const char* name;
+        Lines script;
+        Lines shown;       // right after the press
+        Lines afterStop;   // one frame after the stop tag ran
+    };
+    const std::vector<Case> cases = {
+        {"up to a wait, across lines, breaks and comments",
+         {"あいう[r]え@hidden", "\tお[l]か", "[end]"},
+         {"あいう", "えお", "", "", ""},
+         {"あいう", "えお", "", "", ""}},
+        {"up to a page tag", {"ab[r]cd[p]ef[l]"}, {"ab", "cd", "", "", ""}, {"", "", "", "", ""}},
+        {"wraps as typing would", {std::string(45, 'a') + "[l]"}, {std::string(39, 'a'), std::string(6, 'a'), "", "", ""},
+         {std::string(39, 'a'), std::string(6, 'a'), "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        auto game = gameWithScript(c.script);
+        step(*game);
+        test::snapshot(*game, {});
+        step(*game, {platform::KeyX});
+        EXPECT_EQ(apptest::lines(*game), c.shown) << c.name;
+        EXPECT_TRUE(game->script.scriptActive) << c.name;
+        step(*game, {platform::KeyX});  // still held: a wait is not released
+        EXPECT_EQ(apptest::lines(*game), c.afterStop) << c.name;
+    }
+    // The held press did not release the wait; a fresh one does.
+    auto game = gameWithScript({"ab[l]c", "[end]"});
+    step(*game);
+    test::snapshot(*game, {});
+    step(*game, {platform::KeyX});
+    EXPECT_TRUE(app::scriptWaitsForCancel(*game));
+    for (int i = 0; i < 3; ++i) step(*game, {platform::KeyX});
+    EXPECT_TRUE(app::scriptWaitsForCancel(*game));
+    test::snapshot(*game, {});
+    step(*game, {platform::KeyX});
+    EXPECT_FALSE(app::scriptWaitsForCancel(*game));
+    step(*game);
+    EXPECT_EQ(game->textLines[0], "abc");
+
+    // A press during a fade leaves the fade its frames.
+    game = gameWithScript({"[feed_out]", "A[l]"});
+    step(*game);
+    test::snapshot(*game, {});
+    step(*game, {platform::KeyX});
+    EXPECT_EQ(game->fadeAlpha, 20);
+}
+
+// While the script waits for Cancel a mark blinks right after the last text: 20 frames shown,
+// 12 hidden; never while text types.
+TEST(ScriptPlayer, APageMarkBlinksAfterTheTextWhileTheScriptWaits) {
+    auto game = gameWithScript({"ab[r]cd[l]", "[end]"});
+    game->textColour = 1;
+    const std::string mark = "▼";
+    auto markDraw = [&]() -> std::optional<platform::fake::Draw> {
+        platform::fake::state().draws.clear();
+        app::drawMessageLines(*game);
+        for (const auto& d : platform::fake::textDraws())
+            if (d.text == mark) return d;
+        return std::nullopt;
+    };
+    for (int i = 0; i < 4; ++i) {
+        step(*game);
+        EXPECT_FALSE(markDraw()) << "typing, frame " << i;
+    }
+    std::vector<bool> shown;  // from the frame that reaches the wait
+    for (int i = 0; i < 64; ++i) {
+        step(*game);
+        shown.push_back(markDraw().has_value());
+    }
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(shown[static_cast<std::size_t>(i)], i % 32 < 20) << i;
+    while (!markDraw()) step(*game);
+    const auto d = *markDraw();
+    const app::Point start = app::point(*game, "MESSAGE_START");
+    EXPECT_EQ(d.y, start.y + 20) << "on the line of the last text";
+    EXPECT_EQ(d.x, start.x + 16 + 4) << "after \"cd\" (16 px in the fake)";
+    EXPECT_EQ(d.colour, app::White);
+    EXPECT_TRUE(d.outline.has_value());
+    test::snapshot(*game, {});
+    step(*game, {platform::KeyX});
+    EXPECT_FALSE(markDraw()) << "gone once the wait is released";
 }
 
 TEST(ScriptPlayer, FadesTakeTwentySixFramesAndSwitchTheSceneWhileBlack) {

@@ -84,33 +84,35 @@ TEST(ConfigMenu, LevelsStopAtZeroAndTenWithTheCursorSoundAllTheSame) {
     }
 }
 
-TEST(ConfigMenu, TheColourChoiceStartsAtBlackWhateverIsInUse) {
+TEST(ConfigMenu, TheColourChoiceStartsAtTheColourInUse) {
     struct Case {
         const char* name;
+        std::int32_t inUse;
+        const char* shownFirst;
         std::vector<std::vector<int>> presses;  // after entering the adjust step
         std::int32_t colourAfter;
         const char* shown;  // colour name drawn before leaving
     };
     const std::vector<Case> cases = {
-        {"confirm without moving", {{KeyZ}, {KeyZ}}, 0, "黒"},
-        {"two to the right", {{KeyRight}, {KeyRight}, {KeyZ}, {KeyZ}}, 2, "赤"},
-        {"left wraps to blue", {{KeyLeft}, {KeyZ}, {KeyZ}}, 4, "青"},
-        {"Cancel keeps the colour in use", {{KeyRight}, {KeyX}}, 3, nullptr},
-        {"取り消す keeps the colour in use", {{KeyRight}, {KeyZ}, {KeyRight}, {KeyZ}}, 3, nullptr},
+        {"confirm without moving", 3, "黄", {{KeyZ}, {KeyZ}}, 3, "黄"},
+        {"two to the right", 3, "黄", {{KeyRight}, {KeyRight}, {KeyZ}, {KeyZ}}, 0, "黒"},
+        {"left from black wraps to blue", 0, "黒", {{KeyLeft}, {KeyZ}, {KeyZ}}, 4, "青"},
+        {"an out-of-range colour starts at black", 9, "黒", {{KeyRight}, {KeyZ}, {KeyZ}}, 1, "白"},
+        {"Cancel keeps the colour in use", 3, "黄", {{KeyRight}, {KeyX}}, 3, nullptr},
+        {"取り消す keeps the colour in use", 3, "黄", {{KeyRight}, {KeyZ}, {KeyRight}, {KeyZ}}, 3, nullptr},
     };
     for (const Case& c : cases) {
         auto game = configScreen(TextColour);
-        game->textColour = 3;
+        game->textColour = c.inUse;
         pressInMenu(*game, {KeyZ});
         ASSERT_EQ(game->menu.configStep, 1) << c.name;
-        EXPECT_TRUE(menutest::hasText(menutest::drawMenuFrame(*game), "黒")) << c.name;
+        EXPECT_TRUE(menutest::hasText(menutest::drawMenuFrame(*game), c.shownFirst)) << c.name;
         for (std::size_t i = 0; i + 1 < c.presses.size(); ++i) pressInMenu(*game, c.presses[i]);
         if (c.shown) {
             EXPECT_TRUE(menutest::hasText(menutest::drawMenuFrame(*game), c.shown)) << c.name;
         }
         pressInMenu(*game, c.presses.back());
         EXPECT_EQ(game->textColour, c.colourAfter) << c.name;
-        EXPECT_EQ(game->menu.colourChoice, 0) << c.name;
         EXPECT_EQ(game->menu.configStep, 0) << c.name;
     }
 }

@@ -15,6 +15,16 @@ std::uint64_t seedWithFirstRoll(bool wantZero) {
     }
 }
 
+// A walking figure at cell (10, 10), town pixel (814, 1408), showing comment 1.
+Customer figureWithBalloon() {
+    Customer cu;
+    cu.cellX = 10;
+    cu.cellY = 10;
+    cu.commentTimer = 2;
+    cu.commentIndex = 1;
+    return cu;
+}
+
 TEST(CommentRoll, TimerCountsDownThenARollMayStartABalloon) {
     struct Case {
         const char* name;
@@ -89,7 +99,7 @@ TEST(CommentDrawing, BalloonAndCentredTextAboveTheFigure) {
     for (const auto& c : cases) {
         auto game = test::townGame();
         game->comments[5].text = c.text;
-        game->cameraX = 500;
+        game->cameraX = 700;
         game->cameraY = 1000;
         Customer cu;
         cu.cellX = 20;
@@ -103,7 +113,7 @@ TEST(CommentDrawing, BalloonAndCentredTextAboveTheFigure) {
         fake.draws.clear();
         town::drawComments(*game);
         ASSERT_EQ(fake.draws.size(), 2u) << c.name;
-        const int sx = 1058 - 500, sy = 1290 - 1000;
+        const int sx = 1058 - 700, sy = 1290 - 1000;
         EXPECT_EQ(fake.draws[0].kind, Draw::Kind::Image);
         EXPECT_EQ(fake.draws[0].handle, game->balloonImage);
         EXPECT_EQ(std::make_pair(fake.draws[0].x, fake.draws[0].y), std::make_pair(sx - 120, sy - 44)) << c.name;
@@ -111,19 +121,58 @@ TEST(CommentDrawing, BalloonAndCentredTextAboveTheFigure) {
         EXPECT_EQ(fake.draws[1].kind, Draw::Kind::Text);
         EXPECT_EQ(fake.draws[1].text, c.text);
         EXPECT_EQ(fake.draws[1].colour, app::Black);
+        EXPECT_EQ(fake.draws[1].outline, app::White) << c.name << ": ringed to read on any picture";
         EXPECT_EQ(fake.draws[1].handle, game->fonts[app::Font16]);
         EXPECT_EQ(std::make_pair(fake.draws[1].x, fake.draws[1].y), std::make_pair(sx + 10 - c.textWidth / 2, sy - 30))
             << c.name;
     }
 }
 
+// A figure at the edge of the view still shows its whole balloon, with the text inside it.
+TEST(CommentDrawing, BalloonsStayInsideTheScreenNearEveryEdge) {
+    auto game = test::townGame();
+    game->comments[1].text = "いらっしゃい";  // 96 px wide in the fake
+    const Customer cu = figureWithBalloon();
+    struct Case {
+        const char* name;
+        int sx, sy;  // the figure's point on the screen
+    };
+    const Case cases[] = {
+        {"half off the left", -20, 200}, {"at the left", 0, 200},     {"near the left", 100, 200},
+        {"at the right", 640, 200},      {"near the right", 560, 200}, {"above the top", 300, -36},
+        {"at the top", 300, 20},         {"at the bottom", 300, 480},  {"top-left corner", -20, -36},
+        {"bottom-right corner", 640, 480},
+    };
+    for (const Case& c : cases) {
+        game->cameraX = 814 - c.sx;
+        game->cameraY = 1408 - c.sy;
+        game->crowd.customers = {cu};
+        auto& fake = platform::fake::state();
+        fake.draws.clear();
+        town::drawComments(*game);
+        ASSERT_EQ(fake.draws.size(), 2u) << c.name;
+        const Draw& balloon = fake.draws[0];
+        const Draw& text = fake.draws[1];
+        EXPECT_GE(balloon.x, 0) << c.name;
+        EXPECT_GE(balloon.y, 0) << c.name;
+        EXPECT_LE(balloon.x + 260, 640) << c.name;
+        EXPECT_LE(balloon.y + 44, 480) << c.name;
+        EXPECT_GE(text.x, balloon.x) << c.name;
+        EXPECT_LE(text.x + 96, balloon.x + 260) << c.name;
+        EXPECT_EQ(text.y, balloon.y + 14) << c.name;
+        // Only the edge it would cross moves the balloon: otherwise it stays over the figure.
+        if (c.sx - 120 >= 0 && c.sx + 140 <= 640) {
+            EXPECT_EQ(balloon.x, c.sx - 120) << c.name;
+        }
+        if (c.sy - 44 >= 0 && c.sy <= 480) {
+            EXPECT_EQ(balloon.y, c.sy - 44) << c.name;
+        }
+    }
+}
+
 TEST(CommentDrawing, FiguresOutsideTheViewShowNoBalloon) {
     auto game = test::townGame();
-    Customer cu;
-    cu.cellX = 10;
-    cu.cellY = 10;  // town pixel (814, 1408)
-    cu.commentTimer = 2;
-    cu.commentIndex = 1;
+    const Customer cu = figureWithBalloon();
     struct Case {
         int cameraX, cameraY;
         bool drawn;

@@ -428,4 +428,50 @@ TEST(TownCamera, ScrollsByHeldKeysWithinTheTown) {
     }
 }
 
+// Held towards any corner of the camera range, the view stops while part of the town is still in
+// it; a camera left outside that range (an old save) moves back in but not further out.
+TEST(TownCamera, NoViewIsAllBlack) {
+    using platform::KeyDown, platform::KeyLeft, platform::KeyRight, platform::KeyUp;
+    // Whether some tile of the 100 x 100 cells reaches into the 640 x 480 view.
+    const auto showsTown = [](const Game& game) {
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const std::int64_t px = 320 + 24 * (x + y) - game.cameraX, py = 1428 + 12 * (y - x) - game.cameraY;
+                if (px > -46 && px < 640 && py > -24 && py < 480) return true;
+            }
+        return false;
+    };
+    const auto hold = [](Game& game, std::vector<int> keys, int frames) {
+        for (int f = 0; f < frames; ++f) {
+            auto& held = platform::fake::state().keys;
+            held.fill(false);
+            for (int k : keys) held[static_cast<std::size_t>(k)] = true;
+            app::takeInputSnapshot(game.input);
+            town::scrollCamera(game);
+        }
+    };
+    const std::vector<std::vector<int>> towards = {{KeyUp, KeyLeft}, {KeyUp, KeyRight}, {KeyDown, KeyLeft},
+                                                   {KeyDown, KeyRight}, {KeyUp}, {KeyDown}, {KeyLeft}, {KeyRight}};
+    for (const auto& keys : towards) {
+        for (const auto& after : towards) {
+            test::resetMachine();
+            Game game;
+            game.cameraX = 2120;
+            game.cameraY = 1250;
+            hold(game, keys, 600);
+            ASSERT_TRUE(showsTown(game)) << game.cameraX << "," << game.cameraY;
+            hold(game, after, 600);  // sliding along the edge from there
+            ASSERT_TRUE(showsTown(game)) << game.cameraX << "," << game.cameraY;
+        }
+    }
+    test::resetMachine();
+    Game game;
+    game.cameraX = 0;
+    game.cameraY = 0;
+    hold(game, {KeyUp, KeyLeft}, 5);
+    EXPECT_EQ(std::make_pair(game.cameraX, game.cameraY), std::make_pair(0, 0));
+    hold(game, {KeyDown, KeyRight}, 300);
+    EXPECT_TRUE(showsTown(game)) << "back in";
+}
+
 }  // namespace

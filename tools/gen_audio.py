@@ -5,9 +5,11 @@ Sound effects Data/Sound/000.wav..006.wav are synthesised here (44.1 kHz, 16-bit
 mono). Music: tools/audio/compose.py writes one MIDI file per piece into
 tools/audio/midi/, fluidsynth renders it with Debian's FluidR3 General MIDI
 soundfont (its own reverb and chorus off: they are not repeatable; float output),
-sox adds a room reverb (repeatable), trims the result to the exact loop length,
-fades the last moment to silence and normalises the peak, and lame encodes
-Data/Music/<piece>.mp3 (128 kbit/s stereo).
+sox adds a room reverb (repeatable); the loop is cut at its exact length with the sound
+that rings on past its end laid over its start, so the music runs on across the join
+without a fade or a gap; every track is scaled to one loudness (TARGET_RMS_DB), and
+lame encodes Data/Music/<piece>.mp3 (128 kbit/s stereo) with its gapless tag, which the
+game's decoder reads to drop the encoder's delay and padding.
 
     /usr/bin/python3 tools/gen_audio.py            # everything
     /usr/bin/python3 tools/gen_audio.py --effects  # only the WAV effects
@@ -15,7 +17,11 @@ Data/Music/<piece>.mp3 (128 kbit/s stereo).
 
 --check compares the WAV and MIDI files byte for byte and the MP3 files byte for
 byte too; when an MP3 differs it decodes both and accepts a sample difference of at
-most 1/1000 of full scale (and reports it).
+most 1/1000 of full scale (and reports it). It also measures every committed track as
+the game plays it (encoder delay and padding dropped): its loudness must be within
+LOUDNESS_TOLERANCE_DB of the target and its loop join must be seamless (it plays exactly
+the loop's length, so no silence is added at the join, and it has no jump larger than the
+music's own steps next to it).
 Needs: fluidsynth, fluid-soundfont-gm, sox (with libsox-fmt-mp3), lame.
 """
 
@@ -39,9 +45,12 @@ import midi  # noqa: E402
 RATE = 44100
 SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 EFFECT_PEAK_DB = -3.0
-MUSIC_PEAK_DB = -1.5
-END_FADE_S = 0.6        # music: fade to silence over the last moment of the loop
-START_FADE_S = 0.004    # music: a few milliseconds so the first sample is 0
+TARGET_RMS_DB = -21.0   # music: every track's loudness, RMS over both channels and the whole loop
+LOUDNESS_TOLERANCE_DB = 0.5
+MUSIC_MAX_PEAK_DB = -1.0
+HEADROOM_DB = -6.0      # music: level of the reverberated render before the loop is folded
+DECODER_DELAY = 529     # samples an MP3 decoder adds ahead of the encoder's own delay
+JOIN_WINDOW = 2205      # 50 ms on either side of the loop join
 
 
 # --- sound effects ------------------------------------------------------------------------
@@ -182,20 +191,68 @@ def write_midi(piece, midi_dir):
     return path
 
 
+def read_wav16(path):
+    with wave.open(path, "rb") as w:
+        channels = w.getnchannels()
+        data = array.array("h")
+        data.frombytes(w.readframes(w.getnframes()))
+    if sys.byteorder != "little":
+        data.byteswap()
+    return channels, data
+
+
+def write_wav16(path, channels, data):
+    if sys.byteorder != "little":
+        data = array.array("h", data)
+        data.byteswap()
+    with wave.open(path, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(data.tobytes())
+
+
+def rms_db(samples):
+    """RMS of 16-bit samples in dB of full scale."""
+    total = math.fsum(v * v for v in samples)
+    return 20 * math.log10(math.sqrt(total / len(samples)) / 32768) if total > 0 else -999.0
+
+
+def fold_loop(data, channels, n):
+    """The first n frames with everything after them (the reverb and the notes still ringing
+    at the loop's end) added onto the start, as it sounds when the loop comes round."""
+    loop = list(data[:n * channels])
+    tail = data[n * channels:2 * n * channels]
+    for i, v in enumerate(tail):
+        loop[i] += v
+    return loop
+
+
+def to_loudness(loop, name):
+    """The loop scaled to TARGET_RMS_DB as 16-bit samples; refuses a track whose peak would
+    then pass MUSIC_MAX_PEAK_DB."""
+    gain = 10 ** ((TARGET_RMS_DB - rms_db(loop)) / 20)
+    peak = max(abs(v) for v in loop) * gain
+    if peak > 32768 * 10 ** (MUSIC_MAX_PEAK_DB / 20):
+        raise SystemExit("%s: at %.1f dBFS RMS its peak reaches %.2f dBFS" %
+                         (name, TARGET_RMS_DB, 20 * math.log10(peak / 32768)))
+    return array.array("h", (int(round(v * gain)) for v in loop))
+
+
 def render(piece, mid_path, mp3_path, work):
     raw = os.path.join(work, piece.name + "_raw.wav")
-    trimmed = os.path.join(work, piece.name + ".wav")
+    reverbed = os.path.join(work, piece.name + "_reverb.wav")
+    looped = os.path.join(work, piece.name + ".wav")
     run(["fluidsynth", "-ni", "-q", "-R", "0", "-C", "0", "-g", "0.6", "-r", str(RATE),
          "-O", "float", "-T", "wav", "-F", raw, SOUNDFONT, mid_path])
     n = int(round(compose.duration_seconds(piece) * RATE))
-    fade = int(END_FADE_S * RATE)
-    run(["sox", "-D", "-R", raw, "-b", "16", trimmed,
+    run(["sox", "-D", "-R", raw, "-b", "16", reverbed,
          "pad", "0", "5", "reverb", str(piece.reverb), "50", "70", "100", "0", "-4",
-         "trim", "0", "%ds" % n,
-         "fade", "h", "%ds" % int(START_FADE_S * RATE), "%ds" % n, "%ds" % fade,
-         "gain", "-n", str(MUSIC_PEAK_DB)])
+         "gain", "-n", str(HEADROOM_DB)])
+    channels, data = read_wav16(reverbed)
+    write_wav16(looped, channels, to_loudness(fold_loop(data, channels, n), piece.name))
     run(["lame", "--quiet", "--noreplaygain", "-b", "128", "-q", "2", "--resample", "44.1",
-         trimmed, mp3_path])
+         looped, mp3_path])
 
 
 def write_music(root, only=None):
@@ -221,6 +278,56 @@ def decode(mp3):
     a = array.array("h")
     a.frombytes(out)
     return a
+
+
+def gapless_info(mp3_bytes):
+    """(encoder delay, padding) in samples from the LAME tag of the first frame."""
+    at = mp3_bytes.find(b"LAME", 0, 4096)
+    if at < 0:
+        return None
+    b = mp3_bytes[at + 21:at + 24]
+    return (b[0] << 4) | (b[1] >> 4), ((b[1] & 0x0F) << 8) | b[2]
+
+
+def played_loop(mp3):
+    """The track as the game's gapless decoder plays it: mono mix of the decoded samples with
+    the encoder's delay and padding dropped. None without a gapless tag."""
+    with open(mp3, "rb") as f:
+        info = gapless_info(f.read(8192))
+    if not info:
+        return None
+    delay, padding = info
+    a = decode(mp3)
+    frames = len(a) // 2
+    start = delay + DECODER_DELAY
+    end = frames - max(0, padding - DECODER_DELAY)
+    return [(a[2 * i] + a[2 * i + 1]) / 2 for i in range(start, end)], a[2 * start:2 * end]
+
+
+def check_played(piece):
+    """Faults of one committed track: loudness off target, or a loop join that is not seamless."""
+    rel = os.path.join("Data", "Music", piece.name + ".mp3")
+    played = played_loop(os.path.join(ROOT, rel))
+    if played is None:
+        return [f"{rel}: no gapless (LAME) tag"]
+    mono, both = played
+    faults = []
+    loudness = rms_db(both)
+    n = int(round(compose.duration_seconds(piece) * RATE))
+    head, tail = mono[:JOIN_WINDOW], mono[-JOIN_WINDOW:]
+    ring = tail + head
+    step = max(abs(ring[i + 1] - ring[i]) for i in range(len(ring) - 1) if i != len(tail) - 1)
+    join = abs(head[0] - tail[-1])
+    print(f"{rel}: {loudness:6.2f} dBFS RMS, {len(mono) - n:+d} samples off the loop length, "
+          f"join RMS {rms_db(tail):6.1f}/{rms_db(head):6.1f} dBFS, join step {join:.0f} "
+          f"(largest nearby {step:.0f})")
+    if abs(loudness - TARGET_RMS_DB) > LOUDNESS_TOLERANCE_DB:
+        faults.append(f"{rel}: loudness {loudness:.2f} dBFS RMS, target {TARGET_RMS_DB}")
+    if abs(len(mono) - n) > 2:
+        faults.append(f"{rel}: plays {len(mono)} samples, the loop is {n} (silence at the join)")
+    if join > 2 * step + 64:
+        faults.append(f"{rel}: a jump of {join:.0f} at the loop join")
+    return faults
 
 
 def outputs():
@@ -255,6 +362,9 @@ def check(effects_only):
                     print(f"note: {rel} bytes differ, decoded audio within {diff}/32768")
             else:
                 bad.append(f"differs: {rel}")
+        if not effects_only:
+            for piece in compose.PIECES:
+                bad.extend(check_played(piece))
     finally:
         shutil.rmtree(tmp)
     for line in bad:

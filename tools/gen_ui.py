@@ -384,7 +384,7 @@ def event_window(pts):
         d.polygon([(x0, 12), (x0 + 8, 12), (x0 + 4, 20)], fill=(200, 70, 48))
     # faint ruled lines under the six text lines
     tx, tyl = pts["EVENT_TEXT_START"]
-    step = 32
+    step = layout.NOTICE_LINE_STEP
     for i in range(6):
         y = tyl - ey + i * step + 19
         for x in range(tx - ex - 4, w - 24, 2):

@@ -2,6 +2,8 @@
 // balloons drawn over the town.
 #include "app/game.h"
 
+#include <algorithm>
+
 namespace town {
 
 void loadComments(Game& game) {
@@ -27,6 +29,28 @@ void commentRoll(Customer& customer) {
     }
 }
 
+namespace {
+
+// The balloon's top-left corner sits at (-120, -44) from the figure's point and its text is
+// centred on x = 130 of the balloon, 14 pixels below its top.
+constexpr int BalloonLeft = -120, BalloonTop = -44, BalloonTextX = 130, BalloonTextY = 14;
+
+struct BalloonPlace {
+    int x, y;
+};
+
+// Above the figure, pushed inward where it would cross an edge of the screen, so that a figure
+// near an edge still shows its whole balloon.
+BalloonPlace placeBalloon(Game& game, int sx, int sy) {
+    int w = 260, h = 44;
+    platform::imageSize(game.balloonImage, w, h);
+    const int x = std::clamp(sx + BalloonLeft, 0, std::max(0, app::ScreenWidth - w));
+    const int y = std::clamp(sy + BalloonTop, 0, std::max(0, app::ScreenHeight - h));
+    return {x, y};
+}
+
+}  // namespace
+
 void drawComments(Game& game) {
     const std::int64_t cameraX = game.cameraX, cameraY = game.cameraY;
     for (const Customer& c : game.crowd.customers) {
@@ -37,9 +61,11 @@ void drawComments(Game& game) {
         const Comment* comment = app::checkedAt(game, game.comments, c.commentIndex, "Data/Comment/comment_info.csv");
         if (!comment) continue;
         const int sx = static_cast<int>(p.x - cameraX), sy = static_cast<int>(p.y - cameraY);
-        platform::drawImage(sx - 120, sy - 44, game.balloonImage, {.transparent = true});
+        const BalloonPlace at = placeBalloon(game, sx, sy);
+        platform::drawImage(at.x, at.y, game.balloonImage, {.transparent = true});
         const int w = app::textWidth(game, comment->text, app::Font16);
-        app::drawText(game, sx + 10 - w / 2, sy - 30, comment->text, app::Black, app::Font16);
+        app::drawOutlinedText(game, at.x + BalloonTextX - w / 2, at.y + BalloonTextY, comment->text, app::Black,
+                              app::Font16);
     }
 }
 

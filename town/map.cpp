@@ -3,6 +3,7 @@
 #include "app/game.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace town {
 namespace {
@@ -188,18 +189,39 @@ void drawTown(Game& game) {
     drawComments(game);
 }
 
+namespace {
+
+// How far the view's centre lies from the middle of the town diamond, scaled so that 1200 x 2399
+// is the diamond's edge (its half-height and half-width in town pixels). The camera keeps that at
+// most 1.2 times the edge, so every view shows part of the town; a view further out (an old save)
+// may still move back in.
+std::int64_t viewDistance(std::int64_t cameraX, std::int64_t cameraY) {
+    return std::abs(cameraX + 320 - 2719) * 1200 + std::abs(cameraY + 240 - 1440) * 2399;
+}
+constexpr std::int64_t MaxViewDistance = 2399 * 1200 * 6 / 5;
+
+bool keepsTownInView(const Game& game, std::int64_t toX, std::int64_t toY) {
+    const std::int64_t to = viewDistance(toX, toY);
+    return to <= MaxViewDistance || to < viewDistance(game.cameraX, game.cameraY);
+}
+
+}  // namespace
+
 void scrollCamera(Game& game) {
     const app::InputState& in = game.input;
+    int dy = 0, dx = 0;
     if (app::upHeld(in)) {
-        if (game.cameraY > 0) game.cameraY -= 10;
+        if (game.cameraY > 0) dy = -10;
     } else if (app::downHeld(in)) {
-        if (game.cameraY < CameraMaxY) game.cameraY += 10;
+        if (game.cameraY < CameraMaxY) dy = 10;
     }
+    if (dy != 0 && keepsTownInView(game, game.cameraX, game.cameraY + dy)) game.cameraY += dy;
     if (app::leftHeld(in)) {
-        if (game.cameraX > 0) game.cameraX -= 10;
+        if (game.cameraX > 0) dx = -10;
     } else if (app::rightHeld(in)) {
-        if (game.cameraX < CameraMaxX) game.cameraX += 10;
+        if (game.cameraX < CameraMaxX) dx = 10;
     }
+    if (dx != 0 && keepsTownInView(game, game.cameraX + dx, game.cameraY)) game.cameraX += dx;
 }
 
 }  // namespace town

@@ -172,6 +172,12 @@ void drawText(int x, int y, std::string_view text, Colour colour, int font) {
     gState.draws.push_back(d);
 }
 
+void drawOutlinedText(int x, int y, std::string_view text, Colour colour, Colour outline, int font) {
+    const std::size_t before = gState.draws.size();
+    drawText(x, y, text, colour, font);
+    if (gState.draws.size() > before) gState.draws.back().outline = outline;
+}
+
 int textWidth(std::string_view text, int font) {
     if (font < 0 || font >= static_cast<int>(gState.fontSizes.size())) return 0;
     const int size = gState.fontSizes[static_cast<std::size_t>(font)];

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct Draw {
     Colour colour;
     bool filled = false;
     std::string text;  // Shift-JIS, text draws only
+    std::optional<Colour> outline;  // outlined text draws only
 };
 
 struct MessageBox {

@@ -1,6 +1,7 @@
 // Fonts and text through SDL2_ttf. A registered font file is read once into memory and kept for
 // the whole run; fonts are opened from that memory at the asked pixel size. Rendered texts are
-// kept as textures in a least-recently-used cache, so a text drawn every frame is rendered once.
+// kept as textures in a least-recently-used cache, so a text drawn every frame is rendered once;
+// an outlined text is one texture too, its ring rendered by a second, stroked copy of the font.
 #include "platform/sdl/backend.h"
 
 #include <SDL_ttf.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace platform::sdl {
@@ -33,26 +35,34 @@ struct RegisteredFile {
 
 struct Font {
     TTF_Font* ttf = nullptr;
+    TTF_Font* outlineTtf = nullptr;  // the same face stroked OutlineWidth wide; opened on first use
+    std::string faceUtf8;            // to open outlineTtf
+    int pointSize = 0;               // the size both are set to
     int pixelSize = 0;
     int drawOffsetY = 0;  // from the asked top edge to the top of a rendered line
 };
+
+constexpr int OutlineWidth = 1;
+constexpr std::uint32_t NoOutline = 0xFFFFFFFF;  // outline colours are 24-bit
 
 struct TextKey {
     int font;
     std::uint32_t colour;
     std::string text;
+    std::uint32_t outline = NoOutline;
     bool operator==(const TextKey&) const = default;
 };
 struct TextKeyHash {
     std::size_t operator()(const TextKey& k) const {
         return std::hash<std::string>()(k.text) ^ (static_cast<std::size_t>(k.font) * 0x9E3779B97F4A7C15ull) ^
-               (static_cast<std::size_t>(k.colour) << 7);
+               (static_cast<std::size_t>(k.colour) << 7) ^ (static_cast<std::size_t>(k.outline) << 31);
     }
 };
 struct CachedText {
     TextKey key;
     SDL_Texture* texture = nullptr;  // nullptr: nothing to draw (empty or unrenderable text)
     int width = 0, height = 0;
+    int inset = 0;  // from the texture's left and top edges to the fill (the outline's width)
 };
 
 // Enough for several screens of text; the oldest unused texts go first.
@@ -67,9 +77,9 @@ std::unordered_map<TextKey, int, TextKeyHash> gWidths;  // colour 0 in the key
 
 bool ttfReady() { return TTF_WasInit() || TTF_Init() == 0; }
 
-const Font* findFont(int handle) {
+Font* findFont(int handle) {
     if (handle < 0 || handle >= static_cast<int>(gFonts.size())) return nullptr;
-    const Font& font = gFonts[static_cast<std::size_t>(handle)];
+    Font& font = gFonts[static_cast<std::size_t>(handle)];
     return font.ttf ? &font : nullptr;
 }
 
@@ -89,11 +99,12 @@ TTF_Font* openFont(std::string_view faceUtf8, int pointSize) {
 // 88% of it as in CJK fonts.
 void fitFont(Font& font) {
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    font.pointSize = font.pixelSize;
     if (TTF_GlyphIsProvided32(font.ttf, 0x3042) &&
         TTF_GlyphMetrics32(font.ttf, 0x3042, &minX, &maxX, &minY, &maxY, &advance) == 0 && advance > 0 &&
         advance != font.pixelSize) {
-        const int corrected = std::max(1, (font.pixelSize * font.pixelSize + advance / 2) / advance);
-        TTF_SetFontSize(font.ttf, corrected);
+        font.pointSize = std::max(1, (font.pixelSize * font.pixelSize + advance / 2) / advance);
+        TTF_SetFontSize(font.ttf, font.pointSize);
     }
     const int baseline = (font.pixelSize * 88 + 50) / 100;
     font.drawOffsetY = baseline - TTF_FontAscent(font.ttf);
@@ -101,6 +112,28 @@ void fitFont(Font& font) {
 
 std::uint32_t packColour(Colour c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
 
+TTF_Font* outlineFont(Font& font) {
+    if (!font.outlineTtf) {
+        font.outlineTtf = openFont(font.faceUtf8, font.pointSize);
+        if (font.outlineTtf) TTF_SetFontOutline(font.outlineTtf, OutlineWidth);
+    }
+    return font.outlineTtf;
+}
+
+// The fill rendered over its stroked ring: one surface, the fill inset by the outline's width.
+SDL_Surface* renderOutlined(Font& font, const std::string& utf8, Colour colour, Colour outline) {
+    TTF_Font* stroked = outlineFont(font);
+    if (!stroked) return TTF_RenderUTF8_Blended(font.ttf, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
+    SDL_Surface* ring = TTF_RenderUTF8_Blended(stroked, utf8.c_str(), SDL_Color{outline.r, outline.g, outline.b, 255});
+    SDL_Surface* fill = TTF_RenderUTF8_Blended(font.ttf, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
+    if (ring && fill) {
+        SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
+        SDL_Rect at{OutlineWidth, OutlineWidth, fill->w, fill->h};
+        SDL_BlitSurface(fill, nullptr, ring, &at);
+    }
+    if (fill) SDL_FreeSurface(fill);
+    return ring;
+}
 void dropOldestText() {
     CachedText& oldest = gTextLru.back();
     if (oldest.texture) SDL_DestroyTexture(oldest.texture);
@@ -108,8 +141,9 @@ void dropOldestText() {
     gTextLru.pop_back();
 }
 
-const CachedText& renderedText(const Font& font, int handle, std::string_view text, Colour colour) {
-    TextKey key{handle, packColour(colour), std::string(text)};
+const CachedText& renderedText(Font& font, int handle, std::string_view text, Colour colour,
+                               std::optional<Colour> outline) {
+    TextKey key{handle, packColour(colour), std::string(text), outline ? packColour(*outline) : NoOutline};
     if (auto found = gTextIndex.find(key); found != gTextIndex.end()) {
         gTextLru.splice(gTextLru.begin(), gTextLru, found->second);
         return *found->second;
@@ -118,7 +152,10 @@ const CachedText& renderedText(const Font& font, int handle, std::string_view te
     CachedText entry{key};
     const std::string utf8 = cp932ToUtf8(text);
     if (!utf8.empty()) {
-        if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font.ttf, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255})) {
+        SDL_Surface* surface = outline ? renderOutlined(font, utf8, colour, *outline)
+                                       : TTF_RenderUTF8_Blended(font.ttf, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
+        if (surface) {
+            entry.inset = outline && font.outlineTtf ? OutlineWidth : 0;
             entry.texture = SDL_CreateTextureFromSurface(backend().renderer, surface);
             entry.width = surface->w;
             entry.height = surface->h;
@@ -137,8 +174,10 @@ void stopText() {
     while (!gTextLru.empty()) dropOldestText();
     gTextIndex.clear();
     gWidths.clear();
-    for (Font& font : gFonts)
+    for (Font& font : gFonts) {
         if (font.ttf) TTF_CloseFont(font.ttf);
+        if (font.outlineTtf) TTF_CloseFont(font.outlineTtf);
+    }
     gFonts.clear();
     gFiles.clear();
     if (TTF_WasInit()) TTF_Quit();
@@ -171,23 +210,37 @@ int createFont(std::string_view faceName, int pixelSize) {
     if (pixelSize <= 0 || pixelSize > 1000 || !sdl::ttfReady()) return -1;
     sdl::Font font;
     font.pixelSize = pixelSize;
-    font.ttf = sdl::openFont(sdl::cp932ToUtf8(faceName), pixelSize);
+    font.faceUtf8 = sdl::cp932ToUtf8(faceName);
+    font.ttf = sdl::openFont(font.faceUtf8, pixelSize);
     if (!font.ttf) return -1;
     sdl::fitFont(font);
     gFonts.push_back(font);
     return static_cast<int>(gFonts.size()) - 1;
 }
 
-void drawText(int x, int y, std::string_view text, Colour colour, int font) {
-    const sdl::Font* found = sdl::findFont(font);
+namespace {
+
+void drawRenderedText(int x, int y, std::string_view text, Colour colour, std::optional<Colour> outline, int font) {
+    sdl::Font* found = sdl::findFont(font);
     SDL_Renderer* renderer = sdl::backend().renderer;
     if (!found || !renderer || text.empty()) return;
-    const sdl::CachedText& rendered = sdl::renderedText(*found, font, text, colour);
+    const sdl::CachedText& rendered = sdl::renderedText(*found, font, text, colour, outline);
     if (!rendered.texture) return;
     constexpr int Far = 1 << 20;
-    const SDL_Rect target{std::clamp(x, -Far, Far), std::clamp(y, -Far, Far) + found->drawOffsetY,
-                          rendered.width, rendered.height};
+    const SDL_Rect target{std::clamp(x, -Far, Far) - rendered.inset,
+                          std::clamp(y, -Far, Far) + found->drawOffsetY - rendered.inset, rendered.width,
+                          rendered.height};
     SDL_RenderCopy(renderer, rendered.texture, nullptr, &target);
+}
+
+}  // namespace
+
+void drawText(int x, int y, std::string_view text, Colour colour, int font) {
+    drawRenderedText(x, y, text, colour, std::nullopt, font);
+}
+
+void drawOutlinedText(int x, int y, std::string_view text, Colour colour, Colour outline, int font) {
+    drawRenderedText(x, y, text, colour, outline, font);
 }
 
 int textWidth(std::string_view text, int font) {

@@ -2,6 +2,7 @@
 // placement, sounds on the dummy audio driver, scripted input, data files from the folder and
 // from the archive, user files written atomically, and the file dialogs through a stand-in
 // zenity. Every test works in a temporary data root of its own.
+#include "app/app.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_extras.h"
 
@@ -13,8 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -435,6 +438,64 @@ TEST_F(SdlPlatform, TextColourAndTheTextCacheAfterEviction) {
     platform::drawText(0, 0, "\x81\xa1", {0, 0, 255}, font);
     grabFrame();
     EXPECT_EQ(at(12, 12), Blue);
+}
+
+// Outlined text: the fill lands on exactly the pixels plain text fills, and every message colour,
+// drawn on a background of its own colour where it would vanish, stands out by its ring.
+TEST_F(SdlPlatform, OutlinedTextKeepsItsFillAndEveryMessageColourReadsAgainstItsRing) {
+    installSystemFont();
+    const std::string text = "\x8d\x91\x89\xa4\x82\xa0";  // "国王あ"
+    const int font = platform::createFont("メイリオ", 16);
+    const auto toColour = [](Rgb c) { return Colour{std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)}; };
+    const Rgb grey{128, 128, 128};
+
+    platform::clearScreen();
+    fillScreen(grey);
+    platform::drawText(100, 100, text, toColour(Red), font);
+    grabFrame();
+    const std::vector<std::uint8_t> plain = frame;
+    platform::clearScreen();
+    fillScreen(grey);
+    platform::drawOutlinedText(100, 100, text, toColour(Red), toColour(Black), font);
+    grabFrame();
+    int solid = 0, ring = 0;
+    for (int y = 90; y < 130; ++y) {
+        for (int x = 90; x < 160; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 640 + x) * 4;
+            const Rgb before{plain[i], plain[i + 1], plain[i + 2]};
+            if (before == Red) {
+                ++solid;
+                EXPECT_EQ(at(x, y), Red) << x << "," << y;
+            } else if (before == grey && at(x, y) == Black) {
+                ++ring;
+            }
+        }
+    }
+    EXPECT_GT(solid, 30);
+    EXPECT_GT(ring, 60) << "a ring of the outline colour around the glyphs";
+
+    const platform::Colour colours[] = {app::Black, app::White, app::Red, app::Yellow, app::Blue};
+    for (const platform::Colour colour : colours) {
+        SCOPED_TRACE(testing::Message() << int(colour.r) << "," << int(colour.g) << "," << int(colour.b));
+        const Rgb fill{colour.r, colour.g, colour.b};
+        platform::clearScreen();
+        fillScreen(fill);
+        platform::drawOutlinedText(100, 100, text, colour, app::outlineColour(colour), font);
+        grabFrame();
+        // The ring as drawn: the commonest pixel that differs from the background.
+        std::map<std::tuple<int, int, int>, int> changed;
+        for (int y = 90; y < 130; ++y)
+            for (int x = 90; x < 160; ++x)
+                if (const Rgb p = at(x, y); !(p == fill)) ++changed[{p.r, p.g, p.b}];
+        ASSERT_FALSE(changed.empty()) << "the text vanished into its background";
+        const auto commonest = std::max_element(changed.begin(), changed.end(),
+                                                [](const auto& a, const auto& b) { return a.second < b.second; });
+        const auto [r, g, b] = commonest->first;
+        const double ratio = app::contrastRatio(colour, Colour{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
+        RecordProperty("contrast", std::to_string(ratio));
+        EXPECT_GE(ratio, 4.5) << "ring (" << r << ", " << g << ", " << b << ")";
+        EXPECT_GT(commonest->second, 60);
+    }
 }
 
 TEST_F(SdlPlatform, GlyphCoverageOfShiftJisTexts) {

@@ -52,7 +52,8 @@ GAUGE_FRAME = 4                        # gage00.png border around the bar area
 GRADE_CELL = 27                        # grade.png cell
 TITLE_CURSOR_W, TITLE_CURSOR_H = 184, 34
 EVENT_WINDOW_POS = (100, 60)           # fixed by the game code
-EVENT_WINDOW_SIZE = (440, 340)
+NOTICE_LINE_STEP = 27                  # between the six text lines of a notice
+EVENT_WINDOW_SIZE = (440, 276)        # ends above the message log (MESSAGE_START)
 
 # --- windows: name -> (image file, x, y, w, h) ----------------------------------------
 # Several windows share one image (menu02, menu03, menu04); they are listed once per
@@ -133,7 +134,8 @@ def build():
     P("MONEY_START", "DATE_WINDOW", 10, 29)
     _, _, ew, eh = win("EFFECT_WINDOW")
     P("EFFECT_START", "EFFECT_WINDOW", ew // 2, (eh - LINE[16]) // 2)
-    pts["MESSAGE_START"] = (12, 372)
+    # Low on the screen, yet with the bottom line clear of the tree at the foot of the opening view.
+    pts["MESSAGE_START"] = (12, 348)
 
     # --- caution ----------------------------------------------------------------------
     _, _, cw, ch = win("CAUTION_WINDOW")
@@ -143,10 +145,12 @@ def build():
     ex, ey = EVENT_WINDOW_POS
     ew, eh = EVENT_WINDOW_SIZE
     pts["EVENT_TITLE_START"] = (ex + ew // 2, ey + 20)
-    pts["EVENT_TEXT_START"] = (ex + 28, ey + 80)
-    C("EVENT_TEXT_HEIGHT", 32)
+    pts["EVENT_TEXT_START"] = (ex + 28, ey + 74)
+    C("EVENT_TEXT_HEIGHT", NOTICE_LINE_STEP)
     time_w = text_width("あと残り99秒で閉じる", 16)
     pts["EVENT_TIME_TEXT"] = (ex + ew - 26 - time_w, ey + eh - 40)
+    # The log lines stay readable under an open notice (notices point the player at them).
+    assert ey + eh <= pts["MESSAGE_START"][1] - 8, "the notice window covers the message log"
 
     # --- main menu --------------------------------------------------------------------
     C("MENU_HEIGHT", CURSOR_H)
