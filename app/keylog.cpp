@@ -138,7 +138,8 @@ void recordFrameKeys(Game& game) {
             const std::string text = "# veltrask key events from start-up\n# seed " + std::to_string(recorder.seed) +
                                      "\n" + recorder.events + "# end " + std::to_string(recorder.frame) + "\n";
             const bool written = platform::ensureFolder("Save") &&
-                                 platform::writeUserFileAtomically("Save/" + name, text, false);
+                                 platform::writeUserFileAtomically("Save/" + name, text, false) ==
+                                     platform::FileError::None;
             addMessage(game, written ? "キー操作を記録しました: " + name : std::string("キー操作を記録できませんでした"));
         }
     }
