@@ -563,7 +563,7 @@ TEST(SaveFile, SavesOnFailingDisksKeepThePreviousSaveAndItsBackupAndSayWhy) {
 
         EXPECT_EQ(readFile(path), second) << "the previous save";
         EXPECT_EQ(readFile(backup), first) << "its backup";
-        if (c.pathIsAFolder) EXPECT_TRUE(fs::is_directory(target / "inside"));
+        if (c.pathIsAFolder) { EXPECT_TRUE(fs::is_directory(target / "inside")); }
         EXPECT_NE(game->textLines[0].find(c.said), std::string::npos) << game->textLines[0];
         EXPECT_NE(game->textLines[0].find("前のセーブはそのままです"), std::string::npos);
         EXPECT_EQ(game->textLines[0].find("完了"), std::string::npos);

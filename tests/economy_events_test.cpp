@@ -252,7 +252,7 @@ TEST(NoticeWindow, CountsDownAndClosesByItself) {
     for (int frame = 2; frame <= 600; ++frame) {
         economy::updateEventWindow(*game);
         ASSERT_TRUE(game->eventWindowOpen) << frame;
-        if (frame == 541) EXPECT_EQ(secondsText(*game), "あと残り 1秒で閉じる");
+        if (frame == 541) { EXPECT_EQ(secondsText(*game), "あと残り 1秒で閉じる"); }
     }
     EXPECT_EQ(game->eventWindow.countdown, 0);
     economy::updateEventWindow(*game);

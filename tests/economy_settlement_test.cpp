@@ -121,7 +121,7 @@ TEST(Deliveries, FillTheWarehouseUpToItsCapacity) {
         EXPECT_EQ(game->shop.stock[1], c.expectedStock) << c.name;
         EXPECT_EQ(messages(*game), c.expectedMessages) << c.name;
         ASSERT_EQ(game->shop.orders.size(), c.ordersLeft) << c.name;
-        if (c.ordersLeft) EXPECT_EQ(game->shop.orders[0].weeksLeft, 1) << c.name;
+        if (c.ordersLeft) { EXPECT_EQ(game->shop.orders[0].weeksLeft, 1) << c.name; }
     }
 }
 

@@ -124,7 +124,7 @@ void checkInvariants(Game& game, const std::string& when) {
         ASSERT_GT(table.size(), static_cast<std::size_t>(level + 1)) << when;
         const int cost = table[static_cast<std::size_t>(level + 1)].levelCost;
         const bool waiting = track == economy::GoodsTrack && (level == 3 || level == 6) && shop.investmentDone[t] == cost;
-        if (!waiting) ASSERT_LT(shop.investmentDone[t], cost) << when << " track " << track;
+        if (!waiting) { ASSERT_LT(shop.investmentDone[t], cost) << when << " track " << track; }
     }
     economy::ShopState recomputed = shop;
     economy::recomputeShopStage(recomputed);

@@ -173,7 +173,7 @@ TEST(Balance, AShopAtAStandstillCanActWithinFourWeeks) {
             acted = sim::playerCanAct(game);
         }
         EXPECT_TRUE(acted);
-        if (c.planned > 0) EXPECT_EQ(game.shop.investmentPlanned[economy::IndustryTrack], 0);
+        if (c.planned > 0) { EXPECT_EQ(game.shop.investmentPlanned[economy::IndustryTrack], 0); }
     }
 }
 
