@@ -2,7 +2,7 @@
 # Robustness runs beyond the unit tests: the libFuzzer targets, the damaged-data table and the
 # monkey player.
 #
-#   tests/robustness.sh ci      each fuzz target for 60 s, a sample of the damaged-data table
+#   tests/robustness.sh ci      each fuzz target for 60 s, a fixed sample of the damaged-data table
 #                               (CI; the monkey's two game years run in ctest)
 #   tests/robustness.sh full    the whole damaged-data table and 100 game years of the monkey
 #                               (5 seeds x 20 years) under the sanitizer build
@@ -28,7 +28,7 @@ case "$mode" in
   ci)
     fuzz 60
     python3 tests/damage/damage.py --shot build-asan/tools/veltrask-shot \
-      --check build-asan/tools/check/veltrask-check --sample 4 --jobs "$jobs"
+      --check build-asan/tools/check/veltrask-check --sample 4 --seed 5 --jobs "$jobs"
     ;;
   full)
     python3 tests/damage/damage.py --shot build-asan/tools/veltrask-shot \
