@@ -4,11 +4,17 @@
 // seeded session driven by key presses from the title into the town with walking customers
 // and balloons. Faster drawing must leave every one of these pictures byte for byte as it was.
 //
-// The expected values live in picture_checksums.txt next to this file. After a change that is
-// meant to alter pictures (new art, a new text style), write the file anew with
+// A second case plays a fixed 8,000-frame key script through the title, the story, the town and
+// every menu screen, and checks sampled frames and the bytes of the saves taken on the way: a
+// change that only reorganises code must leave all of them as they were.
+//
+// The expected values live in picture_checksums.txt and session_checksums.txt next to this
+// file. After a change that is meant to alter pictures (new art, a new text style), write the
+// files anew with
 //   VELTRASK_RECORD_CHECKSUMS=1 ctest --test-dir build -R PictureChecksums
 // and check the changed pictures with veltrask-shot before committing it.
 #include "app/game.h"
+#include "app/save.h"
 #include "platform/sdl/sdl_extras.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +27,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,20 +35,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path ChecksumFile = fs::path(VELTRASK_SOURCE_DIR) / "tests/sdl/picture_checksums.txt";
+const fs::path PictureFile = fs::path(VELTRASK_SOURCE_DIR) / "tests/sdl/picture_checksums.txt";
+const fs::path SessionFile = fs::path(VELTRASK_SOURCE_DIR) / "tests/sdl/session_checksums.txt";
 
-std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
+template <typename Bytes>
+std::string fnv1a(const Bytes& bytes) {
     std::uint64_t h = 14695981039346656037ull;
-    for (const std::uint8_t b : bytes) {
-        h ^= b;
+    for (const auto b : bytes) {
+        h ^= static_cast<std::uint8_t>(b);
         h *= 1099511628211ull;
     }
-    return h;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
 }
 
-std::map<std::string, std::string> readExpected() {
+std::map<std::string, std::string> readExpected(const fs::path& file) {
     std::map<std::string, std::string> expected;
-    std::ifstream in(ChecksumFile);
+    std::ifstream in(file);
     std::string name, sum;
     while (in >> name >> sum) expected[name] = sum;
     return expected;
@@ -50,8 +61,8 @@ std::map<std::string, std::string> readExpected() {
 class PictureChecksums : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(fs::path(VELTRASK_SOURCE_DIR) / "Data/Font/meiryo.ttc"))
-            GTEST_SKIP() << "the game's font is not in place (scripts/setup.sh places it)";
+        ASSERT_TRUE(fs::exists(fs::path(VELTRASK_SOURCE_DIR) / "Data/Font/meiryo.ttc"))
+            << "the game's font is not in place (scripts/setup.sh places it)";
         platform::sdl::setDataRoot(VELTRASK_SOURCE_DIR);
         platform::Config config = app::platformConfig();
         ASSERT_TRUE(platform::sdl::initHeadless(config));
@@ -72,9 +83,7 @@ protected:
     void take(const std::string& name) {
         std::vector<std::uint8_t> rgba;
         ASSERT_TRUE(platform::sdl::readFrame(rgba));
-        char text[17];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(fnv1a(rgba)));
-        taken.emplace_back(name, text);
+        taken.emplace_back(name, fnv1a(rgba));
     }
 
     // The in-game picture of the current state, drawn without an update.
@@ -93,21 +102,21 @@ protected:
     }
 
     // Compares everything taken with the file, or writes the file when asked to record.
-    void compareWithFile() {
+    void compareWithFile(const fs::path& file) {
         if (const char* record = std::getenv("VELTRASK_RECORD_CHECKSUMS"); record && *record) {
-            std::ofstream out(ChecksumFile);
+            std::ofstream out(file);
             for (const auto& [name, sum] : taken) out << name << ' ' << sum << '\n';
-            GTEST_SKIP() << "recorded " << taken.size() << " checksums in " << ChecksumFile;
+            GTEST_SKIP() << "recorded " << taken.size() << " checksums in " << file;
         }
-        const auto expected = readExpected();
-        ASSERT_FALSE(expected.empty()) << "no checksums in " << ChecksumFile;
+        const auto expected = readExpected(file);
+        ASSERT_FALSE(expected.empty()) << "no checksums in " << file;
         for (const auto& [name, sum] : taken) {
             const auto found = expected.find(name);
             if (found == expected.end()) {
                 ADD_FAILURE() << "no expected checksum for " << name;
                 continue;
             }
-            EXPECT_EQ(found->second, sum) << "the picture " << name << " changed";
+            EXPECT_EQ(found->second, sum) << name << " changed";
         }
     }
 
@@ -225,7 +234,81 @@ TEST_F(PictureChecksums, TownAtEveryLevelSeasonAndDecorationMenusAndADrivenSessi
     platform::clearScreen();
     app::drawInGame(*game);
     take("crowd-with-balloons");
-    compareWithFile();
+    compareWithFile(PictureFile);
+}
+
+// One tap of a key in the session script; the game sees the key held for one frame.
+struct Tap {
+    int key;
+    int times;
+};
+// A step of the script that taps Cancel while the menu is open and Confirm while a notice is
+// open, one tap at a time, until the town is in control again.
+constexpr int BackToTown = -1;
+
+// The key script of the long session after the story: each of the seven menu screens entered
+// from the town, worked a little and left again, the town scrolled in between.
+std::vector<int> sessionKeys() {
+    using namespace platform;
+    std::vector<int> keys;
+    const std::vector<std::vector<Tap>> screenWork{
+        {{KeyZ, 1}, {KeyDown, 2}, {KeyZ, 1}, {KeyUp, 3}, {KeyRight, 1}, {KeyZ, 2}, {KeyLeft, 1}, {KeyZ, 1}},
+        {{KeyDown, 1}, {KeyZ, 1}, {KeyUp, 2}, {KeyZ, 1}, {KeyZ, 1}},
+        {{KeyDown, 1}, {KeyZ, 1}, {KeyZ, 1}, {KeyLeft, 1}, {KeyZ, 1}},
+        {{KeyRight, 1}, {KeyRight, 1}, {KeyDown, 1}, {KeyRight, 3}, {KeyLeft, 1}},
+        {{KeyZ, 1}, {KeyDown, 1}, {KeyZ, 1}, {KeyRight, 2}, {KeyZ, 1}, {KeyZ, 1}},
+        {{KeyDown, 1}, {KeyZ, 1}, {KeyLeft, 1}, {KeyZ, 1}},
+        {{KeyZ, 1}, {KeyRight, 1}, {KeyZ, 1}, {KeyDown, 1}, {KeyZ, 1}, {KeyLeft, 2}, {KeyZ, 1}},
+    };
+    for (int screen = 0; screen < static_cast<int>(screenWork.size()); ++screen) {
+        keys.push_back(BackToTown);
+        keys.push_back(KeyX);  // open the menu
+        keys.insert(keys.end(), screen, KeyDown);
+        keys.push_back(KeyZ);
+        for (const Tap& tap : screenWork[static_cast<std::size_t>(screen)]) keys.insert(keys.end(), tap.times, tap.key);
+        keys.push_back(BackToTown);
+        keys.insert(keys.end(), 3, KeyRight);  // scroll the town a little
+    }
+    keys.push_back(BackToTown);
+    return keys;
+}
+
+TEST_F(PictureChecksums, LongSessionThroughEveryMenuScreenWithSaves) {
+    constexpr int Frames = 8000, NewGameAt = 30, StoryTaps = 24, TapEvery = 12, MenusFrom = 1500;
+    const std::vector<int> keys = sessionKeys();
+    std::size_t next = 0;
+    std::set<int> screensSeen;
+    int saves = 0;
+    for (int frame = 0; frame < Frames; ++frame) {
+        platform::sdl::InputFrame input;
+        const int story = frame - NewGameAt, menus = frame - MenusFrom;
+        // Z starts a new game; X taps page through the story and close the welcome notice.
+        if (frame == NewGameAt) input.keys.insert(platform::KeyZ);
+        if (story > 0 && story % 60 == 0 && story / 60 <= StoryTaps) input.keys.insert(platform::KeyX);
+        if (menus >= 0 && menus % TapEvery == 0 && next < keys.size()) {
+            if (keys[next] != BackToTown) {
+                input.keys.insert(keys[next++]);
+            } else if (game->menuOpen) {
+                input.keys.insert(platform::KeyX);
+            } else if (game->eventWindowOpen) {
+                input.keys.insert(platform::KeyZ);
+            } else {
+                ++next;
+            }
+        }
+        platform::sdl::queueInput(input);
+        ASSERT_TRUE(app::runFrame(*game)) << "the session ended at frame " << frame;
+        if (game->menuOpen) screensSeen.insert(game->menu.screen);
+        if (frame % 100 == 0 || (menus >= 0 && menus % TapEvery == 1)) take("frame" + std::to_string(frame));
+        if (frame % 2000 == 1999) {
+            const std::string bytes = app::serializeSave(*game);
+            ASSERT_GE(bytes.size(), app::EmptySaveBytes);
+            taken.emplace_back("save" + std::to_string(++saves), fnv1a(bytes));
+        }
+    }
+    ASSERT_EQ(next, keys.size()) << "the script is longer than the session";
+    EXPECT_EQ(screensSeen.size(), 8u) << "the script must reach the main menu and all seven screens";
+    compareWithFile(SessionFile);
 }
 
 }  // namespace
