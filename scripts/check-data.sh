@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
-# Checks the committed Data/: the generators reproduce it byte for byte, and the data checker
-# finds no problem. Argument: the build folder holding veltrask-check (default: build).
+# Checks the committed Data/: every generator reproduces it byte for byte, the layout fits, and
+# the data checker finds no problem. A generator or the checker that is missing is a failure,
+# never a silent skip. Argument: the build folder holding veltrask-check (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 export VELTRASK_HEADLESS=1
 py=/usr/bin/python3
-for gen in tools/gen_tables.py tools/gen_town.py tools/gen_ui.py tools/gen_icons.py; do
-  if [ -f "$gen" ]; then
-    echo "-- $gen --check"
-    "$py" "$gen" --check
-  fi
+fail() { echo "check-data: $*" >&2; exit 1; }
+for gen in tools/gen_tables.py tools/gen_town.py tools/gen_ui.py tools/gen_icons.py tools/gen_audio.py; do
+  [ -f "$gen" ] || fail "the generator $gen is missing"
+  echo "-- $gen --check"
+  "$py" "$gen" --check
 done
-if [ -f tools/preview_ui.py ]; then
-  echo "-- tools/preview_ui.py (layout fit)"
-  "$py" tools/preview_ui.py > /dev/null
-fi
-if [ -x "$build/tools/check/veltrask-check" ]; then
-  echo "-- veltrask-check Data"
-  "$build/tools/check/veltrask-check" .
-fi
+[ -f tools/check_audio.py ] || fail "tools/check_audio.py is missing"
+echo "-- tools/check_audio.py (formats and levels)"
+"$py" tools/check_audio.py --no-pictures
+[ -f tools/preview_ui.py ] || fail "tools/preview_ui.py is missing"
+echo "-- tools/preview_ui.py (layout fit)"
+"$py" tools/preview_ui.py > /dev/null
+checker="$build/tools/check/veltrask-check"
+[ -x "$checker" ] || fail "$checker is not built (build the folder $build first)"
+echo "-- veltrask-check Data"
+"$checker" .

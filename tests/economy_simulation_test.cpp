@@ -223,7 +223,7 @@ RunSummary runYears(SalesSource source, int years, std::uint64_t seed) {
 bool realDataPresent() { return platform::readDataFile("Data/Goods/goods_info.csv").has_value(); }
 
 TEST(EconomySimulation, ThreeYearsWithPurchasesAtTheRegister) {
-    if (!realDataPresent()) GTEST_SKIP() << "Data/Goods/goods_info.csv is not there yet";
+    ASSERT_TRUE(realDataPresent()) << "Data/Goods/goods_info.csv is missing";
     const RunSummary summary = runYears(SalesSource::Register, RegisterYears, 2024);
     if (HasFatalFailure()) return;
     EXPECT_EQ(summary.weeks, RegisterYears * economy::WeeksPerYear);
@@ -232,7 +232,7 @@ TEST(EconomySimulation, ThreeYearsWithPurchasesAtTheRegister) {
 }
 
 TEST(EconomySimulation, AYearWithWalkingCustomers) {
-    if (!realDataPresent()) GTEST_SKIP() << "Data/Goods/goods_info.csv is not there yet";
+    ASSERT_TRUE(realDataPresent()) << "Data/Goods/goods_info.csv is missing";
     const RunSummary summary = runYears(SalesSource::WalkingCustomers, WalkingYears, 7);
     if (HasFatalFailure()) return;
     EXPECT_EQ(summary.weeks, WalkingYears * economy::WeeksPerYear);

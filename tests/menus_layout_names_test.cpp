@@ -78,7 +78,7 @@ std::vector<std::function<void(menus::MenuState&, economy::ShopState&)>> everySc
 }
 
 TEST(MenuLayout, EveryNameLookedUpWhileDrawingIsInTheTables) {
-    if (!std::filesystem::exists("Data/Info/point.csv")) GTEST_SKIP() << "Data/Info/point.csv is not there yet";
+    ASSERT_TRUE(std::filesystem::exists("Data/Info/point.csv")) << "Data/Info/point.csv is missing";
     auto game = test::startedGame();  // the real tables, as the game loads them
     const auto constantsLoaded = keysOf(game->constants);
     const auto pointsLoaded = keysOf(game->layoutPoints);

@@ -17,7 +17,7 @@ bool realTownDataPresent() {
 
 TEST(TownRun, TenWeeksOfCustomersBuyingAndLeaving) {
     test::resetMachine();
-    if (!realTownDataPresent()) GTEST_SKIP() << "the town data under Data/ is not complete yet";
+    ASSERT_TRUE(realTownDataPresent()) << "the town data under Data/ is not complete";
     auto game = test::startedGame();
     ASSERT_TRUE(platform::fake::state().messageBoxes.empty()) << platform::fake::state().messageBoxes[0].text;
     platform::seedRandom(20260611);

@@ -45,7 +45,7 @@ void drawPattern() {
 class FullscreenWithoutWindowManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_EQ(std::system("command -v Xvfb >/dev/null 2>&1"), 0) << "Xvfb is not installed (scripts/setup.sh installs it)";
         const std::string socket = std::string("/tmp/.X11-unix/X") + (DisplayName + 1);
         std::system(("Xvfb " + std::string(DisplayName) + " -screen 0 " + std::to_string(ScreenW) + "x" +
                      std::to_string(ScreenH) + "x24 -br -nolisten tcp >/dev/null 2>&1 & echo $! > /tmp/veltrask-xvfb.pid")

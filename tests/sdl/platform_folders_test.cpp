@@ -129,7 +129,7 @@ TEST_F(SdlFolders, FromTheSourceFolderUserPathsStayRelativeToTheWorkingDirectory
 
 TEST_F(SdlFolders, TheInstalledFontLinkToTheSystemFontRegisters) {
     const char* systemFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-    if (!fs::exists(systemFont)) GTEST_SKIP() << "no " << systemFont;
+    ASSERT_TRUE(fs::exists(systemFont)) << "no " << systemFont << " (scripts/setup.sh installs it)";
     makeInstalledTree();
     const fs::path share = root / "prefix/share/veltrask";
     fs::create_directories(share / "Data/Font");

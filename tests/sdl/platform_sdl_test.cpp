@@ -102,7 +102,7 @@ protected:
     }
 
     void installSystemFont() {
-        if (!fs::exists(SystemFont)) GTEST_SKIP() << "no " << SystemFont;
+        ASSERT_TRUE(fs::exists(SystemFont)) << "no " << SystemFont << " (scripts/setup.sh installs it)";
         fs::create_directories(root / "Data/Font");
         fs::create_symlink(SystemFont, root / "Data/Font/meiryo.ttc");
         ASSERT_TRUE(platform::registerFontFile("Data/Font/meiryo.ttc"));
@@ -375,7 +375,7 @@ TEST_F(SdlPlatform, GameFaceComesFromTheRegisteredFileAndFullWidthCharactersAreS
 }
 
 TEST_F(SdlPlatform, UnknownFacesAndFailedRegistrationFallBackToASystemFont) {
-    if (!fs::exists(SystemFont)) GTEST_SKIP() << "no " << SystemFont;
+    ASSERT_TRUE(fs::exists(SystemFont)) << "no " << SystemFont << " (scripts/setup.sh installs it)";
     writeFile(root / "Data/Font/broken.ttc", "not a font at all");
     EXPECT_FALSE(platform::registerFontFile("Data/Font/broken.ttc"));
     EXPECT_FALSE(platform::registerFontFile("Data/Font/missing.ttc"));
@@ -573,12 +573,12 @@ TEST_F(SdlPlatform, AFourthPlayOfAThreePlaySoundCutsTheOldest) {
 }
 
 TEST_F(SdlPlatform, MusicStreamsFromCompressedDataAndOneTrackPlaysAtATime) {
-    // An MP3 made by the lame encoder from a WAV file, when the encoder is there.
+    // An MP3 made by the lame encoder from a WAV file (scripts/setup.sh installs lame).
     writeFile(root / "in.wav", silentWave(3));
     const std::string mp3 = (root / "Data/Music/a.mp3").string();
     fs::create_directories(root / "Data/Music");
-    if (run("lame --quiet " + (root / "in.wav").string() + " " + mp3 + " >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no lame encoder to make an MP3";
+    ASSERT_EQ(run("lame --quiet " + (root / "in.wav").string() + " " + mp3 + " >/dev/null 2>&1"), 0)
+        << "the lame encoder failed (scripts/setup.sh installs it)";
     fs::copy_file(mp3, root / "Data/Music/b.mp3");
     const int a = platform::loadSound("Data/Music/a.mp3", 3);
     const int b = platform::loadSound("Data/Music/b.mp3", 3);
