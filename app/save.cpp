@@ -137,7 +137,7 @@ constexpr int CommentRows = 530;
 constexpr int SideMax = 3;
 constexpr long long OrderQuantityMax = 9999;
 
-bool isTimedEffectId(std::int32_t id) { return id == 0 || id == 38 || id == 41 || id == 42 || id == 46 || id == 49; }
+bool isTimedEffectId(std::int32_t id) { return id == 0 || notice::isTimedEvent(id); }
 
 const economy::Goods* goodsRow(const Game& game, std::size_t index) {
     return index < game.goods.size() ? &game.goods[index] : nullptr;
@@ -448,7 +448,7 @@ SaveCheck checkSave(std::string_view bytes, const Game& tables) {
     r.check(isTimedEffectId(rec.activeEffect.eventId), "続いている出来事", rec.activeEffect.eventId);
     rec.activeEffect.goodsIndex = r.i32("続いている出来事の商品", 0, economy::GoodsCount - 1);
     rec.activeEffect.weeksLeft = r.i32("続いている出来事の残り週数", 0, 4);
-    rec.nextRandomEventId = r.i32("次の出来事", economy::FirstRandomEvent, economy::LastRandomEvent);
+    rec.nextRandomEventId = r.i32("次の出来事", notice::FirstRandomEvent, notice::LastRandomEvent);
     rec.weeksToNextRandomEvent = r.i32("次の出来事までの週数", 0, 14);
 
     if (r.failed()) {

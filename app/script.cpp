@@ -24,8 +24,6 @@ constexpr std::string_view StopTags[] = {"[l]",           "[p]",          "[feed
 // Logged once when a script runs off its end (or cannot run at all) and is ended by the player.
 constexpr std::string_view ScriptCutShortMessage = "スクリプトが途中で終了しました";
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 bool tagAt(std::string_view line, std::size_t pos, std::string_view tag) {
     return pos <= line.size() && line.substr(pos).starts_with(tag);
 }
@@ -167,7 +165,7 @@ Outcome stepOnce(Game& game, const Script& script, const std::string& line) {
     }
 
     const auto c = static_cast<unsigned char>(text[p]);
-    if (isLeadByte(c)) {
+    if (platform::isShiftJisLeadByte(c)) {
         // A lead byte with no trail byte left on the line would split a character.
         if (p + 1 >= text.size()) return Outcome::CutShort;
         currentTextLine(game).append(text.substr(p, 2));

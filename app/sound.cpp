@@ -57,12 +57,8 @@ void setMusicVolume(Game& game, int level) {
     for (int handle : game.musicHandles) platform::setSoundVolume(handle, level * 20);
 }
 
-int seasonTrack(int month) {
-    if (month >= 2 && month <= 4) return Spring;
-    if (month >= 5 && month <= 7) return Summer;
-    if (month >= 8 && month <= 10) return Autumn;
-    return Winter;
-}
+// The music tracks Spring..Winter follow the order of the seasons.
+int seasonTrack(int month) { return Spring + (core::seasonOfMonth(month) - core::Spring); }
 
 void keepSeasonMusic(Game& game) {
     const int handle = game.musicHandles[static_cast<std::size_t>(seasonTrack(game.date.month))];

@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::size_t MaxLineBytes = 1023;
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool isSeparator(char c) { return c == '\t' || c == ','; }
 
 }  // namespace
@@ -28,7 +27,7 @@ std::vector<std::string> splitLines(std::string_view bytes) {
             continue;
         }
         // A character is one byte, or a lead byte with its trail byte.
-        const std::size_t width = (isLeadByte(c) && i + 1 < bytes.size()) ? 2 : 1;
+        const std::size_t width = (platform::isShiftJisLeadByte(c) && i + 1 < bytes.size()) ? 2 : 1;
         if (line.size() + width > MaxLineBytes) {
             lines.push_back(std::move(line));
             line.clear();
@@ -49,7 +48,7 @@ std::vector<std::string> splitFields(std::string_view line) {
         std::size_t start = i;
         while (i < line.size() && !isSeparator(line[i])) {
             // A trail byte may equal a separator's value only after a lead byte; keep pairs whole.
-            i += (isLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) ? 2 : 1;
+            i += (platform::isShiftJisLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) ? 2 : 1;
         }
         fields.emplace_back(line.substr(start, i - start));
     }

@@ -20,7 +20,7 @@ void updateTitle(Game& game) {
         if (!game.titleChoice) {
             stopAllMusic(game);
             startScript(game, 0);
-            economy::pushNotice(game, 63);  // the notice that greets a new game
+            economy::pushNotice(game, notice::NewGame);
         } else if (loadGame(game)) {
             stopAllMusic(game);
             game.scene = InGame;

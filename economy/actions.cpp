@@ -86,8 +86,8 @@ std::int64_t investmentRoom(Game& game, int track) {
 Refusal investmentOpenRefusal(Game& game, int track) {
     if (!validTrack(track)) return "これ以上投資できません";
     const ShopState& shop = game.shop;
-    if (track == GoodsTrack && (shop.goodsLevel == 3 || shop.goodsLevel == 6)) {
-        const Facility* next = app::checkedAt(game, game.investments[GoodsTrack], shop.goodsLevel == 3 ? 4 : 7,
+    if (track == GoodsTrack && goodsTrackWaitsForExtension(shop.goodsLevel)) {
+        const Facility* next = app::checkedAt(game, game.investments[GoodsTrack], shop.goodsLevel + 1,
                                               InvestmentTables[GoodsTrack]);
         if (next && shop.investmentDone[GoodsTrack] == next->levelCost) return "先に増築してください";
     }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/notices.h"
+
 struct Game;
 
 namespace economy {
@@ -23,15 +25,10 @@ inline constexpr std::int64_t MoneyLimit = 999'999'999'999LL;
 inline constexpr std::int32_t PlannedLimit = 99'999'999;
 
 enum InvestmentTrack : std::int32_t { GoodsTrack = 0, IndustryTrack = 1, PublicTrack = 2 };
+// The goods track stops at these levels with its gauge full until the shop is extended
+// (stage 1 at level 3, stage 2 at level 6).
+constexpr bool goodsTrackWaitsForExtension(int goodsLevel) { return goodsLevel == 3 || goodsLevel == 6; }
 
-// Notice ids with a rule of their own (rows of the notice table).
-inline constexpr int HighestTitleNotice = 10;
-inline constexpr int FirstRandomEvent = 38, LastRandomEvent = 51;
-enum RandomEventId : std::int32_t {
-    BoomEvent = 38, PopularityUpEvent = 39, RewardEvent = 40, PeddlerEvent = 41, BigSaleEvent = 42,
-    LevyEvent = 43, FireEvent = 44, RatsEvent = 45, PlagueEvent = 46, PopularityDownEvent = 47,
-    QuarrelEvent = 48, ClownDayEvent = 49, PopularityDipEvent = 50, TaxMeasureEvent = 51,
-};
 // Frames of running world time between two notice windows.
 inline constexpr int NoticePauseFrames = 120;
 

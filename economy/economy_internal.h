@@ -3,15 +3,14 @@
 #pragma once
 
 #include "app/game.h"
+#include "core/rules.h"
 
 #include <cstdint>
 
 namespace economy {
 
-// The value clamped into the 32-bit range.
-std::int32_t saturate32(std::int64_t value);
-// field += amount, stopping at the 32-bit limits.
-void addSaturating(std::int32_t& field, std::int64_t amount);
+using core::addSaturating;
+using core::saturate32;
 // field -= 1, stopping at the 32-bit minimum.
 void decrementSaturating(std::int32_t& field);
 // shopStage as a column index 0..2.

@@ -11,7 +11,7 @@ void loadEventTable(Game& game) {
     const app::TableText table = app::readTable(EventTable, true, "イベント情報ファイル読込に失敗しました",
                                                 "イベント情報ファイル終了エラー");
     game.events.clear();
-    app::checkShape(game, table, 10, 72);
+    app::checkShape(game, table, 10, notice::Count);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         GameEvent event;
@@ -23,7 +23,7 @@ void loadEventTable(Game& game) {
         for (std::size_t i = 0; i < 6; ++i) event.lines[i] = app::textField(row, 4 + i);
         game.events.push_back(std::move(event));
     }
-    if (table.opened) requireRows(game, game.events, 72, EventTable);
+    if (table.opened) requireRows(game, game.events, notice::Count, EventTable);
 }
 
 void pushNotice(Game& game, int id) { game.eventQueue.push_back(id); }
@@ -32,7 +32,7 @@ namespace {
 
 void drawRandomEventOnce(Game& game) {
     game.weeksToNextRandomEvent = 4 + platform::randomInt(10);
-    game.nextRandomEventId = FirstRandomEvent + platform::randomInt(13);
+    game.nextRandomEventId = notice::FirstRandomEvent + platform::randomInt(notice::LastRandomEvent - notice::FirstRandomEvent);
 }
 
 // Draws goods indices 0..17 until one is on sale. -1 (and a data error) when none is, which
@@ -56,39 +56,39 @@ std::string goodsName(Game& game, int goodsIndex) {
 void applyRandomEvent(Game& game, int id) {
     ShopState& shop = game.shop;
     switch (id) {
-        case BoomEvent:
-            startTimedEffect(game.activeEffect, BoomEvent);
+        case notice::Boom:
+            startTimedEffect(game.activeEffect, notice::Boom);
             app::addMessage(game, "好景気が始まりました");
             break;
-        case PopularityUpEvent:
+        case notice::PopularityUp:
             changePopularity(shop, 20);
             app::addMessage(game, "人気が大幅に上がりました");
             break;
-        case RewardEvent: {
+        case notice::Reward: {
             const std::int32_t amount = titleAmount(shop.peerage);
             addMoney(shop, amount);
             app::addMessage(game, "報奨金により資金が" + std::to_string(amount) + "増えました");
             break;
         }
-        case PeddlerEvent:
-            startTimedEffect(game.activeEffect, PeddlerEvent);
+        case notice::Peddler:
+            startTimedEffect(game.activeEffect, notice::Peddler);
             app::addMessage(game, "謎の行商人が現れました");
             break;
-        case BigSaleEvent: {
+        case notice::BigSale: {
             const int g = drawUnlockedGoods(game);
             if (g < 0) break;
-            startTimedEffect(game.activeEffect, BigSaleEvent);
+            startTimedEffect(game.activeEffect, notice::BigSale);
             game.activeEffect.goodsIndex = g;
             app::addMessage(game, goodsName(game, g) + "の仕入価格が大幅に下がっています");
             break;
         }
-        case LevyEvent: {
+        case notice::Levy: {
             const std::int32_t amount = titleAmount(shop.peerage);
             subtractMoney(shop, amount);
             app::addMessage(game, "臨時徴収により資金が" + std::to_string(amount) + "減りました");
             break;
         }
-        case FireEvent:
+        case notice::Fire:
             for (int k = 0; k < GoodsCount && isUnlocked(game, k); ++k) {
                 std::int32_t& stock = shop.stock[static_cast<std::size_t>(k)];
                 const std::int64_t left = static_cast<std::int64_t>(stock) - (1 + platform::randomInt(9));
@@ -96,33 +96,33 @@ void applyRandomEvent(Game& game, int id) {
             }
             app::addMessage(game, "火事で商品が燃えてしまいました");
             break;
-        case RatsEvent: {
+        case notice::Rats: {
             const int g = drawUnlockedGoods(game);
             if (g < 0) break;
             shop.stock[static_cast<std::size_t>(g)] /= 2;
             app::addMessage(game, "ネズミに" + goodsName(game, g) + "をかじられました");
             break;
         }
-        case PlagueEvent:
-            startTimedEffect(game.activeEffect, PlagueEvent);
+        case notice::Plague:
+            startTimedEffect(game.activeEffect, notice::Plague);
             app::addMessage(game, "疫病が蔓延しています");
             break;
-        case PopularityDownEvent:
+        case notice::PopularityDown:
             changePopularity(shop, -20);
             app::addMessage(game, "人気が大幅に下がりました");
             break;
-        case QuarrelEvent:
+        case notice::Quarrel:
             app::addMessage(game, "お客と喧嘩しました");
             break;
-        case ClownDayEvent:
-            startTimedEffect(game.activeEffect, ClownDayEvent);
+        case notice::ClownDay:
+            startTimedEffect(game.activeEffect, notice::ClownDay);
             app::addMessage(game, "ピエロデーが始まりました");
             break;
-        case PopularityDipEvent:
+        case notice::PopularityDip:
             changePopularity(shop, -5);
             app::addMessage(game, "人気が少し下がりました");
             break;
-        case TaxMeasureEvent:
+        case notice::TaxMeasure:
             addMoney(shop, 5000);
             app::addMessage(game, "税金対策により資金が5000増えました");
             break;
@@ -136,8 +136,8 @@ void applyRandomEvent(Game& game, int id) {
 void drawNextRandomEvent(Game& game) {
     drawRandomEventOnce(game);
     const int id = game.nextRandomEventId;
-    const bool fireGuarded = id == FireEvent && game.shop.publicLevel >= 2;
-    const bool plagueGuarded = id == PlagueEvent && game.shop.publicLevel >= 6;
+    const bool fireGuarded = id == notice::Fire && game.shop.publicLevel >= 2;
+    const bool plagueGuarded = id == notice::Plague && game.shop.publicLevel >= 6;
     if ((fireGuarded || plagueGuarded) && platform::randomInt(1) == 0) drawRandomEventOnce(game);
 }
 
@@ -149,7 +149,7 @@ void openNextNotice(Game& game) {
     // A notice without a row shows an empty window that closes on the next frame.
     const GameEvent* row = app::checkedAt(game, game.events, window.currentId, EventTable);
     window.countdown = row ? row->displayFrames : 0;
-    if (window.currentId >= FirstRandomEvent && window.currentId <= LastRandomEvent)
+    if (window.currentId >= notice::FirstRandomEvent && window.currentId <= notice::LastRandomEvent)
         applyRandomEvent(game, window.currentId);
 }
 
@@ -157,7 +157,7 @@ void updateEventWindow(Game& game) {
     EventWindow& window = game.eventWindow;
     decrementSaturating(window.countdown);
     if (!app::confirmPressed(game.input) && window.countdown >= 0) return;
-    if (window.currentId == HighestTitleNotice) {
+    if (window.currentId == notice::HighestTitle) {
         app::stopAllMusic(game);
         game.scene = app::EndingRoll;
     }

@@ -101,7 +101,7 @@ void extendShop(Game& game) {
     for (int k = 0; k < GoodsCount; ++k) rollPriceTrend(game, k);
     town::clearCustomers(game);
     town::rebuildTownMap(game);
-    pushNotice(game, 10 + shop.goodsLevel);
+    pushNotice(game, notice::goodsLevelRose(shop.goodsLevel));
     app::addMessage(game, "商品レベルが上がりました");
     app::addMessage(game, "店舗増築を行いました");
     pushNotice(game, step.stageNotice);

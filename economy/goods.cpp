@@ -128,7 +128,7 @@ int currentBuyPrice(Game& game, int goodsIndex) {
 
 int effectiveBuyPrice(Game& game, int goodsIndex) {
     const int price = currentBuyPrice(game, goodsIndex);
-    if (isEffectActive(game.activeEffect, BigSaleEvent) && game.activeEffect.goodsIndex == goodsIndex) return price / 2;
+    if (isEffectActive(game.activeEffect, notice::BigSale) && game.activeEffect.goodsIndex == goodsIndex) return price / 2;
     return price;
 }
 
@@ -196,7 +196,7 @@ int lastYearAverage(Game& game, int goodsIndex) {
 }
 
 int orderLeadWeeks(Game& game, int goodsIndex) {
-    if (isEffectActive(game.activeEffect, PeddlerEvent)) return 1;
+    if (isEffectActive(game.activeEffect, notice::Peddler)) return 1;
     const Goods* goods = goodsAt(game, goodsIndex);
     if (!goods) return 1;
     const std::int64_t base = column(goods->purchaseWeeks, game.shop);

@@ -29,7 +29,7 @@ void placeMilestoneObject(Game& game) {
     town::clearCustomers(game);
     town::rebuildTownMap(game);
     app::addMessage(game, object->name + "が追加されました");
-    pushNotice(game, 52 + i);
+    pushNotice(game, notice::milestoneObjectAdded(i));
 }
 
 void changeYear(Game& game) {
@@ -39,11 +39,11 @@ void changeYear(Game& game) {
     date.year = saturate32(year);
     date.month = 0;
     switch (year) {
-        case 1: pushNotice(game, 67); break;
-        case 3: pushNotice(game, 68); break;
-        case 5: pushNotice(game, 69); break;
-        case 10: pushNotice(game, 70); break;
-        case 20: pushNotice(game, 71); break;
+        case 1: pushNotice(game, notice::Anniversary1); break;
+        case 3: pushNotice(game, notice::Anniversary3); break;
+        case 5: pushNotice(game, notice::Anniversary5); break;
+        case 10: pushNotice(game, notice::Anniversary10); break;
+        case 20: pushNotice(game, notice::Anniversary20); break;
         default: break;
     }
     shop.salesLastYear = shop.salesThisYear;
@@ -112,16 +112,16 @@ void announceLevelRise(Game& game, int track, int level) {
             town::clearCustomers(game);
             town::rebuildTownMap(game);
             grantGoodsOfLevel(game.shop, level);
-            pushNotice(game, 10 + level);
+            pushNotice(game, notice::goodsLevelRose(level));
             app::addMessage(game, "商品レベルが上がりました");
             break;
         case IndustryTrack:
-            pushNotice(game, 19 + level);
+            pushNotice(game, notice::industryLevelRose(level));
             app::addMessage(game, "産業レベルが上がりました");
             break;
         default:
             if (level == 7) town::rebuildTownMap(game);
-            pushNotice(game, 28 + level);
+            pushNotice(game, notice::publicLevelRose(level));
             app::addMessage(game, "公共レベルが上がりました");
             break;
     }
@@ -155,7 +155,7 @@ void applyInvestmentTrack(Game& game, int track) {
         addSaturating(total, instalment);
         return;
     }
-    if (track == GoodsTrack && (level == 3 || level == 6)) {
+    if (track == GoodsTrack && goodsTrackWaitsForExtension(level)) {
         // The next level needs the shop extension: the gauge stands full, the rest is dropped.
         done = next->levelCost;
         planned = 0;
@@ -229,7 +229,7 @@ void awardTitle(Game& game) {
     for (std::int32_t total : shop.investmentTotal) applied += total;
     if (applied < next->requiredInvestment) return;
     shop.peerage += 1;
-    pushNotice(game, shop.peerage + 1);
+    pushNotice(game, notice::titleGranted(shop.peerage));
     app::addMessage(game, "新しい爵位を授かりました");
 }
 
@@ -251,7 +251,7 @@ void advanceCalendar(Game& game) {
     }
     tickActiveEffect(game);
     placeMilestoneObject(game);
-    if (date.year == 0 && date.month == 0 && date.week >= 1 && date.week <= 3) pushNotice(game, 63 + date.week);
+    if (date.year == 0 && date.month == 0 && date.week >= 1 && date.week <= 3) pushNotice(game, notice::firstMonthHint(date.week));
     if (date.week >= 4) changeMonth(game);
     weeklyPriceMove(game);
     deliverOrders(game);

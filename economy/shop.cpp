@@ -7,17 +7,6 @@
 
 namespace economy {
 
-std::int32_t saturate32(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
-void addSaturating(std::int32_t& field, std::int64_t amount) {
-    // Any amount beyond the 32-bit range saturates the field anyway; clamping it first keeps
-    // the 64-bit sum exact.
-    const std::int64_t bounded = std::clamp<std::int64_t>(amount, -(1LL << 40), 1LL << 40);
-    field = saturate32(static_cast<std::int64_t>(field) + bounded);
-}
-
 void decrementSaturating(std::int32_t& field) {
     if (field > INT32_MIN) field -= 1;
 }
@@ -131,11 +120,11 @@ bool isEffectActive(const ActiveEffect& effect, int id) { return effect.eventId 
 
 const char* effectName(int id) {
     switch (id) {
-        case BoomEvent: return "好景気";
-        case PeddlerEvent: return "謎の行商人";
-        case BigSaleEvent: return "大特価";
-        case PlagueEvent: return "疫病";
-        case ClownDayEvent: return "ピエロデー";
+        case notice::Boom: return "好景気";
+        case notice::Peddler: return "謎の行商人";
+        case notice::BigSale: return "大特価";
+        case notice::Plague: return "疫病";
+        case notice::ClownDay: return "ピエロデー";
         default: return "";
     }
 }
@@ -144,11 +133,11 @@ namespace {
 
 const char* effectEndMessage(int id) {
     switch (id) {
-        case BoomEvent: return "好景気が終わりました";
-        case PeddlerEvent: return "謎の行商人が帰りました";
-        case BigSaleEvent: return "大特価が終わりました";
-        case PlagueEvent: return "疫病が終息しました";
-        case ClownDayEvent: return "ピエロデーが終了しました";
+        case notice::Boom: return "好景気が終わりました";
+        case notice::Peddler: return "謎の行商人が帰りました";
+        case notice::BigSale: return "大特価が終わりました";
+        case notice::Plague: return "疫病が終息しました";
+        case notice::ClownDay: return "ピエロデーが終了しました";
         default: return nullptr;
     }
 }

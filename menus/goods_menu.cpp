@@ -17,8 +17,6 @@ constexpr const char* DigitCursorPoints[4] = {
 constexpr ChoicePoints Choice = {"GOODS_INPUT_CONFIRM_CURSOR", "GOODS_INPUT_CANSEL_CURSOR", "GOODS_INPUT_CONFIRM",
                                  "GOODS_INPUT_CANSEL"};
 
-constexpr int BigSaleEvent = 42;
-constexpr int PeddlerEvent = 41;
 
 const economy::Goods* goodsRow(Game& game, std::int32_t index) {
     return economy::goodsAt(game, index);
@@ -171,8 +169,8 @@ void drawGoodsMenu(Game& game) {
 
     const auto number = [](int v) { return app::format("%d", v); };
     const bool bigSale =
-        economy::isEffectActive(game.activeEffect, BigSaleEvent) && game.activeEffect.goodsIndex == index;
-    const bool peddler = economy::isEffectActive(game.activeEffect, PeddlerEvent);
+        economy::isEffectActive(game.activeEffect, notice::BigSale) && game.activeEffect.goodsIndex == index;
+    const bool peddler = economy::isEffectActive(game.activeEffect, notice::Peddler);
     drawFigure(game, {"仕入価格", "GOODS_BUY_TEXT", "GOODS_BUY_NUM"}, number(economy::effectiveBuyPrice(game, index)),
                bigSale ? app::Red : app::Black);
     drawFigure(game, {"販売価格", "GOODS_SELL_TEXT", "GOODS_SELL_NUM"}, number(economy::currentSellPrice(game, index)));

@@ -20,6 +20,10 @@
 
 namespace platform {
 
+// Whether a byte opens a two-byte Shift-JIS character (0x81..0x9F, 0xE0..0xFC). Texts are
+// measured and cut in bytes, such a character taking two.
+constexpr bool isShiftJisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
 // ---- Start-up and the frame -------------------------------------------------------------
 
 struct Config {

@@ -56,7 +56,7 @@ TEST(InGameScene, PlaysTheSeasonTrackOfEveryMonth) {
 TEST(InGameScene, CancelInTheFrameANoticeFallsDueOpensBothAndTheMenuComesFirst) {
     auto game = inGame();
     ASSERT_FALSE(game->events.empty());
-    game->eventQueue = {63};
+    game->eventQueue = {notice::NewGame};
     update(*game);  // opens notice 63 at once: the pause is 0
     ASSERT_TRUE(game->eventWindowOpen);
     test::press(*game, {platform::KeyZ});
@@ -64,7 +64,7 @@ TEST(InGameScene, CancelInTheFrameANoticeFallsDueOpensBothAndTheMenuComesFirst) 
     ASSERT_FALSE(game->eventWindowOpen);
     ASSERT_EQ(game->eventWindow.pause, 120);
 
-    game->eventQueue = {64};
+    game->eventQueue = {notice::firstMonthHint(1)};
     for (int i = 0; i < 119; ++i) update(*game);
     ASSERT_FALSE(game->eventWindowOpen) << "119 frames of the pause have passed";
     ASSERT_EQ(game->eventWindow.pause, 1);
@@ -109,7 +109,7 @@ TEST(InGameScene, TheTownViewRunsTheWorld) {
     EXPECT_FALSE(game->menuOpen);
 
     // A notice waits out the pause, counted in frames of the running world.
-    game->eventQueue = {63};
+    game->eventQueue = {notice::NewGame};
     game->eventWindow.pause = 2;
     update(*game);
     EXPECT_FALSE(game->eventWindowOpen);

@@ -146,7 +146,7 @@ void craftState(Game& game) {
         g.trendWeeksLeft = static_cast<std::int32_t>(1 + i % 4);
     }
     game.activeEffect = {42, 9, 2};
-    game.nextRandomEventId = 47;
+    game.nextRandomEventId = notice::PopularityDown;
     game.weeksToNextRandomEvent = 6;
 }
 
@@ -220,7 +220,7 @@ TEST(SaveFile, FieldsSitAtTheirOffsetsLittleEndian) {
         {"goods[0] weekly[1]", 434, 4, craftedPrice(g0, 1, false)}, {"goods[0] lastYear[47]", 806, 4, craftedPrice(g0, 47, true)}, {"goods[0] trendFalling", 810, 1, 0},
         {"goods[0] trendWeeksLeft", 811, 4, 1}, {"goods[1] weekly[0]", 815, 4, craftedPrice(game->goods[1], 0, false)}, {"goods[1] trendFalling", 1199, 1, 1},
         {"goods[17] trendWeeksLeft", 7424, 4, 2}, {"effect eventId", 7428, 4, 42}, {"effect goodsIndex", 7432, 4, 9},
-        {"effect weeksLeft", 7436, 4, 2},  {"nextRandomEventId", 7440, 4, 47}, {"weeksToNextRandomEvent", 7444, 4, 6},
+        {"effect weeksLeft", 7436, 4, 2},  {"nextRandomEventId", 7440, 4, notice::PopularityDown}, {"weeksToNextRandomEvent", 7444, 4, 6},
     };
     for (const Field& f : fields) EXPECT_EQ(readLE(bytes, f.offset, f.width), f.value) << f.name;
 }
@@ -356,7 +356,7 @@ TEST(SaveFile, DamagedFilesAreRefusedAndTheGameIsUntouched) {
 bool hasLatinLetter(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+        if (platform::isShiftJisLeadByte(c)) {
             ++i;
         } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
             return true;

@@ -75,7 +75,7 @@ TEST(TitleScreen, NewGameStartsTheOpeningScriptOnce) {
     EXPECT_FALSE(apptest::isPlaying(game->musicHandles[app::TitleMusic]));
     EXPECT_TRUE(game->script.scriptActive);
     EXPECT_EQ(game->scripts[static_cast<std::size_t>(game->script.scriptIndex)].id, 0);
-    EXPECT_EQ(game->eventQueue, (std::deque<std::int32_t>{63}));
+    EXPECT_EQ(game->eventQueue, (std::deque<std::int32_t>{notice::NewGame}));
     EXPECT_EQ(played(*game, app::Confirm, from), 1);
     EXPECT_EQ(game->scene, app::Title) << "the script switches the scene, not the title";
 

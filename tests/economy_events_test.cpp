@@ -35,41 +35,41 @@ struct EventCase {
 
 TEST(RandomEvents, EachEventsEffectAndMessage) {
     const std::vector<EventCase> cases = {
-        {"boom", 38, nullptr,
+        {"boom", notice::Boom, nullptr,
          [](Game& g, const std::string& n) {
-             EXPECT_TRUE(economy::isEffectActive(g.activeEffect, 38)) << n;
+             EXPECT_TRUE(economy::isEffectActive(g.activeEffect, notice::Boom)) << n;
              EXPECT_EQ(messages(g), std::vector<std::string>{"好景気が始まりました"}) << n;
          }},
-        {"popularity up to the cap", 39, [](Game& g) { g.shop.popularity = 90; },
+        {"popularity up to the cap", notice::PopularityUp, [](Game& g) { g.shop.popularity = 90; },
          [](Game& g, const std::string& n) {
              EXPECT_EQ(g.shop.popularity, 100) << n;
              EXPECT_EQ(messages(g), std::vector<std::string>{"人気が大幅に上がりました"}) << n;
          }},
-        {"reward by title", 40, [](Game& g) { g.shop.peerage = 3; },
+        {"reward by title", notice::Reward, [](Game& g) { g.shop.peerage = 3; },
          [](Game& g, const std::string& n) {
              EXPECT_EQ(g.shop.money, 5000 + 7500) << n;
              EXPECT_EQ(messages(g), std::vector<std::string>{"報奨金により資金が7500増えました"}) << n;
          }},
-        {"peddler", 41, nullptr,
+        {"peddler", notice::Peddler, nullptr,
          [](Game& g, const std::string& n) {
-             EXPECT_TRUE(economy::isEffectActive(g.activeEffect, 41)) << n;
+             EXPECT_TRUE(economy::isEffectActive(g.activeEffect, notice::Peddler)) << n;
              EXPECT_EQ(economy::orderLeadWeeks(g, 17), 1) << n;
              EXPECT_EQ(messages(g), std::vector<std::string>{"謎の行商人が現れました"}) << n;
          }},
-        {"big sale on an unlocked goods item", 42, [](Game& g) { g.shop.goodsLevel = 1; },
+        {"big sale on an unlocked goods item", notice::BigSale, [](Game& g) { g.shop.goodsLevel = 1; },
          [](Game& g, const std::string& n) {
              const int expected = replayGoodsDraw(7);
-             EXPECT_TRUE(economy::isEffectActive(g.activeEffect, 42)) << n;
+             EXPECT_TRUE(economy::isEffectActive(g.activeEffect, notice::BigSale)) << n;
              EXPECT_EQ(g.activeEffect.goodsIndex, expected) << n;
              EXPECT_EQ(messages(g), std::vector<std::string>{"品" + std::to_string(expected) + "の仕入価格が大幅に下がっています"})
                  << n;
          }},
-        {"levy into the negative", 43, [](Game& g) { g.shop.peerage = 9; },
+        {"levy into the negative", notice::Levy, [](Game& g) { g.shop.peerage = 9; },
          [](Game& g, const std::string& n) {
              EXPECT_EQ(g.shop.money, 5000 - 200000) << n;
              EXPECT_EQ(messages(g), std::vector<std::string>{"臨時徴収により資金が200000減りました"}) << n;
          }},
-        {"fire burns the goods on sale", 44, [](Game& g) { g.shop.stock.fill(5); },
+        {"fire burns the goods on sale", notice::Fire, [](Game& g) { g.shop.stock.fill(5); },
          [](Game& g, const std::string& n) {
              for (int k = 0; k < 18; ++k) {
                  const int expected = k < 5 ? std::max(0, 5 - (1 + platform::randomInt(9))) : 5;
@@ -77,41 +77,41 @@ TEST(RandomEvents, EachEventsEffectAndMessage) {
              }
              EXPECT_EQ(messages(g), std::vector<std::string>{"火事で商品が燃えてしまいました"}) << n;
          }},
-        {"rats halve one goods item", 45, [](Game& g) { g.shop.stock.fill(7); },
+        {"rats halve one goods item", notice::Rats, [](Game& g) { g.shop.stock.fill(7); },
          [](Game& g, const std::string& n) {
              const int eaten = replayGoodsDraw(5);
              for (int k = 0; k < 18; ++k)
                  EXPECT_EQ(g.shop.stock[static_cast<std::size_t>(k)], k == eaten ? 3 : 7) << n << " goods " << k;
              EXPECT_EQ(messages(g), std::vector<std::string>{"ネズミに品" + std::to_string(eaten) + "をかじられました"}) << n;
          }},
-        {"plague", 46, nullptr,
+        {"plague", notice::Plague, nullptr,
          [](Game& g, const std::string& n) {
-             EXPECT_TRUE(economy::isEffectActive(g.activeEffect, 46)) << n;
+             EXPECT_TRUE(economy::isEffectActive(g.activeEffect, notice::Plague)) << n;
              EXPECT_EQ(messages(g), std::vector<std::string>{"疫病が蔓延しています"}) << n;
          }},
-        {"popularity down to the floor", 47, [](Game& g) { g.shop.popularity = 15; },
+        {"popularity down to the floor", notice::PopularityDown, [](Game& g) { g.shop.popularity = 15; },
          [](Game& g, const std::string& n) {
              EXPECT_EQ(g.shop.popularity, 0) << n;
              EXPECT_EQ(messages(g), std::vector<std::string>{"人気が大幅に下がりました"}) << n;
          }},
-        {"quarrel changes nothing", 48, nullptr,
+        {"quarrel changes nothing", notice::Quarrel, nullptr,
          [](Game& g, const std::string& n) {
              EXPECT_EQ(g.shop.money, 5000) << n;
              EXPECT_EQ(g.shop.popularity, 70) << n;
              EXPECT_EQ(g.activeEffect.weeksLeft, 0) << n;
              EXPECT_EQ(messages(g), std::vector<std::string>{"お客と喧嘩しました"}) << n;
          }},
-        {"clown day", 49, nullptr,
+        {"clown day", notice::ClownDay, nullptr,
          [](Game& g, const std::string& n) {
-             EXPECT_TRUE(economy::isEffectActive(g.activeEffect, 49)) << n;
+             EXPECT_TRUE(economy::isEffectActive(g.activeEffect, notice::ClownDay)) << n;
              EXPECT_EQ(messages(g), std::vector<std::string>{"ピエロデーが始まりました"}) << n;
          }},
-        {"popularity dips", 50, nullptr,
+        {"popularity dips", notice::PopularityDip, nullptr,
          [](Game& g, const std::string& n) {
              EXPECT_EQ(g.shop.popularity, 65) << n;
              EXPECT_EQ(messages(g), std::vector<std::string>{"人気が少し下がりました"}) << n;
          }},
-        {"tax measure", 51, [](Game& g) { g.shop.money = economy::MoneyLimit - 1; },
+        {"tax measure", notice::TaxMeasure, [](Game& g) { g.shop.money = economy::MoneyLimit - 1; },
          [](Game& g, const std::string& n) {
              EXPECT_EQ(g.shop.money, economy::MoneyLimit) << n;
              EXPECT_EQ(messages(g), std::vector<std::string>{"税金対策により資金が5000増えました"}) << n;
@@ -139,7 +139,7 @@ TEST(RandomEvents, FireStopsAtTheFirstLockedGoodsItem) {
     auto game = econtest::makeGame();
     game->goods[2].requiredLevel = 5;  // goods 3 and 4 are on sale but come after it
     game->shop.stock.fill(20);
-    openWithSeed(*game, economy::FireEvent, 1);
+    openWithSeed(*game, notice::Fire, 1);
     EXPECT_LT(game->shop.stock[0], 20);
     EXPECT_LT(game->shop.stock[1], 20);
     for (int k = 2; k < 18; ++k) EXPECT_EQ(game->shop.stock[static_cast<std::size_t>(k)], 20) << k;
@@ -151,7 +151,7 @@ TEST(RandomEvents, SalesAndRatsNeverPickLockedGoods) {
         for (std::uint64_t seed = 0; seed < 60; ++seed) {
             auto game = econtest::makeGame();
             game->shop.goodsLevel = level;
-            openWithSeed(*game, economy::BigSaleEvent, seed);
+            openWithSeed(*game, notice::BigSale, seed);
             EXPECT_LT(game->activeEffect.goodsIndex, unlocked) << level << "/" << seed;
         }
     }
@@ -160,8 +160,8 @@ TEST(RandomEvents, SalesAndRatsNeverPickLockedGoods) {
 TEST(RandomEvents, ABigSaleWithNothingOnSaleIsADataErrorNotAHang) {
     auto game = econtest::makeGame();
     for (auto& goods : game->goods) goods.requiredLevel = 3;
-    openWithSeed(*game, economy::BigSaleEvent, 1);
-    EXPECT_FALSE(economy::isEffectActive(game->activeEffect, economy::BigSaleEvent));
+    openWithSeed(*game, notice::BigSale, 1);
+    EXPECT_FALSE(economy::isEffectActive(game->activeEffect, notice::BigSale));
     EXPECT_EQ(platform::fake::state().messageBoxes.size(), 1u);
 }
 
@@ -169,11 +169,11 @@ TEST(RandomEvents, ABigSaleWithNothingOnSaleIsADataErrorNotAHang) {
 // coin and on 0 both values once more.
 std::pair<int, int> replayNextEvent(int publicLevel) {
     int weeks = 4 + platform::randomInt(10);
-    int id = 38 + platform::randomInt(13);
-    if ((id == 44 && publicLevel >= 2) || (id == 46 && publicLevel >= 6)) {
+    int id = notice::FirstRandomEvent + platform::randomInt(notice::LastRandomEvent - notice::FirstRandomEvent);
+    if ((id == notice::Fire && publicLevel >= 2) || (id == notice::Plague && publicLevel >= 6)) {
         if (platform::randomInt(1) == 0) {
             weeks = 4 + platform::randomInt(10);
-            id = 38 + platform::randomInt(13);
+            id = notice::FirstRandomEvent + platform::randomInt(notice::LastRandomEvent - notice::FirstRandomEvent);
         }
     }
     return {weeks, id};
@@ -192,20 +192,20 @@ TEST(RandomEvents, FireAndPlagueAreRedrawnHalfTheTimeByPublicLevel) {
         for (std::uint64_t seed = 0; seed < 3000; ++seed) {
             platform::seedRandom(seed);
             platform::randomInt(10);
-            const int first = 38 + platform::randomInt(13);
+            const int first = notice::FirstRandomEvent + platform::randomInt(notice::LastRandomEvent - notice::FirstRandomEvent);
             platform::seedRandom(seed);
             const auto expected = replayNextEvent(c.publicLevel);
             platform::seedRandom(seed);
             economy::drawNextRandomEvent(*game);
             ASSERT_EQ(game->weeksToNextRandomEvent, expected.first) << c.publicLevel << "/" << seed;
             ASSERT_EQ(game->nextRandomEventId, expected.second) << c.publicLevel << "/" << seed;
-            if (first == 44) {
+            if (first == notice::Fire) {
                 ++fireDrawn;
-                if (game->nextRandomEventId == 44) ++fireKept;
+                if (game->nextRandomEventId == notice::Fire) ++fireKept;
             }
-            if (first == 46) {
+            if (first == notice::Plague) {
                 ++plagueDrawn;
-                if (game->nextRandomEventId == 46) ++plagueKept;
+                if (game->nextRandomEventId == notice::Plague) ++plagueKept;
             }
         }
         ASSERT_GT(fireDrawn, 100);

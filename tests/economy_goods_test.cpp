@@ -232,7 +232,7 @@ TEST(OrderLeadWeeks, ShortensWithPublicLevelAndThePeddler) {
         game->shop.shopStage = c.stage;
         game->shop.publicLevel = c.publicLevel;
         if (c.purchaseWeeksOverride) game->goods[0].purchaseWeeks[static_cast<std::size_t>(c.stage)] = c.purchaseWeeksOverride;
-        if (c.peddler) economy::startTimedEffect(game->activeEffect, economy::PeddlerEvent);
+        if (c.peddler) economy::startTimedEffect(game->activeEffect, notice::Peddler);
         EXPECT_EQ(economy::orderLeadWeeks(*game, 0), c.expected) << c.name;
     }
 }
@@ -242,13 +242,13 @@ TEST(BuyPrice, TheBigSaleHalvesOnlyItsGoodsWhileItLasts) {
     game->goods[2].weeklyBuyPrice[0] = 101;
     game->goods[3].weeklyBuyPrice[0] = 101;
     EXPECT_EQ(economy::effectiveBuyPrice(*game, 2), 101);
-    economy::startTimedEffect(game->activeEffect, economy::BigSaleEvent);
+    economy::startTimedEffect(game->activeEffect, notice::BigSale);
     game->activeEffect.goodsIndex = 2;
     EXPECT_EQ(7 * economy::effectiveBuyPrice(*game, 2), 350);
     EXPECT_EQ(economy::effectiveBuyPrice(*game, 3), 101);
     game->activeEffect.weeksLeft = 0;
     EXPECT_EQ(economy::effectiveBuyPrice(*game, 2), 101);
-    economy::startTimedEffect(game->activeEffect, economy::BoomEvent);  // goodsIndex kept, not a sale
+    economy::startTimedEffect(game->activeEffect, notice::Boom);  // goodsIndex kept, not a sale
     EXPECT_EQ(economy::effectiveBuyPrice(*game, 2), 101);
 }
 

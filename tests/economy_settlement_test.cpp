@@ -68,7 +68,7 @@ TEST(Calendar, MonthsSeasonsAndSalesRecordsOverAYear) {
 TEST(Calendar, HintsInTheFirstMonthOnly) {
     auto game = econtest::makeGame();
     runWeeks(*game, 4);
-    EXPECT_EQ(queue(*game), (std::vector<int>{64, 65, 66}));
+    EXPECT_EQ(queue(*game), (std::vector<int>{notice::firstMonthHint(1), notice::firstMonthHint(2), notice::firstMonthHint(3)}));
     game->eventQueue.clear();
     game->date = {1, 0, 0, 0};
     runWeeks(*game, 3);
@@ -80,7 +80,7 @@ TEST(Calendar, AnniversariesAndTheYearWrap) {
         int yearBefore, yearAfter;
         std::vector<int> notices;
     } cases[] = {
-        {0, 1, {67}}, {1, 2, {}}, {2, 3, {68}}, {4, 5, {69}}, {9, 10, {70}}, {19, 20, {71}}, {20, 21, {}}, {9998, 0, {}},
+        {0, 1, {notice::Anniversary1}}, {1, 2, {}}, {2, 3, {notice::Anniversary3}}, {4, 5, {notice::Anniversary5}}, {9, 10, {notice::Anniversary10}}, {19, 20, {notice::Anniversary20}}, {20, 21, {}}, {9998, 0, {}},
     };
     for (const auto& c : cases) {
         auto game = econtest::makeGame();
@@ -225,11 +225,11 @@ TEST(Titles, OneTitleAWeekEvenPastTwoThresholds) {
     app::clearMessageLines(*game);
     runWeeks(*game, 1);
     EXPECT_EQ(game->shop.peerage, 1);
-    EXPECT_EQ(queue(*game), std::vector<int>{2});
+    EXPECT_EQ(queue(*game), std::vector<int>{notice::titleGranted(1)});
     EXPECT_EQ(messages(*game), std::vector<std::string>{"新しい爵位を授かりました"});
     runWeeks(*game, 1);
     EXPECT_EQ(game->shop.peerage, 2);
-    EXPECT_EQ(queue(*game), (std::vector<int>{2, 3}));
+    EXPECT_EQ(queue(*game), (std::vector<int>{notice::titleGranted(1), notice::titleGranted(2)}));
     runWeeks(*game, 1);
     EXPECT_EQ(game->shop.peerage, 2);
     EXPECT_EQ(economy::currentTitle(*game), "爵位2");
@@ -259,7 +259,7 @@ TEST(Titles, ReachingTheHighestTitleQueuesNoticeTen) {
     game->date = {1, 3, 0, 0};
     runWeeks(*game, 1);
     EXPECT_EQ(game->shop.peerage, 9);
-    EXPECT_EQ(queue(*game), std::vector<int>{10});
+    EXPECT_EQ(queue(*game), std::vector<int>{notice::HighestTitle});
 }
 
 TEST(Milestones, OneObjectAWeekInTableOrder) {
@@ -271,11 +271,11 @@ TEST(Milestones, OneObjectAWeekInTableOrder) {
     runWeeks(*game, 1);
     EXPECT_TRUE(game->shop.milestoneObjectPlaced[0]);
     EXPECT_FALSE(game->shop.milestoneObjectPlaced[1]);
-    EXPECT_EQ(queue(*game), std::vector<int>{52});
+    EXPECT_EQ(queue(*game), std::vector<int>{notice::milestoneObjectAdded(0)});
     EXPECT_EQ(messages(*game), std::vector<std::string>{"物0が追加されました"});
     runWeeks(*game, 1);
     EXPECT_TRUE(game->shop.milestoneObjectPlaced[1]);
-    EXPECT_EQ(queue(*game), (std::vector<int>{52, 53}));
+    EXPECT_EQ(queue(*game), (std::vector<int>{notice::milestoneObjectAdded(0), notice::milestoneObjectAdded(1)}));
     runWeeks(*game, 1);
     EXPECT_FALSE(game->shop.milestoneObjectPlaced[2]);
     EXPECT_EQ(game->eventQueue.size(), 2u);
@@ -295,26 +295,26 @@ TEST(RandomEventTimer, FiresWhenItRunsOutAndDrawsTheNext) {
     auto game = econtest::makeGame();
     game->date = {1, 3, 0, 0};
     game->weeksToNextRandomEvent = 2;
-    game->nextRandomEventId = economy::RatsEvent;
+    game->nextRandomEventId = notice::Rats;
     runWeeks(*game, 1);
     EXPECT_TRUE(game->eventQueue.empty());
     runWeeks(*game, 1);
-    EXPECT_EQ(queue(*game), std::vector<int>{economy::RatsEvent});
+    EXPECT_EQ(queue(*game), std::vector<int>{notice::Rats});
     EXPECT_GE(game->weeksToNextRandomEvent, 4);
     EXPECT_LE(game->weeksToNextRandomEvent, 14);
-    EXPECT_GE(game->nextRandomEventId, 38);
-    EXPECT_LE(game->nextRandomEventId, 51);
+    EXPECT_GE(game->nextRandomEventId, notice::FirstRandomEvent);
+    EXPECT_LE(game->nextRandomEventId, notice::LastRandomEvent);
 }
 
 TEST(RandomEventTimer, ATimedEffectEndsAtTheFourthWeekChange) {
     auto game = econtest::makeGame();
     game->date = {1, 3, 2, 1800};
-    economy::startTimedEffect(game->activeEffect, economy::BigSaleEvent);
+    economy::startTimedEffect(game->activeEffect, notice::BigSale);
     app::clearMessageLines(*game);
     runWeeks(*game, 3);
-    EXPECT_TRUE(economy::isEffectActive(game->activeEffect, economy::BigSaleEvent));
+    EXPECT_TRUE(economy::isEffectActive(game->activeEffect, notice::BigSale));
     runWeeks(*game, 1);
-    EXPECT_FALSE(economy::isEffectActive(game->activeEffect, economy::BigSaleEvent));
+    EXPECT_FALSE(economy::isEffectActive(game->activeEffect, notice::BigSale));
     EXPECT_EQ(messages(*game), std::vector<std::string>{"大特価が終わりました"});
 }
 

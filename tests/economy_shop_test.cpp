@@ -163,22 +163,22 @@ TEST(TimedEffect, EndsAtTheFourthWeekChangeWithItsMessage) {
 
 TEST(TimedEffect, ANewEffectReplacesTheOldOneSilently) {
     auto game = econtest::makeGame();
-    economy::startTimedEffect(game->activeEffect, economy::PlagueEvent);
+    economy::startTimedEffect(game->activeEffect, notice::Plague);
     economy::tickActiveEffect(*game);
-    economy::startTimedEffect(game->activeEffect, economy::BoomEvent);
-    EXPECT_FALSE(economy::isEffectActive(game->activeEffect, economy::PlagueEvent));
-    EXPECT_TRUE(economy::isEffectActive(game->activeEffect, economy::BoomEvent));
+    economy::startTimedEffect(game->activeEffect, notice::Boom);
+    EXPECT_FALSE(economy::isEffectActive(game->activeEffect, notice::Plague));
+    EXPECT_TRUE(economy::isEffectActive(game->activeEffect, notice::Boom));
     EXPECT_EQ(game->activeEffect.weeksLeft, 4);
     for (int i = 0; i < 4; ++i) economy::tickActiveEffect(*game);
     EXPECT_EQ(econtest::messages(*game), std::vector<std::string>{"好景気が終わりました"});
 }
 
 TEST(TimedEffect, IsInactiveOnceNoWeeksAreLeft) {
-    economy::ActiveEffect effect{economy::PeddlerEvent, 0, 0};
-    EXPECT_FALSE(economy::isEffectActive(effect, economy::PeddlerEvent));
+    economy::ActiveEffect effect{notice::Peddler, 0, 0};
+    EXPECT_FALSE(economy::isEffectActive(effect, notice::Peddler));
     effect.weeksLeft = 1;
-    EXPECT_TRUE(economy::isEffectActive(effect, economy::PeddlerEvent));
-    EXPECT_FALSE(economy::isEffectActive(effect, economy::BoomEvent));
+    EXPECT_TRUE(economy::isEffectActive(effect, notice::Peddler));
+    EXPECT_FALSE(economy::isEffectActive(effect, notice::Boom));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ int registerInterval(const Game& game) {
     static constexpr int intervals[10] = {120, 100, 100, 80, 80, 70, 70, 70, 60, 50};
     const int level = std::clamp(game.shop.publicLevel, 0, 9);
     const int interval = intervals[level];
-    return economy::isEffectActive(game.activeEffect, economy::PlagueEvent) ? 2 * interval : interval;
+    return economy::isEffectActive(game.activeEffect, notice::Plague) ? 2 * interval : interval;
 }
 
 // ---- The scripted shopkeeper ------------------------------------------------------------
@@ -123,7 +123,7 @@ void checkInvariants(Game& game, const std::string& when) {
         const auto& table = game.investments[t];
         ASSERT_GT(table.size(), static_cast<std::size_t>(level + 1)) << when;
         const int cost = table[static_cast<std::size_t>(level + 1)].levelCost;
-        const bool waiting = track == economy::GoodsTrack && (level == 3 || level == 6) && shop.investmentDone[t] == cost;
+        const bool waiting = track == economy::GoodsTrack && economy::goodsTrackWaitsForExtension(level) && shop.investmentDone[t] == cost;
         if (!waiting) { ASSERT_LT(shop.investmentDone[t], cost) << when << " track " << track; }
     }
     economy::ShopState recomputed = shop;

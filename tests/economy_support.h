@@ -70,7 +70,7 @@ inline std::string warehouseCsv() {
 // Notice n: 600 frames, title "題n", lines "文n-i".
 inline std::string eventCsv() {
     std::string csv = "id,reserved,frames,title,l1,l2,l3,l4,l5,l6\r\n";
-    for (int n = 0; n < 72; ++n) {
+    for (int n = 0; n < notice::Count; ++n) {
         csv += std::to_string(n) + ",0,600,題" + std::to_string(n);
         for (int i = 0; i < 6; ++i) csv += ",文" + std::to_string(n) + "-" + std::to_string(i);
         csv += "\r\n";
@@ -130,7 +130,7 @@ inline std::unique_ptr<Game> makeGame() {
     app::loadSoundEffects(*game);
     app::loadMusic(*game);
     game->weeksToNextRandomEvent = 1000;
-    game->nextRandomEventId = economy::QuarrelEvent;
+    game->nextRandomEventId = notice::Quarrel;
     return game;
 }
 

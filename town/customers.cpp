@@ -19,10 +19,6 @@ constexpr int BrowseFrames = 120;
 constexpr int RegisterFrames = 60;
 constexpr int CellPixels = 24;  // |offset| at which the next cell is reached
 
-constexpr int EventBoom = 38;
-constexpr int EventPlague = 46;
-constexpr int EventClownDay = 49;
-
 // Pixel step per facing: UpLeft, DownRight, DownLeft, UpRight.
 constexpr int StepX[4] = {-2, 2, -2, 2};
 constexpr int StepY[4] = {-1, 1, 1, -1};
@@ -419,14 +415,14 @@ int spawnInterval(const Game& game) {
     else if (level <= 4) interval = 80;
     else if (level <= 7) interval = 70;
     else if (level == 8) interval = 60;
-    if (effectInForce(game, EventPlague)) interval *= 2;
+    if (effectInForce(game, notice::Plague)) interval *= 2;
     return interval;
 }
 
 void spawnCustomer(Game& game) {
     CustomerCrowd& crowd = game.crowd;
     Customer c;
-    c.kind = effectInForce(game, EventClownDay) ? 9 : platform::randomInt(9);
+    c.kind = effectInForce(game, notice::ClownDay) ? 9 : platform::randomInt(9);
     c.entrySide = crowd.nextEntrySide;
     crowd.nextEntrySide = (crowd.nextEntrySide >= 0 && crowd.nextEntrySide < 3) ? crowd.nextEntrySide + 1 : 0;
     c.lane = platform::randomInt(3);
@@ -437,7 +433,7 @@ void spawnCustomer(Game& game) {
     c.cellY = spawn->y;
     c.facing = spawn->facing;
     bool shopper = true;
-    if (!effectInForce(game, EventBoom)) shopper = platform::randomInt(99) < game.shop.popularity / 2 + 25;
+    if (!effectInForce(game, notice::Boom)) shopper = platform::randomInt(99) < game.shop.popularity / 2 + 25;
     if (shopper) {
         c.leaving = false;
         c.exitSide = platform::randomInt(3);
@@ -516,8 +512,8 @@ void loadCustomerData(Game& game) {
 }
 
 TownPixel customerPixel(const Customer& c) {
-    return TownPixel{334 + 24 * (std::int64_t{c.cellX} + c.cellY) + c.offsetX,
-                     1408 + 12 * (std::int64_t{c.cellY} - c.cellX) + c.offsetY};
+    const TownPixel figure = core::figurePixel(c.cellX, c.cellY);
+    return TownPixel{figure.x + c.offsetX, figure.y + c.offsetY};
 }
 
 void drawCustomers(Game& game) {
@@ -547,8 +543,7 @@ void drawClerk(Game& game) {
                                       style >= 0 && style < NpcRows ? std::int64_t{style} * NpcColumns + 2 : -1,
                                       "Data/Img/npc.png");
     if (!image) return;
-    const std::int64_t px = 320 + 24 * (std::int64_t{point->x} + point->y) + 14;
-    const std::int64_t py = 1428 + 12 * (std::int64_t{point->y} - point->x) - 20;
+    const auto [px, py] = core::figurePixel(point->x, point->y);
     // Only the platform clips; keep the screen position inside int.
     const std::int64_t sx = std::clamp<std::int64_t>(px - game.cameraX, INT_MIN / 2, INT_MAX / 2);
     const std::int64_t sy = std::clamp<std::int64_t>(py - game.cameraY, INT_MIN / 2, INT_MAX / 2);

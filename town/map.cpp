@@ -52,13 +52,6 @@ void readLevelMap(Game& game, const std::string& path, std::vector<std::int32_t>
 
 }  // namespace
 
-int seasonOfMonth(int month) {
-    if (month >= 2 && month <= 4) return 1;
-    if (month >= 5 && month <= 7) return 2;
-    if (month >= 8 && month <= 10) return 3;
-    return 4;
-}
-
 bool isWalkable(const Game& game, int x, int y) {
     if (x < 0 || x >= MapSize || y < 0 || y >= MapSize) return false;
     const auto i = static_cast<std::size_t>(y * MapSize + x);

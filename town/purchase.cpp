@@ -9,11 +9,6 @@
 namespace town {
 namespace {
 
-// 32-bit counters stop at the limits of their type instead of wrapping.
-std::int32_t saturatingAdd(std::int32_t value, std::int64_t amount) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{value} + amount, INT_MIN, INT_MAX));
-}
-
 void lowerPopularity(economy::ShopState& shop) { shop.popularity = shop.popularity > 0 ? shop.popularity - 1 : 0; }
 
 }  // namespace
@@ -46,7 +41,7 @@ void completePurchase(Game& game) {
     const int quantity = std::min(1 + platform::randomInt(largestPurchase(shop.industryLevel) - 1), stock);
     stock -= quantity;
     std::int32_t& sold = shop.unitsSold[static_cast<std::size_t>(g)];
-    sold = saturatingAdd(sold, quantity);
+    core::addSaturating(sold, quantity);
 
     std::int32_t price = 0;
     if (shop.shopStage >= 0 && shop.shopStage < 3) {
@@ -56,7 +51,7 @@ void completePurchase(Game& game) {
     }
     economy::recordSale(shop, std::int64_t{quantity} * price);
 
-    shop.salesBeforePopularityDrop = saturatingAdd(shop.salesBeforePopularityDrop, -1);
+    core::addSaturating(shop.salesBeforePopularityDrop, -1);
     if (shop.salesBeforePopularityDrop <= 0) {
         lowerPopularity(shop);
         shop.salesBeforePopularityDrop = 10;

@@ -3,6 +3,8 @@
 // the speech balloons.
 #pragma once
 
+#include "core/rules.h"
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -139,8 +141,7 @@ void drawMapLayer(Game& game, int layer);
 void drawTown(Game& game);
 void scrollCamera(Game& game);
 bool isWalkable(const Game& game, int x, int y);
-// The season code (1..4) of a 0-based month.
-int seasonOfMonth(int month);
+using core::seasonOfMonth;
 
 // ---- Objects and decorations ---------------------------------------------------------------
 
@@ -165,9 +166,7 @@ void sortCustomers(std::vector<Customer>& customers);
 void drawClerk(Game& game);
 void drawCustomers(Game& game);
 // Town pixel of a customer's figure (its top-left corner), offsets included.
-struct TownPixel {
-    std::int64_t x = 0, y = 0;
-};
+using core::TownPixel;
 TownPixel customerPixel(const Customer& customer);
 
 // ---- Path search ---------------------------------------------------------------------------

@@ -184,7 +184,7 @@ int textWidth(std::string_view text, int font) {
     int width = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        const bool lead = isShiftJisLeadByte(c);
         if (lead && i + 1 < text.size()) {
             width += size;
             ++i;

@@ -69,7 +69,7 @@ std::string dataPath(std::string_view path) {
     out.reserve(path.size());
     for (std::size_t i = 0; i < path.size(); ++i) {
         const auto c = static_cast<unsigned char>(path[i]);
-        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        const bool lead = isShiftJisLeadByte(c);
         if (lead && i + 1 < path.size()) {
             out.push_back(path[i]);
             out.push_back(path[++i]);

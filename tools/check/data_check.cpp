@@ -30,7 +30,6 @@ struct Report {
     }
 };
 
-bool isLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool isTrail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 std::string readBytes(const fs::path& path, bool& ok) {
@@ -63,7 +62,7 @@ void checkTextForm(Report& report, const std::string& name) {
             reportedLong = false;
             continue;
         }
-        if (isLead(c)) {
+        if (platform::isShiftJisLeadByte(c)) {
             if (i + 1 >= bytes.size() || !isTrail(static_cast<unsigned char>(bytes[i + 1]))) {
                 report.add(name, line, "invalid Shift-JIS (CP932) byte sequence");
             } else {
@@ -258,7 +257,7 @@ private:
         for (std::size_t k = 1; k < g.warehouseExtensions.size(); ++k)
             if (g.warehouseExtensions[k].capacity <= g.warehouseExtensions[k - 1].capacity)
                 report_.add("Data/Extention/warehouse_extention_info.csv", fileLine(true, k), "capacity must rise");
-        needRows("Data/Event/event_info.csv", g.events.size(), 72);
+        needRows("Data/Event/event_info.csv", g.events.size(), notice::Count);
         for (std::size_t k = 0; k < g.events.size(); ++k)
             if (g.events[k].displayFrames <= 0)
                 report_.add("Data/Event/event_info.csv", fileLine(true, k), "displayFrames must be positive");
