@@ -33,7 +33,7 @@ case "$mode" in
   full)
     python3 tests/damage/damage.py --shot build-asan/tools/veltrask-shot \
       --check build-asan/tools/check/veltrask-check --jobs "$jobs"
-    for seed in 1 2 3 4 5; do build-asan/tests/monkey/veltrask-monkey --seed "$seed" --years 20; done
+    bash tests/monkey/years.sh build-asan/tests/monkey/veltrask-monkey 20 1 2 3 4 5
     ;;
   *)
     echo "usage: tests/robustness.sh ci|full" >&2

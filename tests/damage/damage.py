@@ -23,6 +23,9 @@ from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FRAMES = 700
+# Every DRAW_EVERY-th frame is drawn, and every frame on which a key is down or has just gone up
+# (so each menu screen the keys open is drawn); the rest are updated only.
+DRAW_EVERY = 30
 TEXT_EXT = (".csv", ".txt")
 
 
@@ -117,7 +120,8 @@ def run_case(args, path, kind):
                    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1")
         problems = []
         try:
-            game = subprocess.run([args.shot, "--root", work, "--seed", "1", "--frames", str(FRAMES), "--keys", keys()],
+            game = subprocess.run([args.shot, "--root", work, "--seed", "1", "--frames", str(FRAMES),
+                                   "--draw-every", str(DRAW_EVERY), "--keys", keys()],
                                   capture_output=True, env=env, timeout=300)
             err = game.stderr.decode("utf-8", "replace")
             if game.returncode not in (0, 1) or "runtime error" in err or "Sanitizer" in err:
