@@ -3,7 +3,7 @@
 # monkey player.
 #
 #   tests/robustness.sh ci      each fuzz target for 60 s, a fixed sample of the damaged-data table
-#                               (CI; the monkey plays in ctest: two game years, one in the sanitizer build)
+#                               (CI; the monkey plays in ctest: two game years in each build)
 #   tests/robustness.sh full    the whole damaged-data table and 100 game years of the monkey
 #                               (5 seeds x 20 years) under the sanitizer build
 #

@@ -89,6 +89,25 @@ TEST(TownMapLoading, EachUnreadableFileShowsItsOwnTexts) {
     }
 }
 
+TEST(TownMapLoading, ACommentFileWithoutLinesIsOneDataErrorNamingIt) {
+    const std::string path = "Data/Comment/comment_info.csv";
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "empty");
+        test::resetMachine();
+        auto& fake = platform::fake::state();
+        if (missing) fake.missingDataFiles.insert(path);
+        else fake.dataFiles[path] = "";
+        Game game;
+        town::loadComments(game);
+        const auto named = std::count_if(fake.messageBoxes.begin(), fake.messageBoxes.end(), [&](const auto& box) {
+            return box.text.starts_with("データエラー") && box.text.find(path) != std::string::npos;
+        });
+        EXPECT_EQ(named, 1);
+        ASSERT_EQ(game.dataErrors.size(), 1u);
+        EXPECT_EQ(game.dataErrors[0].file, path);
+    }
+}
+
 TEST(TownMapLoading, CorrectionFilesAndTablesKeepTheirColumns) {
     test::resetMachine();
     test::installTownData();

@@ -94,23 +94,23 @@ private:
         auto& fake = platform::fake::state();
         fake.keys.fill(false);
         fake.joypad = 0;
-        if (burstLeft_ > 0) {
-            --burstLeft_;
-            fake.keys[static_cast<std::size_t>(Keys[draw(7)])] = true;
-            holdLeft_ = draw(4) == 0 ? draw(40) : 0;  // now and then a long hold (digits run on)
-            gapLeft_ = 1 + draw(12);
-            return;
-        }
         if (gapLeft_ > 0) {
-            // Between bursts the player leaves the menus and closes notices, so the weeks go by.
+            // Between the keys of a burst a short pause; between bursts a long one, in which the
+            // player leaves the menus and closes notices, so the weeks go by.
             --gapLeft_;
-            if (gapLeft_ % 8 == 0) {
+            if (burstLeft_ == 0 && gapLeft_ % 8 == 0) {
                 if (game_->menuOpen) fake.keys[platform::KeyX] = true;
                 else if (game_->eventWindowOpen) fake.keys[platform::KeyZ] = true;
             }
             return;
         }
-        gapLeft_ = 1000 + draw(6000);
+        if (burstLeft_ > 0) {
+            --burstLeft_;
+            fake.keys[static_cast<std::size_t>(Keys[draw(7)])] = true;
+            holdLeft_ = draw(4) == 0 ? draw(40) : 0;  // now and then a long hold (digits run on)
+            gapLeft_ = burstLeft_ > 0 ? 1 + draw(12) : 1000 + draw(6000);
+            return;
+        }
         burstLeft_ = 1 + draw(40);
     }
 
