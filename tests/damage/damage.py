@@ -45,16 +45,8 @@ def keys():
     return " ".join(events)
 
 
-# Text files whose lines are free text, not fields: a comma more or less is still a good line.
-FREE_TEXT = {"Data/Comment/comment_info.csv"}
-
-
 def is_table(path):
     return path.endswith(TEXT_EXT)
-
-
-def has_fields(path):
-    return is_table(path) and path not in FREE_TEXT
 
 
 def numbers_replaced(data, value):
@@ -87,8 +79,8 @@ def damages():
         "invalid-sjis": (is_table, lambda d: d[:8] + b"\x81\x7f\xff\xa0" + d[8:], False),
         "out-of-range": (is_table, lambda d: numbers_replaced(d, b"2147483648"), True),
         "extreme-negative": (is_table, lambda d: numbers_replaced(d, b"-2147483649"), True),
-        "extra-column": (has_fields, lambda d: d.replace(b"\r\n", b",7\r\n"), True),
-        "missing-column": (has_fields, lambda d: b"\r\n".join(l.rsplit(b",", 1)[0] for l in d.split(b"\r\n")), False),
+        "extra-column": (is_table, lambda d: d.replace(b"\r\n", b",7\r\n"), True),
+        "missing-column": (is_table, lambda d: b"\r\n".join(l.rsplit(b",", 1)[0] for l in d.split(b"\r\n")), False),
         "extra-rows": (is_table, extra_rows, True),
         "missing-rows": (is_table, lambda d: b"\r\n".join(d.split(b"\r\n")[: max(1, d.count(b"\r\n") // 2)]) + b"\r\n", False),
         "garbage": (lambda p: True, lambda d: garbage, True),
