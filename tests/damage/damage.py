@@ -49,6 +49,12 @@ def is_table(path):
     return path.endswith(TEXT_EXT)
 
 
+# Text files whose lines are free text, not fields: a comma more or less is still a good line.
+# (Their column cases stay in the table, skipped, so a sample drawn with a seed stays the same.)
+FREE_TEXT = {"Data/Comment/comment_info.csv"}
+COLUMN_KINDS = {"extra-column", "missing-column"}
+
+
 def numbers_replaced(data, value):
     """Every integer field of every line after the first replaced by value."""
     lines = data.split(b"\r\n")
@@ -103,6 +109,8 @@ UNREAD = {"Data/Img/message_window.png", "Data/Img/white.png", "Data/Img/orenge.
 
 def run_case(args, path, kind):
     applies, damage, noticed = damages()[kind]
+    if kind in COLUMN_KINDS and path in FREE_TEXT:
+        return (path, kind, "skip", "")
     work = tempfile.mkdtemp(prefix="veltrask-damage-")
     try:
         tree = os.path.join(work, "Data")
