@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace town {
 namespace {
@@ -201,11 +202,12 @@ void drawUpperLayers(Game& game) {
 bool composeLayers(Game& game) {
     TownLayerCache& cache = game.townMap.layerCache;
     if (cache.unavailable) return false;
-    if (cache.ground < 0 || cache.upper < 0) {
+    if (cache.ground < 0 || cache.upper < 0 || cache.whole < 0) {
         cache.ground = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, true);
         cache.upper = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, false);
-        cache.valid = false;
-        if (cache.ground < 0 || cache.upper < 0) {
+        cache.whole = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, true);
+        cache.valid = cache.wholeValid = false;
+        if (cache.ground < 0 || cache.upper < 0 || cache.whole < 0) {
             cache.unavailable = true;
             return false;
         }
@@ -233,13 +235,19 @@ bool composeLayers(Game& game) {
     return true;
 }
 
-}  // namespace
+// Everything the town's picture is drawn from besides the tiles and the loaded data: the view,
+// the map, the clerk, and each customer's figure and balloon.
+void describeTown(const Game& game, std::vector<std::int64_t>& look) {
+    look.clear();
+    look.insert(look.end(), {game.cameraX, game.cameraY, static_cast<std::int64_t>(game.townMap.generation),
+                             game.shop.goodsLevel, game.shop.clerkStyle});
+    for (const Customer& c : game.crowd.customers) {
+        look.insert(look.end(), {c.kind, c.cellX, c.cellY, c.offsetX, c.offsetY, c.facing, c.animFrame,
+                                 c.commentTimer > 0 ? c.commentIndex : -1});
+    }
+}
 
-// The town paints the whole screen over the cleared frame: the border marks, layers 1 to 3,
-// the clerk and the customers, layers 4 to 6 over them, and the balloons. The layers are
-// composed once per view and map and then copied whole.
-void drawTown(Game& game) {
-    const bool composed = composeLayers(game);
+void drawTownParts(Game& game, bool composed) {
     if (composed) platform::drawImage(0, 0, game.townMap.layerCache.ground);
     else drawGroundLayers(game);
     drawClerk(game);
@@ -247,6 +255,33 @@ void drawTown(Game& game) {
     if (composed) platform::drawImage(0, 0, game.townMap.layerCache.upper);
     else drawUpperLayers(game);
     drawComments(game);
+}
+
+}  // namespace
+
+// The town paints the whole screen over the cleared frame: the border marks, layers 1 to 3,
+// the clerk and the customers, layers 4 to 6 over them, and the balloons. The layers are
+// composed once per view and map and then copied whole; while a menu is open the town stands
+// still, and its whole picture is kept for as long as nothing it is drawn from changes.
+void drawTown(Game& game) {
+    TownLayerCache& cache = game.townMap.layerCache;
+    const bool composed = composeLayers(game);
+    if (composed && game.menuOpen) {
+        describeTown(game, cache.look);
+        if (!cache.wholeValid || cache.look != cache.wholeLook) {
+            cache.wholeValid = platform::drawIntoCanvas(cache.whole);
+            if (cache.wholeValid) {
+                drawTownParts(game, true);
+                platform::drawToScreen();
+                std::swap(cache.look, cache.wholeLook);
+            }
+        }
+        if (cache.wholeValid) {
+            platform::drawImage(0, 0, cache.whole);
+            return;
+        }
+    }
+    drawTownParts(game, composed);
 }
 
 namespace {

@@ -36,10 +36,13 @@ struct MapPatch {
 struct TownLayerCache {
     int ground = -1;  // opaque: the cleared screen, the border marks, layers 1 to 3
     int upper = -1;   // transparent: layers 4 to 6
+    int whole = -1;   // opaque: the whole town with its people, kept while a menu holds it still
     bool unavailable = false;  // the platform cannot draw into images: layers are drawn directly
     bool valid = false;
     std::int64_t cameraX = 0, cameraY = 0;
     std::uint64_t mapGeneration = 0;
+    bool wholeValid = false;
+    std::vector<std::int64_t> wholeLook, look;  // what `whole` was drawn from; this frame's
 };
 
 struct TownMap {
