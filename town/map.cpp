@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace town {
 namespace {
@@ -87,6 +88,8 @@ void loadTownMap(Game& game) {
     }
 }
 
+void markTownMapChanged(TownMap& map) { map.generation += 1; }
+
 void applySeason(Game& game) {
     auto& cells = game.townMap.cells;
     if (cells.size() < static_cast<std::size_t>(2 * LayerCells)) return;
@@ -94,10 +97,12 @@ void applySeason(Game& game) {
     const std::int32_t old = cells[GroundStart];
     if (old == season) return;
     std::replace(cells.begin() + GroundStart, cells.begin() + 2 * LayerCells, old, season);
+    markTownMapChanged(game.townMap);
 }
 
 void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues, std::string_view patchTable) {
     auto& cells = game.townMap.cells;
+    if (!patches.empty()) markTownMapChanged(game.townMap);
     const std::int64_t layers = static_cast<std::int64_t>(cells.size() / LayerCells);
     for (const MapPatch& p : patches) {
         if (p.x < 0 || p.x >= MapSize || p.y < 0 || p.y >= MapSize || p.layer < 0 || p.layer >= layers) {
@@ -116,6 +121,7 @@ void rebuildTownMap(Game& game) {
 
     // 1. The level map of the goods level; a missing or short one is padded so that nothing
     //    can be walked on or drawn where it lacks data.
+    markTownMapChanged(map);
     map.cells.clear();
     if (shop.goodsLevel >= 0 && shop.goodsLevel < LevelCount) {
         map.cells = map.levelMaps[static_cast<std::size_t>(shop.goodsLevel)];
@@ -177,16 +183,105 @@ void drawMapLayer(Game& game, int layer) {
     }
 }
 
-void drawTown(Game& game) {
+namespace {
+
+void drawGroundLayers(Game& game) {
     if (game.cameraY <= 0) platform::drawBox(0, 0, 640, 5, app::Red, true);
     if (game.cameraY >= 2399) platform::drawBox(0, 475, 640, 480, app::Red, true);
     if (game.cameraX <= 0) platform::drawBox(0, 0, 5, 480, app::Red, true);
     if (game.cameraX >= 4799) platform::drawBox(635, 0, 640, 480, app::Red, true);
     for (int layer = 1; layer <= 3; ++layer) drawMapLayer(game, layer);
+}
+
+void drawUpperLayers(Game& game) {
+    for (int layer = 4; layer <= 6; ++layer) drawMapLayer(game, layer);
+}
+
+// Brings the composed layers up to the current view and map; false when the platform cannot
+// compose them (the layers are then drawn directly).
+bool composeLayers(Game& game) {
+    TownLayerCache& cache = game.townMap.layerCache;
+    if (cache.unavailable) return false;
+    if (cache.ground < 0 || cache.upper < 0 || cache.whole < 0) {
+        cache.ground = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, true);
+        cache.upper = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, false);
+        cache.whole = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, true);
+        cache.valid = cache.wholeValid = false;
+        if (cache.ground < 0 || cache.upper < 0 || cache.whole < 0) {
+            cache.unavailable = true;
+            return false;
+        }
+    }
+    if (cache.valid && cache.cameraX == game.cameraX && cache.cameraY == game.cameraY &&
+        cache.mapGeneration == game.townMap.generation) {
+        return true;
+    }
+    if (!platform::drawIntoCanvas(cache.ground)) {
+        cache.unavailable = true;
+        return false;
+    }
+    drawGroundLayers(game);
+    const bool upper = platform::drawIntoCanvas(cache.upper);
+    if (upper) drawUpperLayers(game);
+    platform::drawToScreen();
+    if (!upper) {
+        cache.unavailable = true;
+        return false;
+    }
+    cache.valid = true;
+    cache.cameraX = game.cameraX;
+    cache.cameraY = game.cameraY;
+    cache.mapGeneration = game.townMap.generation;
+    return true;
+}
+
+// Everything the town's picture is drawn from besides the tiles and the loaded data: the view,
+// the map, the clerk, and each customer's figure and balloon.
+void describeTown(const Game& game, std::vector<std::int64_t>& look) {
+    look.clear();
+    look.insert(look.end(), {game.cameraX, game.cameraY, static_cast<std::int64_t>(game.townMap.generation),
+                             game.shop.goodsLevel, game.shop.clerkStyle});
+    for (const Customer& c : game.crowd.customers) {
+        look.insert(look.end(), {c.kind, c.cellX, c.cellY, c.offsetX, c.offsetY, c.facing, c.animFrame,
+                                 c.commentTimer > 0 ? c.commentIndex : -1});
+    }
+}
+
+void drawTownParts(Game& game, bool composed) {
+    if (composed) platform::drawImage(0, 0, game.townMap.layerCache.ground);
+    else drawGroundLayers(game);
     drawClerk(game);
     drawCustomers(game);
-    for (int layer = 4; layer <= 6; ++layer) drawMapLayer(game, layer);
+    if (composed) platform::drawImage(0, 0, game.townMap.layerCache.upper);
+    else drawUpperLayers(game);
     drawComments(game);
+}
+
+}  // namespace
+
+// The town paints the whole screen over the cleared frame: the border marks, layers 1 to 3,
+// the clerk and the customers, layers 4 to 6 over them, and the balloons. The layers are
+// composed once per view and map and then copied whole; while a menu is open the town stands
+// still, and its whole picture is kept for as long as nothing it is drawn from changes.
+void drawTown(Game& game) {
+    TownLayerCache& cache = game.townMap.layerCache;
+    const bool composed = composeLayers(game);
+    if (composed && game.menuOpen) {
+        describeTown(game, cache.look);
+        if (!cache.wholeValid || cache.look != cache.wholeLook) {
+            cache.wholeValid = platform::drawIntoCanvas(cache.whole);
+            if (cache.wholeValid) {
+                drawTownParts(game, true);
+                platform::drawToScreen();
+                std::swap(cache.look, cache.wholeLook);
+            }
+        }
+        if (cache.wholeValid) {
+            platform::drawImage(0, 0, cache.whole);
+            return;
+        }
+    }
+    drawTownParts(game, composed);
 }
 
 namespace {
