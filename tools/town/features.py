@@ -101,7 +101,7 @@ def house(u0, v0, w, d, wall, roof, storeys=1, ridge="v", door="l", chimney=True
 # turns orange; the "cherry" is pink in spring, a deeper green in summer and crimson in autumn.
 CROWNS = {
     ("round", 1): ((124, 186, 86), (88, 148, 66), (166, 212, 114),
-                   ((250, 214, 228), (240, 160, 192))),
+                   ((252, 232, 240), (236, 136, 178))),
     ("round", 2): (P.LEAF, P.LEAF_D, P.LEAF_L, (P.LEAF_D, P.LEAF_L)),
     ("round", 3): ((218, 132, 50), (166, 80, 38), (242, 186, 78),
                    ((190, 62, 40), (132, 86, 48))),
@@ -143,11 +143,11 @@ def tree(u, v, kind="round", season=2, size=1.0):
             c.px(c.ox + x + i, c.oy + y + j, specks[k % 2])
     if season == 1:
         # blossom: little pale flowers, two pixels wide, over the whole crown
-        for k in range(22):
+        for k in range(34):
             i = int(noise(k, 5, 37) * 2 * rx - rx)
             j = int(noise(k, 6, 37) * 2 * ry - ry)
             if (i / rx) ** 2 + (j / ry) ** 2 < 0.75:
-                col = specks[0] if k % 3 else specks[1]
+                col = specks[k % 2]
                 c.px(c.ox + x + i, c.oy + y + j, col)
                 c.px(c.ox + x + i + 1, c.oy + y + j, col)
                 c.px(c.ox + x + i, c.oy + y + j - 1, col)

@@ -268,7 +268,8 @@ FOOT = [
 
 
 def features(i):
-    """The features of object i; pieces inside the footprint on layer 5, above it on layer 6."""
+    """The features of object i; pieces inside the footprint on layer 5, above it on layer 6.
+    A maker returns canvases, or functions of the season (1..4) for drawings that change with it."""
     x0, y0, x1, y1 = FOOT[i]
     out = []
     for k, drawing in enumerate(MAKERS[i]()):
