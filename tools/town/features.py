@@ -102,7 +102,7 @@ def house(u0, v0, w, d, wall, roof, storeys=1, ridge="v", door="l", chimney=True
 CROWNS = {
     ("round", 1): ((124, 186, 86), (88, 148, 66), (166, 212, 114),
                    ((252, 232, 240), (236, 136, 178))),
-    ("round", 2): (P.LEAF, P.LEAF_D, P.LEAF_L, (P.LEAF_D, P.LEAF_L)),
+    ("round", 2): (P.LEAF, P.LEAF_D, P.LEAF_L, (P.LEAF_L, P.LEAF_D)),
     ("round", 3): ((218, 132, 50), (166, 80, 38), (242, 186, 78),
                    ((190, 62, 40), (132, 86, 48))),
     ("cherry", 1): ((236, 164, 190), (200, 120, 152), (250, 210, 224),
