@@ -138,7 +138,7 @@ struct PathSearch {
 void loadTownMap(Game& game);
 void rebuildTownMap(Game& game);
 // Repaints the ground for the current month and puts every tile of the season table in its
-// form for that month, in every drawn layer.
+// form for that month, in every layer above the ground.
 void applySeason(Game& game);
 void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues,
                   std::string_view patchTable = "Data/Map/map_info.csv");
