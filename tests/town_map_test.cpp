@@ -3,6 +3,7 @@
 #include "town_support.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -196,6 +197,24 @@ TEST(TownSeason, GroupsMergedOnceChangeTogether) {
     town::applySeason(game);
     EXPECT_EQ(game.townMap.cells[static_cast<std::size_t>(at(1, 5, 5))], 3);
     EXPECT_EQ(game.townMap.cells[static_cast<std::size_t>(at(1, 6, 5))], 3);
+}
+
+// Every change of the working map moves its generation on (composed views of the town are
+// drawn anew then); a season repaint that changes nothing leaves it.
+TEST(TownMapGeneration, MovesOnWithEveryChangeOfTheCells) {
+    test::resetMachine();
+    Game game;
+    game.townMap.cells = test::openTownCells(0, 1);
+    game.date.month = 5;
+    const auto changes = [&](const std::function<void()>& step) {
+        const std::uint64_t before = game.townMap.generation;
+        step();
+        return game.townMap.generation != before;
+    };
+    EXPECT_TRUE(changes([&] { town::applySeason(game); }));
+    EXPECT_FALSE(changes([&] { town::applySeason(game); }));
+    EXPECT_TRUE(changes([&] { town::applyPatches(game, {{2, 10, 10, 7, 0}}, false); }));
+    EXPECT_TRUE(changes([&] { town::rebuildTownMap(game); }));
 }
 
 // Rebuild steps: level map, season, floor, wall, objects, road; later ones overwrite earlier ones.

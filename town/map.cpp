@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace town {
 namespace {
@@ -79,28 +80,34 @@ void readSeasonForms(Game& game) {
     }
 }
 
-// Every change of the working map's tiles ends here (a rebuild, a season change): each tile of
-// the season table takes its form for the current month. The ground layer follows its marker
-// instead (repaintGround).
-void putSeasonForms(Game& game) {
+// Each tile of the season table takes its form for the current month (the last step of every
+// rebuild and of every season change). The ground layer follows its marker instead
+// (repaintGround). Both tell whether a tile changed; the caller marks the map changed.
+bool putSeasonForms(Game& game) {
     TownMap& map = game.townMap;
-    if (map.seasonRowOf.size() != static_cast<std::size_t>(TileCount)) return;  // no table loaded
+    if (map.seasonRowOf.size() != static_cast<std::size_t>(TileCount)) return false;  // no table loaded
     const auto season = static_cast<std::size_t>(seasonOfMonth(game.date.month) - 1);
+    bool changed = false;
     for (std::size_t i = static_cast<std::size_t>(2 * LayerCells); i < map.cells.size(); ++i) {
         const std::int32_t tile = map.cells[i];
         if (tile < 0 || tile >= TileCount) continue;
         const std::int32_t row = map.seasonRowOf[static_cast<std::size_t>(tile)];
-        if (row >= 0) map.cells[i] = map.seasonForms[static_cast<std::size_t>(row)][season];
+        if (row < 0) continue;
+        const std::int32_t form = map.seasonForms[static_cast<std::size_t>(row)][season];
+        changed = changed || form != tile;
+        map.cells[i] = form;
     }
+    return changed;
 }
 
-void repaintGround(Game& game) {
+bool repaintGround(Game& game) {
     auto& cells = game.townMap.cells;
-    if (cells.size() < static_cast<std::size_t>(2 * LayerCells)) return;
+    if (cells.size() < static_cast<std::size_t>(2 * LayerCells)) return false;
     const std::int32_t season = seasonOfMonth(game.date.month);
     const std::int32_t old = cells[GroundStart];
-    if (old == season) return;
+    if (old == season) return false;
     std::replace(cells.begin() + GroundStart, cells.begin() + 2 * LayerCells, old, season);
+    return true;
 }
 
 }  // namespace
@@ -141,13 +148,16 @@ void loadTownMap(Game& game) {
     readSeasonForms(game);
 }
 
+void markTownMapChanged(TownMap& map) { map.generation += 1; }
+
 void applySeason(Game& game) {
-    repaintGround(game);
-    putSeasonForms(game);
+    const bool ground = repaintGround(game);
+    if (putSeasonForms(game) || ground) markTownMapChanged(game.townMap);
 }
 
 void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues, std::string_view patchTable) {
     auto& cells = game.townMap.cells;
+    if (!patches.empty()) markTownMapChanged(game.townMap);
     const std::int64_t layers = static_cast<std::int64_t>(cells.size() / LayerCells);
     for (const MapPatch& p : patches) {
         if (p.x < 0 || p.x >= MapSize || p.y < 0 || p.y >= MapSize || p.layer < 0 || p.layer >= layers) {
@@ -166,6 +176,7 @@ void rebuildTownMap(Game& game) {
 
     // 1. The level map of the goods level; a missing or short one is padded so that nothing
     //    can be walked on or drawn where it lacks data.
+    markTownMapChanged(map);
     map.cells.clear();
     if (shop.goodsLevel >= 0 && shop.goodsLevel < LevelCount) {
         map.cells = map.levelMaps[static_cast<std::size_t>(shop.goodsLevel)];
@@ -230,16 +241,105 @@ void drawMapLayer(Game& game, int layer) {
     }
 }
 
-void drawTown(Game& game) {
+namespace {
+
+void drawGroundLayers(Game& game) {
     if (game.cameraY <= 0) platform::drawBox(0, 0, 640, 5, app::Red, true);
     if (game.cameraY >= 2399) platform::drawBox(0, 475, 640, 480, app::Red, true);
     if (game.cameraX <= 0) platform::drawBox(0, 0, 5, 480, app::Red, true);
     if (game.cameraX >= 4799) platform::drawBox(635, 0, 640, 480, app::Red, true);
     for (int layer = 1; layer <= 3; ++layer) drawMapLayer(game, layer);
+}
+
+void drawUpperLayers(Game& game) {
+    for (int layer = 4; layer <= 6; ++layer) drawMapLayer(game, layer);
+}
+
+// Brings the composed layers up to the current view and map; false when the platform cannot
+// compose them (the layers are then drawn directly).
+bool composeLayers(Game& game) {
+    TownLayerCache& cache = game.townMap.layerCache;
+    if (cache.unavailable) return false;
+    if (cache.ground < 0 || cache.upper < 0 || cache.whole < 0) {
+        cache.ground = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, true);
+        cache.upper = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, false);
+        cache.whole = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, true);
+        cache.valid = cache.wholeValid = false;
+        if (cache.ground < 0 || cache.upper < 0 || cache.whole < 0) {
+            cache.unavailable = true;
+            return false;
+        }
+    }
+    if (cache.valid && cache.cameraX == game.cameraX && cache.cameraY == game.cameraY &&
+        cache.mapGeneration == game.townMap.generation) {
+        return true;
+    }
+    if (!platform::drawIntoCanvas(cache.ground)) {
+        cache.unavailable = true;
+        return false;
+    }
+    drawGroundLayers(game);
+    const bool upper = platform::drawIntoCanvas(cache.upper);
+    if (upper) drawUpperLayers(game);
+    platform::drawToScreen();
+    if (!upper) {
+        cache.unavailable = true;
+        return false;
+    }
+    cache.valid = true;
+    cache.cameraX = game.cameraX;
+    cache.cameraY = game.cameraY;
+    cache.mapGeneration = game.townMap.generation;
+    return true;
+}
+
+// Everything the town's picture is drawn from besides the tiles and the loaded data: the view,
+// the map, the clerk, and each customer's figure and balloon.
+void describeTown(const Game& game, std::vector<std::int64_t>& look) {
+    look.clear();
+    look.insert(look.end(), {game.cameraX, game.cameraY, static_cast<std::int64_t>(game.townMap.generation),
+                             game.shop.goodsLevel, game.shop.clerkStyle});
+    for (const Customer& c : game.crowd.customers) {
+        look.insert(look.end(), {c.kind, c.cellX, c.cellY, c.offsetX, c.offsetY, c.facing, c.animFrame,
+                                 c.commentTimer > 0 ? c.commentIndex : -1});
+    }
+}
+
+void drawTownParts(Game& game, bool composed) {
+    if (composed) platform::drawImage(0, 0, game.townMap.layerCache.ground);
+    else drawGroundLayers(game);
     drawClerk(game);
     drawCustomers(game);
-    for (int layer = 4; layer <= 6; ++layer) drawMapLayer(game, layer);
+    if (composed) platform::drawImage(0, 0, game.townMap.layerCache.upper);
+    else drawUpperLayers(game);
     drawComments(game);
+}
+
+}  // namespace
+
+// The town paints the whole screen over the cleared frame: the border marks, layers 1 to 3,
+// the clerk and the customers, layers 4 to 6 over them, and the balloons. The layers are
+// composed once per view and map and then copied whole; while a menu is open the town stands
+// still, and its whole picture is kept for as long as nothing it is drawn from changes.
+void drawTown(Game& game) {
+    TownLayerCache& cache = game.townMap.layerCache;
+    const bool composed = composeLayers(game);
+    if (composed && game.menuOpen) {
+        describeTown(game, cache.look);
+        if (!cache.wholeValid || cache.look != cache.wholeLook) {
+            cache.wholeValid = platform::drawIntoCanvas(cache.whole);
+            if (cache.wholeValid) {
+                drawTownParts(game, true);
+                platform::drawToScreen();
+                std::swap(cache.look, cache.wholeLook);
+            }
+        }
+        if (cache.wholeValid) {
+            platform::drawImage(0, 0, cache.whole);
+            return;
+        }
+    }
+    drawTownParts(game, composed);
 }
 
 namespace {
