@@ -1,5 +1,6 @@
 // The town map: tile sheets and the ten level maps, the working map rebuilt from the shop's
-// state, the season repaint of the ground layer, layer drawing and the camera.
+// state, the season repaint of the ground layer and the season forms of the trees, layer
+// drawing and the camera.
 #include "app/game.h"
 
 #include <algorithm>
@@ -51,6 +52,64 @@ void readLevelMap(Game& game, const std::string& path, std::vector<std::int32_t>
     }
 }
 
+// The season table: four tile ids a row. A tile id may stand in one row only, so that any
+// form found on the map names its row; a row repeating an earlier row's id is reported and
+// left out.
+void readSeasonForms(Game& game) {
+    constexpr std::string_view Path = "Data/Map/season_tiles.csv";
+    TownMap& map = game.townMap;
+    map.seasonForms.clear();
+    map.seasonRowOf.assign(TileCount, -1);
+    const app::TableText text = app::readTable(Path, true, "季節タイル表ファイル読込に失敗しました",
+                                               "季節タイル表ファイル読込終了エラー");
+    app::checkShape(game, text, 4, TileCount);
+    if (text.rows.empty()) app::reportDataError(game, Path, text.firstLine, "行がありません");  // missing or empty
+    for (std::size_t r = 0; r < text.rows.size() && r < static_cast<std::size_t>(TileCount); ++r) {
+        std::array<std::int32_t, 4> forms{};
+        for (std::size_t s = 0; s < forms.size(); ++s) forms[s] = app::intField(game, text, r, s, {0, TileCount - 1});
+        const auto taken = std::find_if(forms.begin(), forms.end(),
+                                        [&](std::int32_t t) { return map.seasonRowOf[static_cast<std::size_t>(t)] != -1; });
+        if (taken != forms.end()) {
+            app::reportDataError(game, Path, text.firstLine + static_cast<int>(r),
+                                 app::format("タイル%dは前の行にもあります", *taken));
+            continue;
+        }
+        const auto row = static_cast<std::int32_t>(map.seasonForms.size());
+        for (const std::int32_t t : forms) map.seasonRowOf[static_cast<std::size_t>(t)] = row;
+        map.seasonForms.push_back(forms);
+    }
+}
+
+// Each tile of the season table takes its form for the current month (the last step of every
+// rebuild and of every season change). The ground layer follows its marker instead
+// (repaintGround). Both tell whether a tile changed; the caller marks the map changed.
+bool putSeasonForms(Game& game) {
+    TownMap& map = game.townMap;
+    if (map.seasonRowOf.size() != static_cast<std::size_t>(TileCount)) return false;  // no table loaded
+    const auto season = static_cast<std::size_t>(seasonOfMonth(game.date.month) - 1);
+    bool changed = false;
+    for (std::size_t i = static_cast<std::size_t>(2 * LayerCells); i < map.cells.size(); ++i) {
+        const std::int32_t tile = map.cells[i];
+        if (tile < 0 || tile >= TileCount) continue;
+        const std::int32_t row = map.seasonRowOf[static_cast<std::size_t>(tile)];
+        if (row < 0) continue;
+        const std::int32_t form = map.seasonForms[static_cast<std::size_t>(row)][season];
+        changed = changed || form != tile;
+        map.cells[i] = form;
+    }
+    return changed;
+}
+
+bool repaintGround(Game& game) {
+    auto& cells = game.townMap.cells;
+    if (cells.size() < static_cast<std::size_t>(2 * LayerCells)) return false;
+    const std::int32_t season = seasonOfMonth(game.date.month);
+    const std::int32_t old = cells[GroundStart];
+    if (old == season) return false;
+    std::replace(cells.begin() + GroundStart, cells.begin() + 2 * LayerCells, old, season);
+    return true;
+}
+
 }  // namespace
 
 int seasonOfMonth(int month) {
@@ -86,18 +145,14 @@ void loadTownMap(Game& game) {
         if (i >= list.rows.size()) continue;
         readLevelMap(game, app::textField(list.rows[i], 0), map.levelMaps[i]);
     }
+    readSeasonForms(game);
 }
 
 void markTownMapChanged(TownMap& map) { map.generation += 1; }
 
 void applySeason(Game& game) {
-    auto& cells = game.townMap.cells;
-    if (cells.size() < static_cast<std::size_t>(2 * LayerCells)) return;
-    const std::int32_t season = seasonOfMonth(game.date.month);
-    const std::int32_t old = cells[GroundStart];
-    if (old == season) return;
-    std::replace(cells.begin() + GroundStart, cells.begin() + 2 * LayerCells, old, season);
-    markTownMapChanged(game.townMap);
+    const bool ground = repaintGround(game);
+    if (putSeasonForms(game) || ground) markTownMapChanged(game.townMap);
 }
 
 void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues, std::string_view patchTable) {
@@ -133,8 +188,8 @@ void rebuildTownMap(Game& game) {
         for (std::size_t i = had; i < static_cast<std::size_t>(LayerCells); ++i) map.cells[i] = MissingWalk;
     }
 
-    // 2. The season.
-    applySeason(game);
+    // 2. The season of the ground.
+    repaintGround(game);
 
     const bool stageValid = shop.shopStage >= 0 && shop.shopStage < 3;
     if (!stageValid) app::reportDataError(game, "店の段階");
@@ -159,6 +214,9 @@ void rebuildTownMap(Game& game) {
 
     // 6. The road, tiles only.
     if (shop.publicLevel >= 7) applyPatches(game, game.roadPatches, false, "Data/Decoration/Road/road.csv");
+
+    // 7. The season's forms of the trees, those of the patches included.
+    putSeasonForms(game);
 }
 
 void drawMapLayer(Game& game, int layer) {

@@ -50,6 +50,11 @@ struct TownMap {
     std::vector<int> tileImages;                        // 840 handles
     std::array<std::vector<std::int32_t>, LevelCount> levelMaps;  // as read, index = goods level
     std::vector<std::int32_t> cells;                    // the working map, 7 layers of 10,000
+    // The forms of the tiles that change with the season (trees, bushes), as read from
+    // "Data/Map/season_tiles.csv": a row holds one piece's ids in spring, summer, autumn and
+    // winter. seasonRowOf[t] is the row that holds tile id t, or -1 (840 entries once loaded).
+    std::vector<std::array<std::int32_t, 4>> seasonForms;
+    std::vector<std::int32_t> seasonRowOf;
     // Bumped by every change of `cells` (rebuilds, season, patches): whatever was composed from
     // the map before is stale. Code that writes `cells` itself must call markTownMapChanged.
     std::uint64_t generation = 0;
@@ -143,6 +148,8 @@ struct PathSearch {
 
 void loadTownMap(Game& game);
 void rebuildTownMap(Game& game);
+// Repaints the ground for the current month and puts every tile of the season table in its
+// form for that month, in every layer above the ground.
 void applySeason(Game& game);
 void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues,
                   std::string_view patchTable = "Data/Map/map_info.csv");

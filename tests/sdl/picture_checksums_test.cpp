@@ -7,7 +7,8 @@
 // The expected values live in picture_checksums.txt next to this file. After a change that is
 // meant to alter pictures (new art, a new text style), write the file anew with
 //   VELTRASK_RECORD_CHECKSUMS=1 ctest --test-dir build -R PictureChecksums
-// and check the changed pictures with veltrask-shot before committing it.
+// and check the changed pictures before committing it: with VELTRASK_PICTURE_DIR=FOLDER set,
+// every picture is also written there as NAME.png.
 #include "app/game.h"
 #include "platform/sdl/sdl_extras.h"
 
@@ -75,6 +76,9 @@ protected:
         char text[17];
         std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(fnv1a(rgba)));
         taken.emplace_back(name, text);
+        if (const char* folder = std::getenv("VELTRASK_PICTURE_DIR"); folder && *folder) {
+            EXPECT_TRUE(platform::sdl::saveFramePng((fs::path(folder) / (name + ".png")).string())) << name;
+        }
     }
 
     // The in-game picture of the current state, drawn without an update.
