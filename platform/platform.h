@@ -74,6 +74,14 @@ bool imageSize(int image, int& width, int& height);
 // A plain magenta image of that size, drawn where an image could not be loaded so that the
 // gap shows; -1 when even that cannot be made.
 int createStandInImage(int width, int height);
+// A w x h image that drawing can be directed into, drawn with drawImage like any other:
+// an opaque canvas starts black and is copied without blending, any other starts fully
+// transparent. -1 when the platform cannot draw into images (the caller then draws directly).
+int createCanvas(int width, int height, bool opaque);
+// Directs every drawing call that follows into the canvas, cleared to its starting state,
+// until drawToScreen. False, with drawing left on the screen, for a handle that is no canvas.
+bool drawIntoCanvas(int canvas);
+void drawToScreen();
 
 struct DrawOptions {
     bool transparent = false;  // pixels of the transparent colour are not drawn

@@ -3,7 +3,7 @@
 # monkey player.
 #
 #   tests/robustness.sh ci      each fuzz target for 60 s, a fixed sample of the damaged-data table
-#                               (CI; the monkey plays in ctest: two game years, one in the sanitizer build)
+#                               (CI; the monkey plays in ctest: two game years in each build)
 #   tests/robustness.sh full    the whole damaged-data table and 100 game years of the monkey
 #                               (5 seeds x 20 years) under the sanitizer build
 #
@@ -33,7 +33,7 @@ case "$mode" in
   full)
     python3 tests/damage/damage.py --shot build-asan/tools/veltrask-shot \
       --check build-asan/tools/check/veltrask-check --jobs "$jobs"
-    for seed in 1 2 3 4 5; do build-asan/tests/monkey/veltrask-monkey --seed "$seed" --years 20; done
+    bash tests/monkey/years.sh build-asan/tests/monkey/veltrask-monkey 20 1 2 3 4 5
     ;;
   *)
     echo "usage: tests/robustness.sh ci|full" >&2

@@ -3,6 +3,7 @@
 #include "town_support.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -46,6 +47,7 @@ TEST(TownMapLoading, EachUnreadableFileShowsItsOwnTexts) {
     const std::vector<Case> cases = {
         {"Data/Map/map_info.csv", "基礎マップ情報ファイル読込に失敗しました", "基礎マップ情報ファイル読込終了エラー"},
         {"Data/Map/m3.csv", "基礎マップファイル読込に失敗しました", "基礎マップファイル読込終了エラー"},
+        {"Data/Map/season_tiles.csv", "季節タイル表ファイル読込に失敗しました", "季節タイル表ファイル読込終了エラー"},
         {"Data/Object/object_info.csv", "オブジェクト情報ファイル読込に失敗しました", "オブジェクト情報ファイル読込終了エラー"},
         {"Data/Object/o4_0.csv", "段階0修正マップファイル読込に失敗しました", "段階0修正マップファイル読込終了エラー"},
         {"Data/Object/o4_1.csv", "段階1修正マップファイル読込に失敗しました", "段階1修正マップファイル読込終了エラー"},
@@ -89,6 +91,25 @@ TEST(TownMapLoading, EachUnreadableFileShowsItsOwnTexts) {
     }
 }
 
+TEST(TownMapLoading, ACommentFileWithoutLinesIsOneDataErrorNamingIt) {
+    const std::string path = "Data/Comment/comment_info.csv";
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "empty");
+        test::resetMachine();
+        auto& fake = platform::fake::state();
+        if (missing) fake.missingDataFiles.insert(path);
+        else fake.dataFiles[path] = "";
+        Game game;
+        town::loadComments(game);
+        const auto named = std::count_if(fake.messageBoxes.begin(), fake.messageBoxes.end(), [&](const auto& box) {
+            return box.text.starts_with("データエラー") && box.text.find(path) != std::string::npos;
+        });
+        EXPECT_EQ(named, 1);
+        ASSERT_EQ(game.dataErrors.size(), 1u);
+        EXPECT_EQ(game.dataErrors[0].file, path);
+    }
+}
+
 TEST(TownMapLoading, CorrectionFilesAndTablesKeepTheirColumns) {
     test::resetMachine();
     test::installTownData();
@@ -117,6 +138,41 @@ TEST(TownMapLoading, CorrectionFilesAndTablesKeepTheirColumns) {
     EXPECT_EQ(game.clerkFigures[0].name, "名前");
     EXPECT_EQ(game.clerkFigures[0].requiredPeerage, 4);
     EXPECT_EQ(game.clerkFigures[0].spare, 8);
+}
+
+// A row of the season table names its tiles; a row that repeats another row's tile, or holds
+// no tile id, is reported with its line and does not take part.
+TEST(TownMapLoading, SeasonTableRowsEachOwnTheirTiles) {
+    struct Case {
+        const char* name;
+        std::string table;
+        std::vector<std::array<std::int32_t, 4>> forms;
+        int errorLine;  // 0: none
+    };
+    const std::string header = "spring,summer,autumn,winter\r\n";
+    const std::vector<Case> cases = {
+        {"two rows", header + "10,11,12,13\r\n20,20,20,21\r\n", {{10, 11, 12, 13}, {20, 20, 20, 21}}, 0},
+        {"a tile of an earlier row", header + "10,11,12,13\r\n20,21,22,11\r\n30,31,32,33\r\n",
+         {{10, 11, 12, 13}, {30, 31, 32, 33}}, 3},
+        {"no tile id", header + "10,11,12,840\r\n", {{10, 11, 12, 839}}, 2},
+        {"no rows", header, {}, 2},
+    };
+    for (const auto& c : cases) {
+        test::resetMachine();
+        test::installTownData(std::vector<std::int32_t>(100, 0));
+        platform::fake::state().dataFiles["Data/Map/season_tiles.csv"] = c.table;
+        Game game;
+        town::loadTownMap(game);
+        EXPECT_EQ(game.townMap.seasonForms, c.forms) << c.name;
+        for (std::size_t row = 0; row < c.forms.size(); ++row) {
+            for (const std::int32_t tile : c.forms[row]) {
+                EXPECT_EQ(game.townMap.seasonRowOf[static_cast<std::size_t>(tile)], static_cast<std::int32_t>(row)) << c.name;
+            }
+        }
+        const auto error = std::find_if(game.dataErrors.begin(), game.dataErrors.end(),
+                                        [](const app::DataError& e) { return e.file == "Data/Map/season_tiles.csv"; });
+        EXPECT_EQ(error == game.dataErrors.end() ? 0 : error->line, c.errorLine) << c.name;
+    }
 }
 
 struct SeasonCase {
@@ -160,6 +216,24 @@ TEST(TownSeason, GroupsMergedOnceChangeTogether) {
     town::applySeason(game);
     EXPECT_EQ(game.townMap.cells[static_cast<std::size_t>(at(1, 5, 5))], 3);
     EXPECT_EQ(game.townMap.cells[static_cast<std::size_t>(at(1, 6, 5))], 3);
+}
+
+// Every change of the working map moves its generation on (composed views of the town are
+// drawn anew then); a season repaint that changes nothing leaves it.
+TEST(TownMapGeneration, MovesOnWithEveryChangeOfTheCells) {
+    test::resetMachine();
+    Game game;
+    game.townMap.cells = test::openTownCells(0, 1);
+    game.date.month = 5;
+    const auto changes = [&](const std::function<void()>& step) {
+        const std::uint64_t before = game.townMap.generation;
+        step();
+        return game.townMap.generation != before;
+    };
+    EXPECT_TRUE(changes([&] { town::applySeason(game); }));
+    EXPECT_FALSE(changes([&] { town::applySeason(game); }));
+    EXPECT_TRUE(changes([&] { town::applyPatches(game, {{2, 10, 10, 7, 0}}, false); }));
+    EXPECT_TRUE(changes([&] { town::rebuildTownMap(game); }));
 }
 
 // Rebuild steps: level map, season, floor, wall, objects, road; later ones overwrite earlier ones.

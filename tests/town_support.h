@@ -71,6 +71,9 @@ inline std::vector<town::TownPoint> fixtureSpawnPoints() {
     return points;
 }
 
+// The fixture's season table: one tree piece (tiles no fixture map uses) in its four forms.
+inline constexpr const char* FixtureSeasonTable = "spring,summer,autumn,winter\r\n831,832,833,834\r\n";
+
 // Installs the whole town data set: images, ten copies of `cells` as level maps, empty style and
 // object correction files, the point files and `commentCount` comments "c0", "c1", ...
 inline void installTownData(const std::vector<std::int32_t>& cells = openTownCells(), int commentCount = 530) {
@@ -126,6 +129,7 @@ inline void installTownData(const std::vector<std::int32_t>& cells = openTownCel
     files["Data/Decoration/Wall/wall_info.csv"] = walls;
     files["Data/Decoration/Clerk/clerk_info.csv"] = "id,name,peerage,spare\r\n0,a,0,0\r\n1,b,0,0\r\n";
     files["Data/Decoration/Road/road.csv"] = header;
+    files["Data/Map/season_tiles.csv"] = FixtureSeasonTable;
 
     std::vector<std::string> comments;
     for (int i = 0; i < commentCount; ++i) comments.push_back("c" + std::to_string(i));

@@ -4,6 +4,9 @@
 - every level map holds 7 layers of 100 x 100 integers, tile ids 0..839 in layers 1..6;
 - the season marker (ground cell (0, 0)) holds the winter code 4 and no other seasonal code
   appears in the ground layer;
+- the season table (season_tiles.csv) holds rows of four tile ids (spring, summer, autumn,
+  winter), none empty or grass, each id in one row only; the maps and patches hold only the
+  summer forms, and the ground layer none;
 - floor, wall and road patches write tiles only (never layer 0), inside the map, ids < 840;
   object patches write walk values 0 or 1 and never open a cell the level map blocks;
 - the point tables have their rows, facings 0..3, clerk facings 1 or 2, >= 2 browsing points;
@@ -12,7 +15,7 @@
   map with no object, with each object alone and with all objects placed: spawn -> street lane
   or entrance row -> browsing points -> register -> entrance lane -> street lane -> every edge;
 - figures standing at the entrance lane, the browsing points and the register are not covered
-  by tiles of layers 4..6;
+  by tiles of layers 4..6, in any season;
 - the images: sheet sizes, pure-green transparency without green-ish fringes.
 
     /usr/bin/python3 tools/check_town.py              exit status 1 on any problem
@@ -134,6 +137,46 @@ def load_patches():
             check_tile_patch("obj%02d_s%d" % (i, s), objs[i][s], True)
     check_tile_patch("road", road, False)
     return floors, walls, objs, road
+
+
+DRAWN_SEASON = 2  # the season the maps and patches are drawn in
+
+
+def load_season_rows(maps, patch_tables):
+    """The season table's rows, checked; returns {tile id: row} for every id of a row."""
+    rel = "Data/Map/season_tiles.csv"
+    if read_lines(rel)[:1] != ["spring,summer,autumn,winter"]:
+        problem("%s: header is not spring,summer,autumn,winter" % rel)
+    row_of = {}
+    for row in table(rel, True, 4):
+        if len(set(row)) < 2:
+            problem("%s: row %r changes nothing" % (rel, row))
+        for t in set(row):
+            if not 5 <= t < MAX_TILE:
+                problem("%s: row %r holds tile id %d (empty, grass or out of range)" % (rel, row, t))
+            elif t in row_of:
+                problem("%s: tile %d is in rows %r and %r" % (rel, t, row_of[t], row))
+            else:
+                row_of[t] = row
+    for k, flat in enumerate(maps):
+        if any(v in row_of for v in flat[10000:20000]):
+            problem("map%d: the ground layer holds a tile of the season table" % k)
+        for i in range(20000, len(flat)):
+            if flat[i] in row_of and flat[i] != row_of[flat[i]][DRAWN_SEASON - 1]:
+                problem("map%d: layer %d (%d, %d) holds tile %d, not the summer form" %
+                        (k, i // 10000, i % 100, i // 100 % 100, flat[i]))
+                break
+    for name, rows in patch_tables:
+        for r in rows:
+            if r[3] in row_of and r[3] != row_of[r[3]][DRAWN_SEASON - 1]:
+                problem("%s: tile %d is not the summer form" % (name, r[3]))
+                break
+    return row_of
+
+
+def in_season(cells, row_of, season):
+    """The working map with every tile of the season table in its form for the season."""
+    return [row_of[t][season - 1] if t in row_of else t for t in cells]
 
 
 def stage_of(level):
@@ -301,6 +344,12 @@ def main():
         ROOT = sys.argv[2]
     maps = load_maps()
     floors, walls, objs, road = load_patches()
+    row_of = load_season_rows(maps, [("floor%02d_s%d" % (i, st), floors[i][st]) for i in range(10)
+                                     for st in range(3)] +
+                              [("wall%02d_s%d" % (i, st), walls[i][st]) for i in range(10)
+                               for st in range(3)] +
+                              [("obj%02d_s%d" % (i, st), objs[i][st]) for i in range(11)
+                               for st in range(3)] + [("road", road)])
     spawn = table("Data/Npc/spawn.csv", False, 3)
     entrance = table("Data/Npc/entrance.csv", False, 3)
     register = table("Data/Npc/register.csv", False, 3)
@@ -376,15 +425,17 @@ def main():
         ex, ey = entrance[level][:2]
         stands = [(r[0], r[1], r[2]) for r in checks[level]] + [tuple(register[level])]
         stands += [(ex - lane, ey + k, 3) for lane in range(4) for k in (0, 1)]
-        for (x, y, f) in stands:
-            fig = figs[6 if f in (0, 3) else 0]
-            if f in (0, 1):
-                fig = fig.transpose(Image.FLIP_LEFT_RIGHT)
-            hit = covered(cells, tiles, masks, x, y, fig)
-            worst = max(worst, hit)
-            if hit > 6:
-                problem("level %d: a figure at (%d, %d) is hidden by %d pixels of layers 4..6" %
-                        (level, x, y, hit))
+        for season in (1, 2, 3, 4):
+            seasonal = in_season(cells, row_of, season)
+            for (x, y, f) in stands:
+                fig = figs[6 if f in (0, 3) else 0]
+                if f in (0, 1):
+                    fig = fig.transpose(Image.FLIP_LEFT_RIGHT)
+                hit = covered(seasonal, tiles, masks, x, y, fig)
+                worst = max(worst, hit)
+                if hit > 6:
+                    problem("level %d season %d: a figure at (%d, %d) is hidden by %d pixels "
+                            "of layers 4..6" % (level, season, x, y, hit))
     for p in problems:
         print("problem:", p)
     print("%d problems; most pixels hidden of a figure at a shop point: %d" % (len(problems),

@@ -20,8 +20,8 @@ byte too; when an MP3 differs it decodes both and accepts a sample difference of
 most 1/1000 of full scale (and reports it). It also measures every committed track as
 the game plays it (encoder delay and padding dropped): its loudness must be within
 LOUDNESS_TOLERANCE_DB of the target and its loop join must be seamless (it plays exactly
-the loop's length, so no silence is added at the join, and it has no jump larger than the
-music's own steps next to it).
+the loop's length, so no silence is added at the join, neither side of the join is digital
+silence, and it has no jump larger than the music's own steps next to it).
 Needs: fluidsynth, fluid-soundfont-gm, sox (with libsox-fmt-mp3), lame.
 """
 
@@ -51,6 +51,7 @@ MUSIC_MAX_PEAK_DB = -1.0
 HEADROOM_DB = -6.0      # music: level of the reverberated render before the loop is folded
 DECODER_DELAY = 529     # samples an MP3 decoder adds ahead of the encoder's own delay
 JOIN_WINDOW = 2205      # 50 ms on either side of the loop join
+SILENCE_DB = -90.0      # RMS below one 16-bit step: nothing sounds there, a gap at the join
 
 
 # --- sound effects ------------------------------------------------------------------------
@@ -327,6 +328,8 @@ def check_played(piece):
         faults.append(f"{rel}: plays {len(mono)} samples, the loop is {n} (silence at the join)")
     if join > 2 * step + 64:
         faults.append(f"{rel}: a jump of {join:.0f} at the loop join")
+    if min(rms_db(tail), rms_db(head)) < SILENCE_DB:
+        faults.append(f"{rel}: digital silence in the {JOIN_WINDOW} samples at one side of the join")
     return faults
 
 

@@ -2,7 +2,8 @@
 """Renders the town from the data files the way the game draws it (customers left out).
 
 Reads the chip sheets, the level maps and the patch files under Data/, builds the working map
-(level map, season repaint, floor and wall style, placed objects, road) and draws layers 1..6
+(level map, season repaint, floor and wall style, placed objects, road, the season's trees)
+and draws layers 1..6
 with the clerk between layers 3 and 4.
 
     /usr/bin/python3 tools/render_town.py                       the standard set into /tmp/town_renders
@@ -50,6 +51,8 @@ class Town:
         self.objects = self._table("Data/Object/obj%02d_s%d.csv", 11, True)
         self.road = read_ints("Data/Decoration/Road/road.csv", True) \
             if os.path.exists(os.path.join(ROOT, "Data/Decoration/Road/road.csv")) else []
+        self.season_rows = read_ints("Data/Map/season_tiles.csv", True) \
+            if os.path.exists(os.path.join(ROOT, "Data/Map/season_tiles.csv")) else []
         self.clerk = read_ints("Data/Npc/clerk.csv", False) \
             if os.path.exists(os.path.join(ROOT, "Data/Npc/clerk.csv")) else []
         npc = os.path.join(ROOT, "Data/Img/npc.png")
@@ -97,6 +100,10 @@ class Town:
             apply(self.objects[i][stage], True)
         if road:
             apply(self.road, False)
+        # every tile of the season table takes its form for the month, in every layer
+        form = {t: row[season - 1] for row in self.season_rows for t in row}
+        for i in range(10000, len(cells)):
+            cells[i] = form.get(cells[i], cells[i])
         return cells
 
     def draw(self, cells, level, clerk_style=0, rect=None, walkers=()):

@@ -15,6 +15,10 @@ void loadComments(Game& game) {
     for (std::size_t i = 0; i < text.lines.size(); ++i) {
         game.comments.push_back(Comment{static_cast<std::int32_t>(i), text.lines[i]});
     }
+    // Without a single line every balloon would be a data error of its own, late and far from
+    // its cause: it is one now.
+    if (game.comments.empty())
+        app::reportDataError(game, "Data/Comment/comment_info.csv", 0, "コメントが一行もありません (ファイルがないか、空です)");
 }
 
 void commentRoll(Customer& customer) {

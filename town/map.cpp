@@ -1,9 +1,11 @@
 // The town map: tile sheets and the ten level maps, the working map rebuilt from the shop's
-// state, the season repaint of the ground layer, layer drawing and the camera.
+// state, the season repaint of the ground layer and the season forms of the trees, layer
+// drawing and the camera.
 #include "app/game.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace town {
 namespace {
@@ -50,6 +52,64 @@ void readLevelMap(Game& game, const std::string& path, std::vector<std::int32_t>
     }
 }
 
+// The season table: four tile ids a row. A tile id may stand in one row only, so that any
+// form found on the map names its row; a row repeating an earlier row's id is reported and
+// left out.
+void readSeasonForms(Game& game) {
+    constexpr std::string_view Path = "Data/Map/season_tiles.csv";
+    TownMap& map = game.townMap;
+    map.seasonForms.clear();
+    map.seasonRowOf.assign(TileCount, -1);
+    const app::TableText text = app::readTable(Path, true, "季節タイル表ファイル読込に失敗しました",
+                                               "季節タイル表ファイル読込終了エラー");
+    app::checkShape(game, text, 4, TileCount);
+    if (text.rows.empty()) app::reportDataError(game, Path, text.firstLine, "行がありません");  // missing or empty
+    for (std::size_t r = 0; r < text.rows.size() && r < static_cast<std::size_t>(TileCount); ++r) {
+        std::array<std::int32_t, 4> forms{};
+        for (std::size_t s = 0; s < forms.size(); ++s) forms[s] = app::intField(game, text, r, s, {0, TileCount - 1});
+        const auto taken = std::find_if(forms.begin(), forms.end(),
+                                        [&](std::int32_t t) { return map.seasonRowOf[static_cast<std::size_t>(t)] != -1; });
+        if (taken != forms.end()) {
+            app::reportDataError(game, Path, text.firstLine + static_cast<int>(r),
+                                 app::format("タイル%dは前の行にもあります", *taken));
+            continue;
+        }
+        const auto row = static_cast<std::int32_t>(map.seasonForms.size());
+        for (const std::int32_t t : forms) map.seasonRowOf[static_cast<std::size_t>(t)] = row;
+        map.seasonForms.push_back(forms);
+    }
+}
+
+// Each tile of the season table takes its form for the current month (the last step of every
+// rebuild and of every season change). The ground layer follows its marker instead
+// (repaintGround). Both tell whether a tile changed; the caller marks the map changed.
+bool putSeasonForms(Game& game) {
+    TownMap& map = game.townMap;
+    if (map.seasonRowOf.size() != static_cast<std::size_t>(TileCount)) return false;  // no table loaded
+    const auto season = static_cast<std::size_t>(seasonOfMonth(game.date.month) - 1);
+    bool changed = false;
+    for (std::size_t i = static_cast<std::size_t>(2 * LayerCells); i < map.cells.size(); ++i) {
+        const std::int32_t tile = map.cells[i];
+        if (tile < 0 || tile >= TileCount) continue;
+        const std::int32_t row = map.seasonRowOf[static_cast<std::size_t>(tile)];
+        if (row < 0) continue;
+        const std::int32_t form = map.seasonForms[static_cast<std::size_t>(row)][season];
+        changed = changed || form != tile;
+        map.cells[i] = form;
+    }
+    return changed;
+}
+
+bool repaintGround(Game& game) {
+    auto& cells = game.townMap.cells;
+    if (cells.size() < static_cast<std::size_t>(2 * LayerCells)) return false;
+    const std::int32_t season = seasonOfMonth(game.date.month);
+    const std::int32_t old = cells[GroundStart];
+    if (old == season) return false;
+    std::replace(cells.begin() + GroundStart, cells.begin() + 2 * LayerCells, old, season);
+    return true;
+}
+
 }  // namespace
 
 bool isWalkable(const Game& game, int x, int y) {
@@ -78,19 +138,19 @@ void loadTownMap(Game& game) {
         if (i >= list.rows.size()) continue;
         readLevelMap(game, app::textField(list.rows[i], 0), map.levelMaps[i]);
     }
+    readSeasonForms(game);
 }
 
+void markTownMapChanged(TownMap& map) { map.generation += 1; }
+
 void applySeason(Game& game) {
-    auto& cells = game.townMap.cells;
-    if (cells.size() < static_cast<std::size_t>(2 * LayerCells)) return;
-    const std::int32_t season = seasonOfMonth(game.date.month);
-    const std::int32_t old = cells[GroundStart];
-    if (old == season) return;
-    std::replace(cells.begin() + GroundStart, cells.begin() + 2 * LayerCells, old, season);
+    const bool ground = repaintGround(game);
+    if (putSeasonForms(game) || ground) markTownMapChanged(game.townMap);
 }
 
 void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues, std::string_view patchTable) {
     auto& cells = game.townMap.cells;
+    if (!patches.empty()) markTownMapChanged(game.townMap);
     const std::int64_t layers = static_cast<std::int64_t>(cells.size() / LayerCells);
     for (const MapPatch& p : patches) {
         if (p.x < 0 || p.x >= MapSize || p.y < 0 || p.y >= MapSize || p.layer < 0 || p.layer >= layers) {
@@ -109,6 +169,7 @@ void rebuildTownMap(Game& game) {
 
     // 1. The level map of the goods level; a missing or short one is padded so that nothing
     //    can be walked on or drawn where it lacks data.
+    markTownMapChanged(map);
     map.cells.clear();
     if (shop.goodsLevel >= 0 && shop.goodsLevel < LevelCount) {
         map.cells = map.levelMaps[static_cast<std::size_t>(shop.goodsLevel)];
@@ -120,8 +181,8 @@ void rebuildTownMap(Game& game) {
         for (std::size_t i = had; i < static_cast<std::size_t>(LayerCells); ++i) map.cells[i] = MissingWalk;
     }
 
-    // 2. The season.
-    applySeason(game);
+    // 2. The season of the ground.
+    repaintGround(game);
 
     const bool stageValid = shop.shopStage >= 0 && shop.shopStage < 3;
     if (!stageValid) app::reportDataError(game, "店の段階");
@@ -146,6 +207,9 @@ void rebuildTownMap(Game& game) {
 
     // 6. The road, tiles only.
     if (shop.publicLevel >= 7) applyPatches(game, game.roadPatches, false, "Data/Decoration/Road/road.csv");
+
+    // 7. The season's forms of the trees, those of the patches included.
+    putSeasonForms(game);
 }
 
 void drawMapLayer(Game& game, int layer) {
@@ -156,8 +220,7 @@ void drawMapLayer(Game& game, int layer) {
     const std::size_t base = static_cast<std::size_t>(layer) * LayerCells;
     for (int y = 0; y < MapSize; ++y) {
         for (int x = MapSize - 1; x >= 0; --x) {
-            const std::int64_t px = 320 + 24 * (x + y);
-            const std::int64_t py = 1428 + 12 * (y - x);
+            const auto [px, py] = core::cellPixel(x, y);
             if (px < cameraX - TileWidth || px > cameraX + app::ScreenWidth) continue;
             if (py < cameraY - TileHeight || py > cameraY + app::ScreenHeight) continue;
             const std::int32_t tile = cells[base + static_cast<std::size_t>(y * MapSize + x)];
@@ -170,16 +233,105 @@ void drawMapLayer(Game& game, int layer) {
     }
 }
 
-void drawTown(Game& game) {
+namespace {
+
+void drawGroundLayers(Game& game) {
     if (game.cameraY <= 0) platform::drawBox(0, 0, 640, 5, app::Red, true);
     if (game.cameraY >= 2399) platform::drawBox(0, 475, 640, 480, app::Red, true);
     if (game.cameraX <= 0) platform::drawBox(0, 0, 5, 480, app::Red, true);
     if (game.cameraX >= 4799) platform::drawBox(635, 0, 640, 480, app::Red, true);
     for (int layer = 1; layer <= 3; ++layer) drawMapLayer(game, layer);
+}
+
+void drawUpperLayers(Game& game) {
+    for (int layer = 4; layer <= 6; ++layer) drawMapLayer(game, layer);
+}
+
+// Brings the composed layers up to the current view and map; false when the platform cannot
+// compose them (the layers are then drawn directly).
+bool composeLayers(Game& game) {
+    TownLayerCache& cache = game.townMap.layerCache;
+    if (cache.unavailable) return false;
+    if (cache.ground < 0 || cache.upper < 0 || cache.whole < 0) {
+        cache.ground = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, true);
+        cache.upper = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, false);
+        cache.whole = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, true);
+        cache.valid = cache.wholeValid = false;
+        if (cache.ground < 0 || cache.upper < 0 || cache.whole < 0) {
+            cache.unavailable = true;
+            return false;
+        }
+    }
+    if (cache.valid && cache.cameraX == game.cameraX && cache.cameraY == game.cameraY &&
+        cache.mapGeneration == game.townMap.generation) {
+        return true;
+    }
+    if (!platform::drawIntoCanvas(cache.ground)) {
+        cache.unavailable = true;
+        return false;
+    }
+    drawGroundLayers(game);
+    const bool upper = platform::drawIntoCanvas(cache.upper);
+    if (upper) drawUpperLayers(game);
+    platform::drawToScreen();
+    if (!upper) {
+        cache.unavailable = true;
+        return false;
+    }
+    cache.valid = true;
+    cache.cameraX = game.cameraX;
+    cache.cameraY = game.cameraY;
+    cache.mapGeneration = game.townMap.generation;
+    return true;
+}
+
+// Everything the town's picture is drawn from besides the tiles and the loaded data: the view,
+// the map, the clerk, and each customer's figure and balloon.
+void describeTown(const Game& game, std::vector<std::int64_t>& look) {
+    look.clear();
+    look.insert(look.end(), {game.cameraX, game.cameraY, static_cast<std::int64_t>(game.townMap.generation),
+                             game.shop.goodsLevel, game.shop.clerkStyle});
+    for (const Customer& c : game.crowd.customers) {
+        look.insert(look.end(), {c.kind, c.cellX, c.cellY, c.offsetX, c.offsetY, c.facing, c.animFrame,
+                                 c.commentTimer > 0 ? c.commentIndex : -1});
+    }
+}
+
+void drawTownParts(Game& game, bool composed) {
+    if (composed) platform::drawImage(0, 0, game.townMap.layerCache.ground);
+    else drawGroundLayers(game);
     drawClerk(game);
     drawCustomers(game);
-    for (int layer = 4; layer <= 6; ++layer) drawMapLayer(game, layer);
+    if (composed) platform::drawImage(0, 0, game.townMap.layerCache.upper);
+    else drawUpperLayers(game);
     drawComments(game);
+}
+
+}  // namespace
+
+// The town paints the whole screen over the cleared frame: the border marks, layers 1 to 3,
+// the clerk and the customers, layers 4 to 6 over them, and the balloons. The layers are
+// composed once per view and map and then copied whole; while a menu is open the town stands
+// still, and its whole picture is kept for as long as nothing it is drawn from changes.
+void drawTown(Game& game) {
+    TownLayerCache& cache = game.townMap.layerCache;
+    const bool composed = composeLayers(game);
+    if (composed && game.menuOpen) {
+        describeTown(game, cache.look);
+        if (!cache.wholeValid || cache.look != cache.wholeLook) {
+            cache.wholeValid = platform::drawIntoCanvas(cache.whole);
+            if (cache.wholeValid) {
+                drawTownParts(game, true);
+                platform::drawToScreen();
+                std::swap(cache.look, cache.wholeLook);
+            }
+        }
+        if (cache.wholeValid) {
+            platform::drawImage(0, 0, cache.whole);
+            return;
+        }
+    }
+    drawTownParts(game, composed);
 }
 
 namespace {

@@ -33,11 +33,34 @@ struct MapPatch {
     std::int32_t layer = 0, x = 0, y = 0, tile = 0, walkValue = 0;
 };
 
+// The town's layers as drawn for one view: canvases composed once and drawn whole while the
+// camera and the map stay as they were.
+struct TownLayerCache {
+    int ground = -1;  // opaque: the cleared screen, the border marks, layers 1 to 3
+    int upper = -1;   // transparent: layers 4 to 6
+    int whole = -1;   // opaque: the whole town with its people, kept while a menu holds it still
+    bool unavailable = false;  // the platform cannot draw into images: layers are drawn directly
+    bool valid = false;
+    std::int64_t cameraX = 0, cameraY = 0;
+    std::uint64_t mapGeneration = 0;
+    bool wholeValid = false;
+    std::vector<std::int64_t> wholeLook, look;  // what `whole` was drawn from; this frame's
+};
+
 struct TownMap {
     std::array<int, 2> chipSheets{-1, -1};
     std::vector<int> tileImages;                        // 840 handles
     std::array<std::vector<std::int32_t>, LevelCount> levelMaps;  // as read, index = goods level
     std::vector<std::int32_t> cells;                    // the working map, 7 layers of 10,000
+    // The forms of the tiles that change with the season (trees, bushes), as read from
+    // "Data/Map/season_tiles.csv": a row holds one piece's ids in spring, summer, autumn and
+    // winter. seasonRowOf[t] is the row that holds tile id t, or -1 (840 entries once loaded).
+    std::vector<std::array<std::int32_t, 4>> seasonForms;
+    std::vector<std::int32_t> seasonRowOf;
+    // Bumped by every change of `cells` (rebuilds, season, patches): whatever was composed from
+    // the map before is stale. Code that writes `cells` itself must call markTownMapChanged.
+    std::uint64_t generation = 0;
+    mutable TownLayerCache layerCache;  // a drawing aid only: no part of the town's state
 };
 
 struct TownObject {
@@ -101,32 +124,25 @@ struct Comment {
     std::string text;
 };
 
-// Working storage of the path search, reused between searches without clearing or allocating. The open list is held as a
-// binary heap keyed by (total, order): `order` reproduces a linked list's position, a node
-// entering at the head getting a smaller order than every node already in it and a node
-// replaced in place keeping its order, so the smallest key is the node a scan of that list
-// from its head would select.
-struct PathHeapEntry {
-    std::int32_t total = 0;
-    std::int64_t order = 0;
-    std::int32_t cell = 0;  // y x 100 + x
-};
-
-// One cell's record; it belongs to the current search only when `generation` matches.
-struct PathCell {
-    std::int32_t cost = 0;        // from the start, 32 per step
-    std::int32_t total = 0;       // cost + estimate
-    std::int32_t parent = -1;     // cell index reached from, -1 for the start
-    std::uint32_t generation = 0;
-    std::uint8_t where = 0;       // 0 in no list, 1 open, 2 closed
-    std::int64_t order = 0;       // position order while open
-};
-
+// Working storage of the path search, reused between searches without clearing or allocating.
+// Open nodes carry packed 64-bit keys (total, order, cell): `order` reproduces a linked list's
+// position, a node entering at the head getting a smaller order than every node already in it
+// and a node replaced in place keeping its order, so the smallest key is the node a scan of that
+// list from its head would select. Keys wait in buckets by total: the totals of open nodes never
+// lie more than 64 apart, so 128 buckets taken in turn hold them in order. Per-cell records are
+// flat arrays; a record belongs to the current search only when its stamp carries the search's
+// generation.
 struct PathSearch {
-    std::vector<PathCell> cells;       // 10,000 records, kept between searches
+    struct Record {
+        std::uint64_t key = 0;    // the key of the cell's open node
+        std::uint32_t stamp = 0;  // generation x 4 + (1 open, 2 closed)
+        std::int32_t cost = 0;    // from the start, 32 per step
+    };
+    std::vector<Record> cells;         // 10,000 records
+    std::vector<std::int16_t> parent;  // cell index reached from, -1 for the start
+    std::vector<std::vector<std::uint64_t>> buckets;  // keys by total % 128; stale ones skipped
     std::uint32_t generation = 0;      // of the current search; records of others are stale
-    std::vector<PathHeapEntry> heap;   // open nodes; entries whose cell moved on are skipped
-    std::int64_t nextOrder = 0;
+    std::uint32_t opened = 0;          // nodes that entered the open list at its head
     std::vector<Cell> found;           // the last route found, first step first
 };
 
@@ -134,9 +150,13 @@ struct PathSearch {
 
 void loadTownMap(Game& game);
 void rebuildTownMap(Game& game);
+// Repaints the ground for the current month and puts every tile of the season table in its
+// form for that month, in every layer above the ground.
 void applySeason(Game& game);
 void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues,
                   std::string_view patchTable = "Data/Map/map_info.csv");
+// Marks the working map as changed, so that views composed from it are drawn anew.
+void markTownMapChanged(TownMap& map);
 void drawMapLayer(Game& game, int layer);
 void drawTown(Game& game);
 void scrollCamera(Game& game);

@@ -110,6 +110,11 @@ int createStandInImage(int width, int height) {
     return static_cast<int>(gState.images.size()) - 1;
 }
 
+// The fake keeps a list of draws, not pixels: the game draws everything directly.
+int createCanvas(int, int, bool) { return -1; }
+bool drawIntoCanvas(int) { return false; }
+void drawToScreen() {}
+
 int cutImage(int image, int x, int y, int w, int h) {
     if (!fake::validImage(image) || w <= 0 || h <= 0) return -1;
     const fake::Image& parent = gState.images[static_cast<std::size_t>(image)];

@@ -18,6 +18,7 @@ struct Sheet {
     bool hasAlpha = false;         // some pixel of the PNG itself is not opaque
     bool hasKey = false;
     bool uniform = false;          // every pixel is the same opaque colour, `colour`
+    bool canvas = false;           // a render target (createCanvas); opaque when !hasAlpha
     Colour colour;
     int width = 0;
     std::vector<bool> shownPlain;  // per pixel: alpha above 0
@@ -71,6 +72,8 @@ bool anyShown(const std::vector<bool>& shown, int width, const SDL_Rect& r) {
 
 Image imageOf(int sheetIndex, const SDL_Rect& rect) {
     const Sheet& s = gSheets[static_cast<std::size_t>(sheetIndex)];
+    // Stand-ins and canvases keep no per-pixel record: all their pixels may show.
+    if (s.shownPlain.empty()) return Image{sheetIndex, rect, false, false};
     return Image{sheetIndex, rect, !anyShown(s.shownPlain, s.width, rect), !anyShown(s.shownKeyed, s.width, rect)};
 }
 
@@ -148,6 +151,42 @@ int createStandInImage(int width, int height) {
     gSheets.push_back(sheet);
     gImages.push_back(sdl::Image{static_cast<int>(gSheets.size()) - 1, SDL_Rect{0, 0, width, height}});
     return static_cast<int>(gImages.size()) - 1;
+}
+
+int createCanvas(int width, int height, bool opaque) {
+    SDL_Renderer* renderer = sdl::backend().renderer;
+    if (!renderer || width <= 0 || height <= 0 || width > 4096 || height > 4096) return -1;
+    if (!SDL_RenderTargetSupported(renderer)) return -1;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture) return -1;
+    sdl::Sheet sheet;
+    sheet.plain = sheet.keyed = texture;
+    sheet.hasAlpha = !opaque;
+    sheet.canvas = true;
+    sheet.width = width;
+    gSheets.push_back(std::move(sheet));
+    gImages.push_back(sdl::Image{static_cast<int>(gSheets.size()) - 1, SDL_Rect{0, 0, width, height}});
+    const int handle = static_cast<int>(gImages.size()) - 1;
+    if (!drawIntoCanvas(handle)) return -1;  // gives it its starting pixels
+    drawToScreen();
+    return handle;
+}
+
+bool drawIntoCanvas(int canvas) {
+    const sdl::Image* found = sdl::findImage(canvas);
+    SDL_Renderer* renderer = sdl::backend().renderer;
+    if (!found || !renderer) return false;
+    const sdl::Sheet& sheet = gSheets[static_cast<std::size_t>(found->sheet)];
+    if (!sheet.canvas || SDL_SetRenderTarget(renderer, sheet.plain) != 0) return false;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, sheet.hasAlpha ? 0 : 255);
+    SDL_RenderClear(renderer);
+    return true;
+}
+
+void drawToScreen() {
+    if (SDL_Renderer* renderer = sdl::backend().renderer) SDL_SetRenderTarget(renderer, nullptr);
 }
 
 int cutImage(int image, int x, int y, int w, int h) {

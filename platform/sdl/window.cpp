@@ -121,8 +121,11 @@ void countFrameForStatistics() {
     const std::clock_t cpu = std::clock();
     if (gStats.runFrames == 0 && gStats.frames == 0) {
         const double ms = seconds(now - gStats.initStart) * 1000;
-        std::fprintf(stderr, "veltrask stats: start-up to the first present %.0f ms (goal <= 250 ms, ratio %.2f)\n", ms,
-                     ms / 250);
+        const double cpuMs = static_cast<double>(cpu) * 1000 / CLOCKS_PER_SEC;  // since the process began
+        std::fprintf(stderr,
+                     "veltrask stats: start-up to the first present %.0f ms (goal <= 250 ms, ratio %.2f), "
+                     "process CPU %.0f ms\n",
+                     ms, ms / 250, cpuMs);
         gStats.since = gStats.runStart = now;
         gStats.cpuSince = gStats.cpuRunStart = cpu;
     }

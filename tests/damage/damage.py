@@ -23,6 +23,9 @@ from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FRAMES = 700
+# Every DRAW_EVERY-th frame is drawn, and every frame on which a key is down or has just gone up
+# (so each menu screen the keys open is drawn); the rest are updated only.
+DRAW_EVERY = 30
 TEXT_EXT = (".csv", ".txt")
 
 
@@ -44,6 +47,12 @@ def keys():
 
 def is_table(path):
     return path.endswith(TEXT_EXT)
+
+
+# Text files whose lines are free text, not fields: a comma more or less is still a good line.
+# (Their column cases stay in the table, skipped, so a sample drawn with a seed stays the same.)
+FREE_TEXT = {"Data/Comment/comment_info.csv"}
+COLUMN_KINDS = {"extra-column", "missing-column"}
 
 
 def numbers_replaced(data, value):
@@ -100,6 +109,8 @@ UNREAD = {"Data/Img/message_window.png", "Data/Img/white.png", "Data/Img/orenge.
 
 def run_case(args, path, kind):
     applies, damage, noticed = damages()[kind]
+    if kind in COLUMN_KINDS and path in FREE_TEXT:
+        return (path, kind, "skip", "")
     work = tempfile.mkdtemp(prefix="veltrask-damage-")
     try:
         tree = os.path.join(work, "Data")
@@ -117,7 +128,8 @@ def run_case(args, path, kind):
                    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1")
         problems = []
         try:
-            game = subprocess.run([args.shot, "--root", work, "--seed", "1", "--frames", str(FRAMES), "--keys", keys()],
+            game = subprocess.run([args.shot, "--root", work, "--seed", "1", "--frames", str(FRAMES),
+                                   "--draw-every", str(DRAW_EVERY), "--keys", keys()],
                                   capture_output=True, env=env, timeout=300)
             err = game.stderr.decode("utf-8", "replace")
             if game.returncode not in (0, 1) or "runtime error" in err or "Sanitizer" in err:

@@ -1,5 +1,5 @@
 // Shared set-up of the data fuzz targets: a game loaded once from the committed Data/ on the
-// fake machine, copied for every input, and a bounded run of the game over the copy.
+// fake machine, and a working copy reset to it for every input.
 #pragma once
 
 #include "app/game.h"
@@ -40,30 +40,12 @@ inline void replaceFile(const std::string& path, std::string_view bytes) {
     fake.dataFiles[path] = std::string(bytes);
 }
 
-// A few frames of every scene and menu screen and a few weeks of the calendar, with keys
-// taken from `keys` (one byte per frame, cycled).
-inline void exercise(Game& game, std::string_view keys, int frames) {
-    auto& fake = platform::fake::state();
-    economy::advanceCalendar(game);
-    game.scene = app::InGame;
-    town::rebuildTownMap(game);
-    for (int f = 0; f < frames; ++f) {
-        const auto k = keys.empty() ? std::uint8_t{0} : static_cast<std::uint8_t>(keys[static_cast<std::size_t>(f) % keys.size()]);
-        fake.keys.fill(false);
-        constexpr int Keys[6] = {platform::KeyZ, platform::KeyX, platform::KeyUp, platform::KeyDown, platform::KeyLeft, platform::KeyRight};
-        for (int b = 0; b < 6; ++b)
-            if (k & (1 << b)) fake.keys[static_cast<std::size_t>(Keys[b])] = true;
-        if (!app::runFrame(game)) break;
-        fake.draws.clear();
-    }
-    game.scene = app::EndingRoll;
-    for (int f = 0; f < 20; ++f) {
-        app::updateEnding(game);
-        app::drawEnding(game);
-    }
-    game.scene = app::Title;
-    app::drawTitle(game);
-    fake.draws.clear();
+// The game every input starts from: the base game assigned over one working copy, which keeps
+// the copy's storage instead of allocating a new game per input.
+inline Game& freshGame() {
+    static const std::unique_ptr<Game> work = std::make_unique<Game>(baseGame());
+    *work = baseGame();
+    return *work;
 }
 
 }  // namespace fuzzgame

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the data fuzz targets from the committed Data/ into OUT:
-table/ (one seed per table kind: the kind byte, a key byte, the file), map/ (level map and
-patch files), script/ (the scripts) and media/ (every image and sound)."""
+table/ (one seed per table kind: the kind byte, then the file), map/ (the pick byte, then a
+level map or patch file), script/ (the scripts) and media/ (every image and sound)."""
 import os
 import sys
 
@@ -39,9 +39,9 @@ def write(folder, name, data):
 def main():
     out = sys.argv[1]
     for kind, path in enumerate(TABLES):
-        write(os.path.join(out, "table"), f"{kind:02d}", bytes([kind, 0]) + read(path))
+        write(os.path.join(out, "table"), f"{kind:02d}", bytes([kind]) + read(path))
     for pick, path in enumerate(MAPS):
-        write(os.path.join(out, "map"), f"{pick:02d}", bytes([pick, 0]) + read(path))
+        write(os.path.join(out, "map"), f"{pick:02d}", bytes([pick]) + read(path))
     for name in sorted(os.listdir(os.path.join(ROOT, "Data/Script"))):
         write(os.path.join(out, "script"), name, bytes([0x55]) + read("Data/Script/" + name))
     media = os.path.join(out, "media")

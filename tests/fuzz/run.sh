@@ -9,7 +9,9 @@ bin=$root/build-fuzz/tests/fuzz
 work=$(mktemp -d /tmp/veltrask-fuzz.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 python3 tests/fuzz/make_corpora.py "$work/seeds"
-export ASAN_OPTIONS=detect_leaks=0 VELTRASK_HEADLESS=1
+# A small quarantine and no fill of new blocks: the loaders allocate and free much per input,
+# and a large quarantine makes every input touch fresh pages.
+export ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16:max_malloc_fill_size=0 VELTRASK_HEADLESS=1
 # run NAME MAX_LEN SEEDS: the target veltrask_NAME_fuzz, new inputs kept in a scratch folder.
 run() {
   local name=$1 maxLen=$2 seeds=$3 status=0

@@ -1,10 +1,8 @@
 // Fuzz target for the table reader and every table loader: the first byte picks a table, the
-// rest stands in for its file; the game is then loaded from it and run for a bounded number of
-// frames through the town, the menus, a few weeks, the ending roll and the title.
+// rest stands in for its file, which that table's loader reads (parsing and range checks) into
+// a copy of the game loaded from the committed data. Nothing is played: what the loaders let
+// through is played by the monkey and the damaged-data run.
 #include "tests/fuzz/fuzz_game.h"
-
-#include <functional>
-#include <utility>
 
 namespace {
 
@@ -72,17 +70,11 @@ constexpr std::size_t KindCount = sizeof Kinds / sizeof Kinds[0];
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return 0;
-    const Game& base = fuzzgame::baseGame();
+    if (size < 1) return 0;
     const TableKind& kind = Kinds[data[0] % KindCount];
-    // The second byte drives the keys; the rest is the file.
-    const std::string_view keys(reinterpret_cast<const char*>(data + 1), 1);
-    const std::string_view file(reinterpret_cast<const char*>(data + 2), size - 2);
+    const std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
+    Game& game = fuzzgame::freshGame();
     fuzzgame::replaceFile(kind.path, file);
-    auto game = std::make_unique<Game>(base);
-    game->reportedDataErrors.clear();
-    kind.load(*game);
-    game->shop.money = 1'000'000;
-    fuzzgame::exercise(*game, keys, 12);
+    kind.load(game);
     return 0;
 }

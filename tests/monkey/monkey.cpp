@@ -3,11 +3,16 @@
 // held, 1 when one failed (the failure is printed with the seed, year and frame), 2 on a usage
 // error.
 //
-//   veltrask-monkey [--seed S] [--years Y]      (defaults: seed 1, 2 game years)
+//   veltrask-monkey [--seed S] [--years Y] [--draw-every N]
+//
+// Defaults: seed 1, 2 game years, N 60. Only every Nth frame and the frames on which a key is
+// down or has just gone up are drawn (so the menus and windows the keys open are drawn too);
+// the others are updated without drawing, as the simulator does. N 1 draws every frame.
 #include "app/game.h"
 #include "app/save.h"
 #include "platform/fake/fake.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -22,7 +27,7 @@ struct Failure {
 
 class Monkey {
 public:
-    Monkey(std::uint64_t seed) : keysRandom_(seed ^ 0x9e3779b97f4a7c15ULL) {
+    Monkey(std::uint64_t seed, int drawEvery) : keysRandom_(seed ^ 0x9e3779b97f4a7c15ULL), drawEvery_(drawEvery) {
         platform::fake::reset();
         platform::seedRandom(seed);
         game_ = std::make_unique<Game>();
@@ -58,9 +63,10 @@ public:
                 }
             }
         }
-        std::printf("veltrask-monkey: %ld town frames, %d game years, %d saves round-tripped, %d quits, money %lld, "
-                    "goods level %d, title %d\n",
-                    frames, game_->date.year - startYear, saves_, quits_, static_cast<long long>(game_->shop.money),
+        std::printf("veltrask-monkey: %ld town frames (%ld drawn), %d game years, %d saves round-tripped, %d quits, "
+                    "money %lld, goods level %d, title %d\n",
+                    frames, drawnFrames_, game_->date.year - startYear, saves_, quits_,
+                    static_cast<long long>(game_->shop.money),
                     game_->shop.goodsLevel, game_->shop.peerage);
         return failures_;
     }
@@ -88,31 +94,36 @@ private:
         auto& fake = platform::fake::state();
         fake.keys.fill(false);
         fake.joypad = 0;
-        if (burstLeft_ > 0) {
-            --burstLeft_;
-            fake.keys[static_cast<std::size_t>(Keys[draw(7)])] = true;
-            holdLeft_ = draw(4) == 0 ? draw(40) : 0;  // now and then a long hold (digits run on)
-            gapLeft_ = 1 + draw(12);
-            return;
-        }
         if (gapLeft_ > 0) {
-            // Between bursts the player leaves the menus and closes notices, so the weeks go by.
+            // Between the keys of a burst a short pause; between bursts a long one, in which the
+            // player leaves the menus and closes notices, so the weeks go by.
             --gapLeft_;
-            if (gapLeft_ % 8 == 0) {
+            if (burstLeft_ == 0 && gapLeft_ % 8 == 0) {
                 if (game_->menuOpen) fake.keys[platform::KeyX] = true;
                 else if (game_->eventWindowOpen) fake.keys[platform::KeyZ] = true;
             }
             return;
         }
-        gapLeft_ = 1000 + draw(6000);
+        if (burstLeft_ > 0) {
+            --burstLeft_;
+            fake.keys[static_cast<std::size_t>(Keys[draw(7)])] = true;
+            holdLeft_ = draw(4) == 0 ? draw(40) : 0;  // now and then a long hold (digits run on)
+            gapLeft_ = burstLeft_ > 0 ? 1 + draw(12) : 1000 + draw(6000);
+            return;
+        }
         burstLeft_ = 1 + draw(40);
     }
 
     // One frame. Choosing Quit in the config menu ends the loop as it should; the monkey then
     // plays on as if the program had been started again on the same game.
     bool frame() {
-        const bool go = app::runFrame(*game_);
         auto& fake = platform::fake::state();
+        const bool keyDown = std::find(fake.keys.begin(), fake.keys.end(), true) != fake.keys.end();
+        const bool drawn = keyDown || keyDownBefore_ || frameCount_ % drawEvery_ == 0;
+        keyDownBefore_ = keyDown;
+        ++frameCount_;
+        if (drawn) ++drawnFrames_;
+        const bool go = drawn ? app::runFrame(*game_) : app::runFrameWithoutDrawing(*game_);
         fake.draws.clear();
         fake.messageBoxes.clear();
         fake.soundsPlayed.clear();
@@ -192,6 +203,9 @@ private:
     std::mt19937_64 keysRandom_;
     std::unique_ptr<Game> game_, tables_;
     std::vector<Failure> failures_;
+    int drawEvery_;
+    long frameCount_ = 0, drawnFrames_ = 0;
+    bool keyDownBefore_ = false;
     int holdLeft_ = 0, burstLeft_ = 0, gapLeft_ = 0, saves_ = 0, quits_ = 0;
 };
 
@@ -200,18 +214,23 @@ private:
 int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     int years = 2;
+    int drawEvery = 60;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--seed" || arg == "--years") && i + 1 < argc) {
+        if ((arg == "--seed" || arg == "--years" || arg == "--draw-every") && i + 1 < argc) {
             const long long value = std::atoll(argv[++i]);
             if (arg == "--seed") seed = static_cast<std::uint64_t>(value);
-            else years = static_cast<int>(value);
+            else if (arg == "--years") years = static_cast<int>(value);
+            else drawEvery = static_cast<int>(value);
         } else {
-            std::fprintf(stderr, "usage: veltrask-monkey [--seed S] [--years Y]\n");
+            drawEvery = 0;
+        }
+        if (drawEvery < 1) {
+            std::fprintf(stderr, "usage: veltrask-monkey [--seed S] [--years Y] [--draw-every N>0]\n");
             return 2;
         }
     }
-    Monkey monkey(seed);
+    Monkey monkey(seed, drawEvery);
     const auto failures = monkey.run(years);
     for (const auto& f : failures) std::printf("veltrask-monkey: seed %llu: %s\n", static_cast<unsigned long long>(seed), f.what.c_str());
     return failures.empty() ? 0 : 1;

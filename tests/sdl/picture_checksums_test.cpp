@@ -12,7 +12,8 @@
 // file. After a change that is meant to alter pictures (new art, a new text style), write the
 // files anew with
 //   VELTRASK_RECORD_CHECKSUMS=1 ctest --test-dir build -R PictureChecksums
-// and check the changed pictures with veltrask-shot before committing it.
+// and check the changed pictures before committing them: with VELTRASK_PICTURE_DIR=FOLDER set,
+// every picture is also written there as NAME.png.
 #include "app/game.h"
 #include "app/save.h"
 #include "platform/sdl/sdl_extras.h"
@@ -84,6 +85,9 @@ protected:
         std::vector<std::uint8_t> rgba;
         ASSERT_TRUE(platform::sdl::readFrame(rgba));
         taken.emplace_back(name, fnv1a(rgba));
+        if (const char* folder = std::getenv("VELTRASK_PICTURE_DIR"); folder && *folder) {
+            EXPECT_TRUE(platform::sdl::saveFramePng((fs::path(folder) / (name + ".png")).string())) << name;
+        }
     }
 
     // The in-game picture of the current state, drawn without an update.

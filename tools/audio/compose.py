@@ -52,6 +52,7 @@ class Piece:
     volumes: dict = field(default_factory=dict)
     reverb: int = 30            # room reverb added after rendering, percent
     swing_rest: float = 0.0     # chance of leaving a melody note out (sparser tunes)
+    ring_out: bool = False      # the final chord holds to the loop's end: no rest before the join
 
 
 def pitch(piece, degree, chord=None):
@@ -176,7 +177,7 @@ def compose(piece):
     for b, chord in enumerate(chords):
         t0 = b * bar_ticks
         final = b == last
-        hold = (piece.beats - 1.5) * q if final else bar_ticks
+        hold = (piece.beats - 1.5) * q if final and not piece.ring_out else bar_ticks
         # pad: the triad a sixth below the melody's root octave
         for d in chord_degrees(chord):
             tracks["pad"].note(t0, hold * (0.98 if not final else 1), 1,
@@ -270,7 +271,8 @@ PIECES = [
           rhythms=[R44[2], R44[4], [(0, 0.5), (0.5, 1), (1.5, 0.5), (2, 1), (3, 0.5), (3.5, 0.5)],
                    R44[0]],
           cadence=[(0, 2), (2, 1)], melody_range=(0, 11), arp="offbeat", drums=True, seed=23,
-          volumes={"melody": 96, "pad": 50, "arp": 84, "bass": 96, "drums": 72}, reverb=20),
+          volumes={"melody": 96, "pad": 50, "arp": 84, "bass": 96, "drums": 72}, reverb=20,
+          ring_out=True),
     Piece("autumn", bpm=84, beats=3, root=69, scale=MINOR,
           phrases={"A": [0, 3, 6, 2, 5, 3, 4, 4], "A'": [0, 3, 6, 2, 5, 1, 4, 0],
                    "B": [2, 6, 0, 5, 3, 6, 2, 4], "B'": [2, 6, 0, 5, 3, 4, 0, 0]},

@@ -133,7 +133,7 @@ private:
             "Data/Decoration/Clerk/clerk_info.csv", "Data/Decoration/Road/road.csv",
             "Data/Npc/spawn.csv", "Data/Npc/entrance.csv", "Data/List/check_list.csv",
             "Data/Npc/register.csv", "Data/Npc/clerk.csv", "Data/Comment/comment_info.csv",
-            "Data/List/script_list.csv", "Data/Ending/ending_info.csv",
+            "Data/List/script_list.csv", "Data/Ending/ending_info.csv", "Data/Map/season_tiles.csv",
         };
         // Files named inside tables.
         auto addNamed = [&](const std::string& list, bool header, std::size_t firstColumn, std::size_t count,
@@ -423,6 +423,41 @@ private:
             for (std::size_t s = 0; s < 3; ++s)
                 checkPatches("wall " + std::to_string(k) + " stage " + std::to_string(s), g.wallStyles[k].patches[s], false);
         checkPatches("Data/Decoration/Road/road.csv", g.roadPatches, false);
+        checkEveryTileUsed();
+    }
+
+    // The tile sheets hold no tile that nothing uses: every id up to the highest one in use
+    // appears in a level map, a patch or the season table, or is a ground season code. The
+    // winter, spring and autumn forms of a tree appear only in the season table, so a lost row
+    // of it shows here.
+    void checkEveryTileUsed() {
+        Game& g = game();
+        std::vector<bool> used(town::TileCount, false);
+        auto use = [&](std::int32_t tile) {
+            if (tile >= 0 && tile < town::TileCount) used[static_cast<std::size_t>(tile)] = true;
+        };
+        for (std::int32_t code = 1; code <= 4; ++code) use(code);
+        for (const auto& map : g.townMap.levelMaps)
+            for (std::size_t i = town::LayerCells; i < map.size(); ++i) use(map[i]);
+        auto usePatches = [&](const std::vector<town::MapPatch>& patches) {
+            for (const auto& p : patches) use(p.tile);
+        };
+        for (const auto& o : g.townObjects)
+            for (const auto& stage : o.patches) usePatches(stage);
+        for (const auto* styles : {&g.floorStyles, &g.wallStyles})
+            for (const auto& style : *styles)
+                for (const auto& stage : style.patches) usePatches(stage);
+        usePatches(g.roadPatches);
+        for (const auto& row : g.townMap.seasonForms)
+            for (const std::int32_t tile : row) use(tile);
+        const auto last = std::find(used.rbegin(), used.rend(), true);
+        const auto inUse = static_cast<std::size_t>(used.rend() - last);
+        for (std::size_t t = 0; t < inUse; ++t)
+            if (!used[t]) {
+                report_.add("Data/Map/season_tiles.csv", 0,
+                            "tile " + std::to_string(t) + " of the sheets is used by no map, patch or season row");
+                return;
+            }
     }
 
     // ---- reachability of every walker destination ------------------------------------------------

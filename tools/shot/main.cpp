@@ -32,6 +32,9 @@ constexpr const char* Usage =
     "                      sets the seed unless --seed is given)\n"
     "  --shot F:PATH       write frame F to PATH after it is drawn (may be repeated)\n"
     "  --root DIR          folder holding Data/ (default: the working directory)\n"
+    "  --draw-every N      draw only every Nth frame, the frames on which a key is\n"
+    "                      down or has just gone up and the shots; the others are\n"
+    "                      updated without drawing (default 1: every frame)\n"
     "  --help              this text\n"
     "\n"
     "Frames count from 0. Key events:\n"
@@ -48,6 +51,7 @@ constexpr const char* Usage =
 
 struct Options {
     long frames = -1;
+    long drawEvery = 1;
     std::uint64_t seed = 1;
     bool seedGiven = false;
     std::string root;
@@ -102,6 +106,8 @@ int parseArguments(int argc, char** argv, Options& options) {
             ok = parseNumber(value, seed);
             options.seed = static_cast<std::uint64_t>(seed);
             options.seedGiven = true;
+        } else if (arg == "--draw-every") {
+            ok = parseNumber(value, options.drawEvery) && options.drawEvery > 0;
         } else if (arg == "--root") {
             options.root = value;
         } else if (arg == "--keys") {
@@ -158,6 +164,7 @@ int main(int argc, char** argv) {
     std::uint32_t joypad = 0;
     std::size_t nextChange = 0;
     long frame = 0;
+    bool keyDownBefore = false;
     for (; frame < options.frames; ++frame) {
         app::applyKeyChanges(options.changes, nextChange, frame, keys, joypad);
         platform::sdl::InputFrame held;
@@ -165,7 +172,10 @@ int main(int argc, char** argv) {
             if (keys[k]) held.keys.insert(static_cast<int>(k));
         held.joypad = joypad;
         platform::sdl::queueInput(held);
-        const bool goOn = app::runFrame(*game);
+        const bool keyDown = !held.keys.empty() || held.joypad != 0;
+        const bool drawn = keyDown || keyDownBefore || frame % options.drawEvery == 0 || options.shots.count(frame) != 0;
+        keyDownBefore = keyDown;
+        const bool goOn = drawn ? app::runFrame(*game) : app::runFrameWithoutDrawing(*game);
         const auto [firstShot, endShot] = options.shots.equal_range(frame);
         for (auto s = firstShot; s != endShot; ++s) {
             if (platform::sdl::saveFramePng(s->second)) {

@@ -19,6 +19,42 @@ class Builder:
             tid = self.bank.add(ground.grass(s))
             assert tid == s, "grass tiles must take ids 1..4"
         self.gcache = {}
+        self.season_rows = set()   # (spring, summer, autumn, winter) ids of a seasonal slot
+        self.fixed_ids = {}        # id -> slot, of every slot that looks the same all year
+
+    def slot_id(self, sm, k):
+        """The tile id of slot k as the maps hold it (the drawn season). A slot whose look
+        changes with the season adds its four ids to the season table; those ids are its own
+        (shared only with slots of the very same four pictures), so a tile names its row."""
+        if sm.seasonal(k):
+            tiles = [sm.tile(k, s) for s in compose.SEASONS]
+            group = b"".join(TileBank.digest(t) for t in tiles)
+            if len(set(group[i:i + 20] for i in range(0, len(group), 20))) > 1:
+                ids = tuple(self.bank.add(t, group) for t in tiles)
+                self.season_rows.add(ids)
+                return ids[compose.DRAWN_SEASON - 1]
+            tid = self.bank.add(tiles[0])
+        else:
+            tid = self.bank.add(sm.tile(k))
+        self.fixed_ids.setdefault(tid, k)
+        return tid
+
+    def season_table(self):
+        """The rows of the season table, checked: an id belongs to one row at most, so the game
+        finds the row of any tile it meets, and no row holds the empty tile, a grass tile or a
+        tile that some other slot shows all year."""
+        owner = {}
+        for row in sorted(self.season_rows):
+            for tid in set(row):
+                if tid <= 4:
+                    raise ValueError("season row %r holds tile %d" % (row, tid))
+                if tid in self.fixed_ids:
+                    raise ValueError("season row %r holds tile %d, which slot %r shows all year" %
+                                     (row, tid, self.fixed_ids[tid]))
+                if tid in owner:
+                    raise ValueError("tile %d is in season rows %r and %r" % (tid, owner[tid], row))
+                owner[tid] = row
+        return sorted(self.season_rows)
 
     # -- ground ----------------------------------------------------------------------------------
     def ground_id(self, g, x, y, road=False):
@@ -83,7 +119,7 @@ class Builder:
                 layers[1][y][x] = self.ground_id(g, x, y)
         for k in slots.keys():
             layer, x, y = k
-            layers[layer][y][x] = self.bank.add(slots.tile(k))
+            layers[layer][y][x] = self.slot_id(slots, k)
         return layers
 
     def _check_exclusive(self, slots, level):
@@ -107,7 +143,7 @@ class Builder:
             for style in range(10):
                 sm = compose.SlotMap()
                 sm.add(self.wall_feature(stage, style))
-                per[style] = {k: self.bank.add(sm.tile(k)) for k in sm.keys()}
+                per[style] = {k: self.slot_id(sm, k) for k in sm.keys()}
                 cells |= set(per[style])
             for style in range(10):
                 out[(style, stage)] = [(l, x, y, per[style].get((l, x, y), 0))
@@ -150,7 +186,7 @@ class Builder:
                         raise ValueError("object %d covers (%d, %d) whose walk value changes "
                                          "between levels" % (i, x, y))
                     w = ws.pop()
-                patch.append((layer, x, y, self.bank.add(sm.tile(k)), w))
+                patch.append((layer, x, y, self.slot_id(sm, k), w))
             # the footprint blocks customers even where nothing is drawn
             drawn = {(x, y) for (_, x, y, _, _) in patch}
             for y in range(y0, y1):
@@ -230,8 +266,10 @@ def build_all():
             ["layer,x,y,tile"] + ["%d,%d,%d,%d" % p for p in patch])
     files["Data/Img/npc.png"] = png_bytes(figures.npc_sheet())
     files["Data/Img/wipe.png"] = png_bytes(figures.balloon())
+    files["Data/Map/season_tiles.csv"] = csv_bytes(
+        ["spring,summer,autumn,winter"] + ["%d,%d,%d,%d" % row for row in b.season_table()])
     sheets = b.bank.sheets()
     files["Data/Img/chip00.png"] = png_bytes(sheets[0])
     files["Data/Img/chip01.png"] = png_bytes(sheets[1])
-    print("tiles used: %d of 840" % len(b.bank))
+    print("tiles used: %d of 840; season table: %d rows" % (len(b.bank), len(b.season_rows)))
     return files

@@ -96,29 +96,43 @@ def house(u0, v0, w, d, wall, roof, storeys=1, ridge="v", door="l", chimney=True
     return c
 
 
-def tree(u, v, kind="round", size=1.0):
-    """A tree standing at the middle of its cell (u, v are the cell's corner)."""
+# Crown colours (base, dark, light, speckles) of the two broadleaf kinds per season; winter
+# has no crown. The oak-like "round" tree flushes light green with pale blossom in spring and
+# turns orange; the "cherry" is pink in spring, a deeper green in summer and crimson in autumn.
+CROWNS = {
+    ("round", 1): ((124, 186, 86), (88, 148, 66), (166, 212, 114),
+                   ((252, 232, 240), (236, 136, 178))),
+    ("round", 2): (P.LEAF, P.LEAF_D, P.LEAF_L, (P.LEAF_L, P.LEAF_D)),
+    ("round", 3): ((218, 132, 50), (166, 80, 38), (242, 186, 78),
+                   ((190, 62, 40), (132, 86, 48))),
+    ("cherry", 1): ((236, 164, 190), (200, 120, 152), (250, 210, 224),
+                    ((252, 240, 246), (214, 96, 140))),
+    ("cherry", 2): ((54, 122, 72), (38, 92, 58), (92, 152, 90), (P.LEAF_D, (92, 152, 90))),
+    ("cherry", 3): ((198, 66, 50), (146, 44, 42), (230, 124, 74),
+                    ((240, 176, 70), (120, 40, 40))),
+}
+# Crown shape per broadleaf kind: centre height, half-width, half-height.
+CROWN_SHAPE = {"round": (30, 13, 12), "cherry": (27, 15, 10)}
+
+
+def tree(u, v, kind="round", season=2, size=1.0):
+    """A tree standing at the middle of its cell (u, v are the cell's corner), as it looks in
+    the season (1..4). Every season of a kind covers the same cells, so each piece of a tree
+    has one form per season."""
     cu, cv = u + 0.5, v + 0.5
     c = Canvas.around(u - 0.6, v - 0.6, u + 1.6, v + 1.6, 70 * size)
     t = 0.09
     c.box(cu - t, cv - t, cu + t, cv + t, 0, 16 * size, P.TRUNK)
     if kind == "pine":
-        for k, (h, r) in enumerate(((10, 13), (22, 11), (33, 8), (42, 5))):
-            hh, rr = h * size, r * size
-            x, y = c.pt(cu, cv, hh)
-            top = c.pt(cu, cv, hh + 14 * size)
-            c.draw.polygon([(x - rr, y + 3), (x + rr, y + 3), top], fill=P.PINE + (255,))
-            c.draw.polygon([(x - rr, y + 3), (x, y + 3), top], fill=P.PINE_L + (255,))
-            c.draw.line([(x - rr, y + 3), (x + rr, y + 3)], fill=P.PINE_D + (255,))
+        _pine(c, cu, cv, size, snow=season == 4)
         return c
-    if kind == "blossom":
-        base, dark, light = (232, 164, 188), (196, 120, 150), (248, 206, 220)
-    elif kind == "autumn":
-        base, dark, light = (214, 128, 56), (172, 92, 44), (236, 172, 84)
-    else:
-        base, dark, light = P.LEAF, P.LEAF_D, P.LEAF_L
-    x, y = c.pt(cu, cv, 30 * size)
-    rx, ry = 13 * size, 12 * size
+    h, rx, ry = CROWN_SHAPE[kind]
+    x, y = c.pt(cu, cv, h * size)
+    rx, ry = rx * size, ry * size
+    if season == 4:
+        _bare_crown(c, x, y, rx, ry, kind)
+        return c
+    base, dark, light, specks = CROWNS[(kind, season)]
     c.draw.ellipse([x - rx, y - ry + 2, x + rx, y + ry + 2], fill=dark + (255,))
     c.draw.ellipse([x - rx + 1, y - ry, x + rx - 2, y + ry - 2], fill=base + (255,))
     c.draw.ellipse([x - rx + 3, y - ry + 2, x + 2, y + 1], fill=light + (255,))
@@ -126,17 +140,80 @@ def tree(u, v, kind="round", size=1.0):
         i = int(noise(k, 1, 31) * 2 * rx - rx)
         j = int(noise(k, 2, 31) * 2 * ry - ry)
         if (i / rx) ** 2 + (j / ry) ** 2 < 0.7:
-            c.px(c.ox + x + i, c.oy + y + j, dark if k % 2 else light)
+            c.px(c.ox + x + i, c.oy + y + j, specks[k % 2])
+    if season == 1:
+        # blossom: little pale flowers, two pixels wide, over the whole crown
+        for k in range(34):
+            i = int(noise(k, 5, 37) * 2 * rx - rx)
+            j = int(noise(k, 6, 37) * 2 * ry - ry)
+            if (i / rx) ** 2 + (j / ry) ** 2 < 0.75:
+                col = specks[k % 2]
+                c.px(c.ox + x + i, c.oy + y + j, col)
+                c.px(c.ox + x + i + 1, c.oy + y + j, col)
+                c.px(c.ox + x + i, c.oy + y + j - 1, col)
     return c
 
 
-def bush(u, v, color=P.LEAF):
+def _pine(c, cu, cv, size, snow):
+    """Four tiers of needles; in winter each tier carries snow along its upper edges."""
+    for (h, r) in ((10, 13), (22, 11), (33, 8), (42, 5)):
+        hh, rr = h * size, r * size
+        x, y = c.pt(cu, cv, hh)
+        top = c.pt(cu, cv, hh + 14 * size)
+        c.draw.polygon([(x - rr, y + 3), (x + rr, y + 3), top], fill=P.PINE + (255,))
+        c.draw.polygon([(x - rr, y + 3), (x, y + 3), top], fill=P.PINE_L + (255,))
+        c.draw.line([(x - rr, y + 3), (x + rr, y + 3)], fill=P.PINE_D + (255,))
+        if snow:
+            # snow lies on the upper part of every tier; its green skirt shows below
+            f = 0.62
+            lx, ly = x - rr * f, top[1] + (y + 3 - top[1]) * f
+            rx_ = x + rr * f
+            c.draw.polygon([(lx, ly), top, (x, ly)], fill=P.SNOW + (255,))
+            c.draw.polygon([(x, ly), top, (rx_, ly)], fill=P.SNOW_D + (255,))
+
+
+def _bare_crown(c, x, y, rx, ry, kind):
+    """Winter: a haze of fine twigs over the crown's outline, the limbs spreading from the trunk
+    and snow lying on top of them."""
+    ox, oy = c.ox, c.oy
+    for j in range(int(-ry), int(ry) + 3):
+        for i in range(int(-rx), int(rx) + 1):
+            if (i / rx) ** 2 + ((j - 1) / (ry + 1)) ** 2 > 1.0:
+                continue
+            if (i + j) % 2 == 0 and noise(i, j, 57) < 0.55:
+                c.px(ox + x + i, oy + y + j, P.TWIG)
+    # limbs: from the top of the trunk to points on the crown, each forking once
+    bx, by = x, y + ry + 2
+    spread = (-0.9, -0.5, -0.1, 0.3, 0.75) if kind == "round" else (-1.0, -0.6, 0.0, 0.6, 1.0)
+    lift = 0.85 if kind == "round" else 0.6
+    for k, a in enumerate(spread):
+        ex, ey = x + a * rx * 0.95, y - lift * ry * (1.0 - 0.5 * abs(a))
+        mx, my = (bx + ex) / 2.0, (by + ey) / 2.0
+        c.draw.line([(bx, by), (mx, my)], fill=P.TRUNK + (255,), width=2 if k % 2 == 0 else 1)
+        c.draw.line([(mx, my), (ex, ey)], fill=P.TRUNK + (255,))
+        fx, fy = ex + (3 if a >= 0 else -3), ey + 2
+        c.draw.line([(mx, my), (fx, fy)], fill=P.TRUNK + (255,))
+        # snow on the upper side of the outer half of each limb
+        for s in range(1, 5):
+            px = mx + (ex - mx) * s / 4.0
+            py = my + (ey - my) * s / 4.0
+            c.draw.line([(px - 1, py - 1), (px + 1, py - 1)], fill=P.SNOW + (255,))
+    # a cap of snow on the crown's top
+    c.draw.chord([x - rx * 0.7, y - ry - 1, x + rx * 0.7, y - ry * 0.2], 180, 360,
+                 fill=P.SNOW + (255,))
+
+
+def bush(u, v, color=P.LEAF, season=2):
+    """An evergreen bush; in winter (season 4) snow lies on its top."""
     cu, cv = u + 0.5, v + 0.5
     c = Canvas.around(u, v, u + 1, v + 1, 20)
     x, y = c.pt(cu, cv, 6)
     c.draw.ellipse([x - 10, y - 6, x + 10, y + 7], fill=shade(color, 0.7) + (255,))
     c.draw.ellipse([x - 9, y - 8, x + 8, y + 4], fill=color + (255,))
     c.draw.ellipse([x - 6, y - 7, x + 1, y - 2], fill=shade(color, 1.25) + (255,))
+    if season == 4:
+        c.draw.chord([x - 9, y - 8, x + 8, y + 1], 180, 360, fill=P.SNOW + (255,))
+        c.draw.line([(x - 4, y - 4), (x + 5, y - 4)], fill=P.SNOW_D + (255,))
     return c
 
 

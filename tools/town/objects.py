@@ -61,7 +61,8 @@ def benches():
 
 
 def avenue():
-    return [F.tree(x, 61, "round") for x in range(75, 97, 3)]
+    """Seasonal: each tree is a drawing per season."""
+    return [lambda season, x=x: F.tree(x, 61, "round", season) for x in range(75, 97, 3)]
 
 
 def fountain():
@@ -267,11 +268,13 @@ FOOT = [
 
 
 def features(i):
-    """The features of object i; pieces inside the footprint on layer 5, above it on layer 6."""
+    """The features of object i; pieces inside the footprint on layer 5, above it on layer 6.
+    A maker returns canvases, or functions of the season (1..4) for drawings that change with it."""
     x0, y0, x1, y1 = FOOT[i]
     out = []
-    for k, make in enumerate(MAKERS[i]()):
-        out.append(Feature(("object", i, k), (lambda m=make: m), 5,
+    for k, drawing in enumerate(MAKERS[i]()):
+        seasonal = callable(drawing)
+        out.append(Feature(("object", i, k), drawing if seasonal else (lambda m=drawing: m), 5,
                            depth_of(x0, y0, x1, y1), owner="object%d" % i,
-                           foot=(x0, y0, x1, y1), high=6))
+                           foot=(x0, y0, x1, y1), high=6, seasonal=seasonal))
     return out

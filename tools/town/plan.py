@@ -147,12 +147,12 @@ def tree_spots():
     # park trees around the ring path
     for x in range(52, 73, 3):
         t.append((x, 38, "round", 0))
-        t.append((x, 59, "round" if x % 2 else "blossom", 0))
+        t.append((x, 59, "round" if x % 2 else "cherry", 0))
     for y in range(42, 57, 3):
         t.append((52, y, "pine", 0))
         t.append((71, y, "round", 0))
     for (x, y) in ((56, 43), (67, 43), (56, 53), (67, 53)):
-        t.append((x, y, "blossom", 2))
+        t.append((x, y, "cherry", 2))
     # along the pavements in front of the streets (crowns may hide a walker)
     for y in range(3, 63, 4):
         t.append((26, y, "round", 0))
@@ -165,18 +165,18 @@ def tree_spots():
         if y not in range(83, 88):
             t.append((26, y, "pine", 3))
     # around the shop
-    for (x, y, kind, lv) in ((38, 34, "round", 0), (42, 34, "blossom", 1), (46, 34, "round", 0),
+    for (x, y, kind, lv) in ((38, 34, "round", 0), (42, 34, "cherry", 1), (46, 34, "round", 0),
                              (50, 41, "pine", 0), (50, 45, "round", 2), (50, 52, "pine", 0),
-                             (39, 56, "blossom", 3), (44, 55, "round", 5)):
+                             (39, 56, "cherry", 3), (44, 55, "round", 5)):
         t.append((x, y, kind, lv))
     return t
 
 
 def tree_feature(u, v, kind):
     front = u <= 27 or v >= 72
-    return Feature(("tree", u, v, kind), lambda: F.tree(u, v, kind), 2,
+    return Feature(("tree", u, v, kind), lambda season: F.tree(u, v, kind, season), 2,
                    depth_of(u, v, u + 1, v + 1), foot=(u, v, u + 1, v + 1),
-                   high=4 if front else 3)
+                   high=4 if front else 3, seasonal=True)
 
 
 def level_plan(level):
@@ -221,8 +221,8 @@ def level_plan(level):
                                  depth_of(x, 64, x + 1, 65), foot=(x, 64, x + 1, 65), high=3))
     # hedges and flowers along the front side of the column street
     for y in range(1, 63, 4):
-        feats.append(Feature(("bush", 27, y), lambda y=y: F.bush(27, y), 2,
-                             depth_of(27, y, 28, y + 1)))
+        feats.append(Feature(("bush", 27, y), lambda season, y=y: F.bush(27, y, season=season),
+                             2, depth_of(27, y, 28, y + 1), seasonal=True))
     # the park: benches by the pond, rocks, flowers
     feats.append(Feature(("fb", 57, 41), lambda: F.flowerbed(57, 41.2, 60, 41.9), 2,
                          depth_of(57, 41, 60, 42)))

@@ -24,9 +24,14 @@ class TileBank:
         self.index = {}
         self.add(Image.new("RGBA", (geom.TILE_W, geom.TILE_H), (0, 0, 0, 0)))  # id 0: nothing
 
-    def add(self, tile):
+    @staticmethod
+    def digest(tile):
+        return hashlib.sha1(keyed_rgb(tile).tobytes()).digest()
+
+    def add(self, tile, group=b""):
+        """The id of the tile; equal pictures share an id only within one group."""
         rgb = keyed_rgb(tile)
-        k = hashlib.sha1(rgb.tobytes()).digest()
+        k = hashlib.sha1(rgb.tobytes()).digest() + group
         tid = self.index.get(k)
         if tid is None:
             tid = len(self.images)
