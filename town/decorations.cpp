@@ -41,15 +41,39 @@ std::vector<MapPatch> readPatches(Game& game, const app::TableText& table, bool 
     return patches;
 }
 
+// A correction map file: its header line, then the patches. A file that cannot be read, one
+// without even its header, and one whose patch lines differ in number from the count its header
+// promises are data errors; the patches that are there are used.
+std::vector<MapPatch> readPatchFile(Game& game, std::string_view path, bool withWalkValue, std::string_view openText,
+                                    std::string_view closeText) {
+    app::TableText file = app::readTable(path, false, openText, closeText);
+    if (!file.opened) {
+        app::reportDataError(game, path, 0, "修正マップファイルがないか、読めません");
+        return {};
+    }
+    if (file.rows.empty()) {
+        app::reportDataError(game, path, 0, "修正マップファイルが空です (見出しの行もありません)");
+        return {};
+    }
+    const std::optional<std::int32_t> promised = patchCount(file.rows.front());
+    file.rows.erase(file.rows.begin());
+    file.firstLine = 2;
+    std::vector<MapPatch> patches = readPatches(game, file, withWalkValue);
+    const auto lines = std::count_if(file.rows.begin(), file.rows.end(), [](const auto& row) { return !row.empty(); });
+    if (promised && lines != *promised)
+        app::reportDataError(game, path, 1,
+                             app::format("修正の行数が見出しの patches=%d と合いません (%d行あります)", *promised,
+                                         static_cast<int>(lines)));
+    return patches;
+}
+
 // Reads the three correction files named in columns 3, 4 and 5 of a table row.
 std::array<std::vector<MapPatch>, 3> readStagePatches(Game& game, const std::vector<std::string>& row, bool withWalkValue,
                                                      const char* const (&openTexts)[3]) {
     std::array<std::vector<MapPatch>, 3> stages;
-    for (std::size_t stage = 0; stage < 3; ++stage) {
-        const app::TableText file =
-            app::readTable(app::textField(row, 3 + stage), true, openTexts[stage], StageCloseTexts[stage]);
-        stages[stage] = readPatches(game, file, withWalkValue);
-    }
+    for (std::size_t stage = 0; stage < 3; ++stage)
+        stages[stage] =
+            readPatchFile(game, app::textField(row, 3 + stage), withWalkValue, openTexts[stage], StageCloseTexts[stage]);
     return stages;
 }
 
@@ -72,6 +96,17 @@ std::vector<DecorationStyle> readStyles(Game& game, std::string_view path, std::
 }
 
 }  // namespace
+
+std::optional<std::int32_t> patchCount(const std::vector<std::string>& header) {
+    constexpr std::string_view Key = "patches=";
+    for (const std::string& field : header) {
+        if (field.size() <= Key.size() || field.compare(0, Key.size(), Key) != 0) continue;
+        const std::string_view digits = std::string_view(field).substr(Key.size());
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+        return std::clamp<std::int32_t>(app::parseInt(digits), 0, static_cast<std::int32_t>(MaxPatches));
+    }
+    return std::nullopt;
+}
 
 void loadTownObjects(Game& game) {
     game.townObjects.clear();
@@ -99,6 +134,9 @@ void loadDecorations(Game& game) {
     const app::TableText clerks = app::readTable("Data/Decoration/Clerk/clerk_info.csv", true, "店員情報ファイル読込に失敗しました",
                                                  "店員情報読込終了エラー");
     app::checkShape(game, clerks, 4, 10);
+    // The decoration menu lists the clerk figures: without one the menu has nothing to show.
+    if (clerks.rows.empty())
+        app::reportDataError(game, "Data/Decoration/Clerk/clerk_info.csv", 0, "店員の行が一つもありません (ファイルがないか、空です)");
     for (std::size_t r = 0; r < clerks.rows.size(); ++r) {
         const auto& row = clerks.rows[r];
         if (row.empty()) continue;
@@ -110,9 +148,8 @@ void loadDecorations(Game& game) {
         game.clerkFigures.push_back(std::move(figure));
     }
 
-    const app::TableText road = app::readTable("Data/Decoration/Road/road.csv", true, "道路情報ファイル読込に失敗しました",
-                                               "道路情報ファイル読込終了エラー");
-    game.roadPatches = readPatches(game, road, false);
+    game.roadPatches = readPatchFile(game, "Data/Decoration/Road/road.csv", false, "道路情報ファイル読込に失敗しました",
+                                     "道路情報ファイル読込終了エラー");
 }
 
 std::optional<std::string> chooseDecoration(Game& game, int kind, int row) {

@@ -106,4 +106,21 @@ open(p,'wb').write(b'\r\n'.join(b))
 PY
 expect "$d" 'unreachable: shopper to a browsing point' "unreachable browsing point"
 
+# A correction map file that lost half its lines, and one whose header names no count.
+d=$(fixture patches)
+$py - "$d/Data/Decoration/Wall/wall03_s1.csv" "$d/Data/Object/obj02_s0.csv" <<'PY'
+import sys
+p=sys.argv[1]; b=open(p,'rb').read().split(b'\r\n'); open(p,'wb').write(b'\r\n'.join(b[:len(b)//2])+b'\r\n')
+p=sys.argv[2]; b=open(p,'rb').read().split(b'\r\n'); b[0]=b'layer,x,y,tile,walk'; open(p,'wb').write(b'\r\n'.join(b))
+PY
+expect "$d" 'Data/Decoration/Wall/wall03_s1.csv:1: .*patches=' "patch file that lost lines"
+expect "$d" 'Data/Object/obj02_s0.csv:1: the header names no patch count' "patch file without its count"
+
+# Comment lines beyond the ones the comment roll draws from.
+d=$(fixture comments)
+$py - "$d/Data/Comment/comment_info.csv" <<'PY'
+import sys; p=sys.argv[1]; b=open(p,'rb').read(); open(p,'wb').write(b+b'x\r\n'*300)
+PY
+expect "$d" 'Data/Comment/comment_info.csv:531: ' "comment lines too many"
+
 [ $failures -eq 0 ] && echo "all checker fixtures reported" || exit 1

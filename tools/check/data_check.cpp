@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -153,10 +154,22 @@ private:
                     if (firstColumn + k < fields.size()) files.insert(fields[firstColumn + k]);
             }
         };
-        addNamed("Data/Map/map_info.csv", false, 0, 1, false);
+        const std::set<std::string> tables = files;
         addNamed("Data/Object/object_info.csv", true, 3, 3, false);
         addNamed("Data/Decoration/Floor/floor_info.csv", true, 3, 3, false);
         addNamed("Data/Decoration/Wall/wall_info.csv", true, 3, 3, false);
+        // Every correction map file says in its header how many patch lines follow (the game
+        // counts them against it), so a file that lost or gained lines shows.
+        std::set<std::string> patchFiles = {"Data/Decoration/Road/road.csv"};
+        std::set_difference(files.begin(), files.end(), tables.begin(), tables.end(),
+                            std::inserter(patchFiles, patchFiles.end()));
+        for (const auto& f : patchFiles) {
+            bool read = false;
+            const auto lines = app::splitLines(readBytes(f, read));
+            if (read && !lines.empty() && !town::patchCount(app::splitFields(lines.front())))
+                report_.add(f, 1, "the header names no patch count (patches=N)");
+        }
+        addNamed("Data/Map/map_info.csv", false, 0, 1, false);
         addNamed("Data/List/check_list.csv", false, 0, 0, true);
         addNamed("Data/List/script_list.csv", false, 1, 1, false);
         for (const auto& f : files) checkTextForm(report_, f);
@@ -470,6 +483,7 @@ private:
         std::set<std::string> reported;
         for (int level = 0; level < town::LevelCount; ++level) {
             if (g.townMap.levelMaps[static_cast<std::size_t>(level)].size() < static_cast<std::size_t>(town::LayerCount * town::LayerCells)) continue;
+            std::set<std::vector<std::int32_t>> walkLayers;
             for (int objects = 0; objects <= static_cast<int>(std::min<std::size_t>(g.townObjects.size(), economy::ObjectCount)); ++objects)
                 for (int road = 0; road < 2; ++road) {
                     g.shop.goodsLevel = level;
@@ -477,6 +491,12 @@ private:
                     g.shop.publicLevel = road ? 7 : 0;
                     for (int i = 0; i < economy::ObjectCount; ++i) g.shop.milestoneObjectPlaced[static_cast<std::size_t>(i)] = i < objects;
                     town::rebuildTownMap(g);
+                    // The routes depend on the level's points and the walk layer only: a placing
+                    // that leaves the walk layer as another one did (the road never changes it)
+                    // has nothing new to find.
+                    const auto& cells = g.townMap.cells;
+                    const auto walkEnd = cells.begin() + std::min<std::ptrdiff_t>(town::LayerCells, std::ssize(cells));
+                    if (!walkLayers.emplace(cells.begin(), walkEnd).second) continue;
                     const std::string where = "goods level " + std::to_string(level) + ", " + std::to_string(objects) +
                                               " objects" + (road ? ", road" : "");
                     routesOfLevel(level, where, reported);
@@ -497,11 +517,11 @@ private:
     void leaveFrom(town::Cell at, int lane, int entrySide, const std::string& where, std::set<std::string>& reported) {
         // At the entrance lane, leaving: exit side 0 straight up the column, else to the street row.
         route(at, {at.x, 0}, "leave by side 0", where, reported);
-        const town::Cell street{at.x, 66 + lane};
+        const town::Cell street{at.x, town::StreetRow + lane};
         route(at, street, "leave to the street", where, reported);
         for (int exit = 1; exit < 4; ++exit) {
             (void)entrySide;
-            const town::Cell edge = exit == 1 ? town::Cell{street.x, 99} : exit == 2 ? town::Cell{0, street.y} : town::Cell{99, street.y};
+            const town::Cell edge = exit == 1 ? town::Cell{street.x, town::MapSize - 1} : exit == 2 ? town::Cell{0, street.y} : town::Cell{town::MapSize - 1, street.y};
             route(street, edge, "leave by side " + std::to_string(exit), where, reported);
         }
     }
@@ -518,22 +538,22 @@ private:
                 const town::Cell spawn{sp.x, sp.y};
                 town::Cell atEntrance{};
                 if (side == 0 || side == 1) {
-                    const town::Cell street = side == 0 ? town::Cell{sp.x, 66 + lane} : town::Cell{sp.x, 69 - lane};
+                    const town::Cell street = side == 0 ? town::Cell{sp.x, town::StreetRow + lane} : town::Cell{sp.x, town::StreetRow + 3 - lane};
                     route(spawn, street, "passer-by to the street", where, reported);
                     for (int exit = 0; exit < 4; ++exit) {
                         if (exit == side) continue;
-                        const town::Cell edge = exit == 0 ? town::Cell{street.x, 0} : exit == 1 ? town::Cell{street.x, 99}
-                                              : exit == 2 ? town::Cell{0, street.y} : town::Cell{99, street.y};
+                        const town::Cell edge = exit == 0 ? town::Cell{street.x, 0} : exit == 1 ? town::Cell{street.x, town::MapSize - 1}
+                                              : exit == 2 ? town::Cell{0, street.y} : town::Cell{town::MapSize - 1, street.y};
                         route(street, edge, "passer-by to its exit", where, reported);
                     }
                     atEntrance = side == 0 ? town::Cell{sp.x, entrance.y} : town::Cell{sp.x, entrance.y + 1};
                     route(spawn, atEntrance, "shopper to the entrance row", where, reported);
                 } else {
-                    const town::Cell street = side == 2 ? town::Cell{30 + lane, sp.y} : town::Cell{33 - lane, sp.y};
+                    const town::Cell street = side == 2 ? town::Cell{town::StreetColumn + lane, sp.y} : town::Cell{town::StreetColumn + 3 - lane, sp.y};
                     route(spawn, street, "walker to the street", where, reported);
                     for (int exit = 0; exit < 4; ++exit) {
-                        const town::Cell edge = exit == 0 ? town::Cell{street.x, 0} : exit == 1 ? town::Cell{street.x, 99}
-                                              : exit == 2 ? town::Cell{0, street.y} : town::Cell{99, street.y};
+                        const town::Cell edge = exit == 0 ? town::Cell{street.x, 0} : exit == 1 ? town::Cell{street.x, town::MapSize - 1}
+                                              : exit == 2 ? town::Cell{0, street.y} : town::Cell{town::MapSize - 1, street.y};
                         if (exit != side) route(street, edge, "passer-by to its exit", where, reported);
                     }
                     atEntrance = {street.x, entrance.y + 1};

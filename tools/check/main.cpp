@@ -8,7 +8,8 @@
 // CR LF line ends and lines of at most 1023 bytes; tables hold the rows the rules address, in
 // the order the rules rely on; texts fit their windows at their font and every character has a
 // glyph in the game's font; maps have seven layers of valid tile ids and a season marker;
-// decoration and road patches never touch the walk layer; every destination a walker heads for
+// decoration and road patches never touch the walk layer; every correction map file holds the
+// number of patches its header promises (patches=N); every destination a walker heads for
 // is reachable on every level map, with the milestone objects and the road; every layout name
 // the screens look up is in the layout tables.
 #include "tools/check/data_check.h"
