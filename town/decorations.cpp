@@ -67,13 +67,21 @@ std::vector<MapPatch> readPatchFile(Game& game, std::string_view path, bool with
     return patches;
 }
 
-// Reads the three correction files named in columns 3, 4 and 5 of a table row.
-std::array<std::vector<MapPatch>, 3> readStagePatches(Game& game, const std::vector<std::string>& row, bool withWalkValue,
-                                                     const char* const (&openTexts)[3]) {
+// Reads the three correction files named in columns 4, 5 and 6 of row r of a table; a row
+// without one of the names is a data error of the table, and that stage changes nothing.
+std::array<std::vector<MapPatch>, 3> readStagePatches(Game& game, const app::TableText& table, std::size_t r,
+                                                     bool withWalkValue, const char* const (&openTexts)[3]) {
     std::array<std::vector<MapPatch>, 3> stages;
-    for (std::size_t stage = 0; stage < 3; ++stage)
-        stages[stage] =
-            readPatchFile(game, app::textField(row, 3 + stage), withWalkValue, openTexts[stage], StageCloseTexts[stage]);
+    const auto& row = table.rows[r];
+    for (std::size_t stage = 0; stage < 3; ++stage) {
+        const std::size_t column = 3 + stage;
+        if (column >= row.size()) {
+            app::reportDataError(game, table.path, table.firstLine + static_cast<int>(r),
+                                 app::format("%zu列目 (段階%zuの修正マップファイル名) がありません", column + 1, stage));
+            continue;
+        }
+        stages[stage] = readPatchFile(game, row[column], withWalkValue, openTexts[stage], StageCloseTexts[stage]);
+    }
     return stages;
 }
 
@@ -89,7 +97,7 @@ std::vector<DecorationStyle> readStyles(Game& game, std::string_view path, std::
         style.id = app::intField(game, table, r, 0, IdRange);
         style.name = app::textField(row, 1);
         style.requiredPeerage = app::intField(game, table, r, 2, PeerageRange);
-        style.patches = readStagePatches(game, row, false, StyleStageOpenTexts);
+        style.patches = readStagePatches(game, table, r, false, StyleStageOpenTexts);
         styles.push_back(std::move(style));
     }
     return styles;
@@ -113,6 +121,11 @@ void loadTownObjects(Game& game) {
     const app::TableText table = app::readTable("Data/Object/object_info.csv", true, "オブジェクト情報ファイル読込に失敗しました",
                                                 "オブジェクト情報ファイル読込終了エラー");
     app::checkShape(game, table, 6, economy::ObjectCount);
+    // A sales milestone places each object by its row: a row missing is an object never shown.
+    if (table.rows.size() < static_cast<std::size_t>(economy::ObjectCount))
+        app::reportDataError(game, table.path, 0,
+                             app::format("オブジェクトの行が足りません (%zu行あります。%d行必要です)", table.rows.size(),
+                                         economy::ObjectCount));
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         if (row.empty()) continue;
@@ -120,7 +133,7 @@ void loadTownObjects(Game& game) {
         object.id = app::intField(game, table, r, 0, IdRange);
         object.name = app::textField(row, 1);
         object.unitsSoldRequired = app::intField(game, table, r, 2, {0, 999'999'999});
-        object.patches = readStagePatches(game, row, true, ObjectStageOpenTexts);
+        object.patches = readStagePatches(game, table, r, true, ObjectStageOpenTexts);
         game.townObjects.push_back(std::move(object));
     }
 }

@@ -181,15 +181,22 @@ private:
             "Data/Img/menu01.png", "Data/Img/menu02.png", "Data/Img/menu03.png", "Data/Img/menu04.png",
             "Data/Img/menu05.png", "Data/Img/menu06.png", "Data/Img/gage00.png", "Data/Img/cursor00.png",
             "Data/Img/grade.png", "Data/Img/chip00.png", "Data/Img/chip01.png", "Data/Img/npc.png",
-            "Data/Img/wipe.png", "Data/Img/icon.png", "Data/Sound/000.wav", "Data/Sound/001.wav",
+            "Data/Img/wipe.png", "Data/Img/icon.png", "Data/Img/message_window.png", "Data/Img/white.png",
+            "Data/Img/orenge.png", "Data/Sound/000.wav", "Data/Sound/001.wav",
             "Data/Sound/002.wav", "Data/Sound/003.wav", "Data/Sound/004.wav", "Data/Sound/005.wav",
             "Data/Sound/006.wav", "Data/Music/spring.mp3", "Data/Music/summer.mp3",
             "Data/Music/autumn.mp3", "Data/Music/winter.mp3", "Data/Music/title.mp3",
             "Data/Music/ending.mp3", "Data/Font/meiryo.ttc",
         };
         std::error_code ec;
-        for (const char* f : images)
-            if (!fs::is_regular_file(f, ec)) report_.add(f, 0, "missing file");
+        for (const char* f : images) {
+            if (!fs::is_regular_file(f, ec)) {
+                report_.add(f, 0, "missing file");
+            } else if (std::string_view(f).ends_with(".png") && platform::loadImage(f) < 0) {
+                // Also the pictures the game shows only on request (the window icon, spares).
+                report_.add(f, 0, "does not decode as a PNG image");
+            }
+        }
         const std::pair<const char*, std::pair<int, int>> sizes[] = {
             {"Data/Img/chip00.png", {644, 720}}, {"Data/Img/chip01.png", {644, 720}},
             {"Data/Img/npc.png", {240, 360}},    {"Data/Img/grade.png", {81, 27}},
@@ -336,6 +343,10 @@ private:
 
     void checkTexts() {
         Game& g = game();
+        // A font cut short or of another script fails every text; it is named once here. The
+        // probe is "あア亜" in Shift-JIS (this tool's own strings are not converted).
+        if (g.fonts[0] < 0 || !platform::fontHasGlyphs("\x82\xa0\x83\x41\x88\x9f", g.fonts[0]))
+            report_.add("Data/Font/meiryo.ttc", 0, "the font lacks the game's characters (damaged, or not the game's font)");
         const TextRule name20{app::Font20, 120}, long20{app::Font20, 320}, title20{app::Font20, 160};
         for (std::size_t k = 0; k < g.goods.size(); ++k) text("Data/Goods/goods_info.csv", fileLine(true, k), g.goods[k].name, name20);
         const char* investmentFiles[3] = {"Data/Investment/goods_investment.csv",

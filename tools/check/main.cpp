@@ -52,9 +52,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "veltrask-check: the platform cannot start\n");
         return 2;
     }
-    if (!platform::registerFontFile("Data/Font/meiryo.ttc"))
-        std::printf("Data/Font/meiryo.ttc:0: the game's font cannot be registered\n");
-    const auto problems = check::checkDataTree();
+    const bool fontRegistered = platform::registerFontFile("Data/Font/meiryo.ttc");
+    auto problems = check::checkDataTree();
+    if (!fontRegistered)
+        problems.insert(problems.begin(), {"Data/Font/meiryo.ttc", 0, "the game's font cannot be registered"});
     platform::shutdown();
     for (const auto& p : problems) std::printf("%s:%d: %s\n", p.file.c_str(), p.line, p.reason.c_str());
     if (problems.empty()) {
