@@ -52,6 +52,12 @@ bool advanceScriptedInput();
 // user root (see setUserRoot()).
 std::string userPath(const std::string& path);
 
+// A stream over one data file for a reader that keeps it open while it works (a font, a music
+// track): a file on disk is read piece by piece as the reader asks, so only what it reads is
+// ever loaded; a file inside an archive (which seeks slowly) is read whole into memory first.
+// Null when the file cannot be opened. The stream closes the file when the reader closes it.
+SDL_RWops* openDataStream(std::string_view path);
+
 // Shift-JIS (code page 932) bytes to UTF-8; bytes that do not convert become '?'.
 std::string cp932ToUtf8(std::string_view text);
 
