@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -314,6 +315,56 @@ int SDLCALL heldClose(SDL_RWops* rw) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+// Anonymous memory of `size` bytes starting on a huge-page boundary, asked to be backed by huge
+// pages, so that filling it takes a handful of page faults instead of one per 4 KB.
+void* mapBlock(std::size_t size, std::size_t& mapped) {
+    mapped = (size + HugePage - 1) / HugePage * HugePage;
+    void* raw = ::mmap(nullptr, mapped + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + HugePage - 1) / HugePage * HugePage;
+    if (aligned > start) ::munmap(raw, aligned - start);
+    if (const std::size_t tail = start + mapped + HugePage - (aligned + mapped); tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + mapped), tail);
+    void* block = reinterpret_cast<void*>(aligned);
+    ::madvise(block, mapped, MADV_HUGEPAGE);
+    return block;
+}
+
+}  // namespace
+
+DataBlock::~DataBlock() {
+    if (memory_) ::munmap(memory_, mapped_);
+}
+
+bool DataBlock::read(std::string_view path) {
+    if (memory_) {
+        ::munmap(memory_, mapped_);
+        memory_ = nullptr;
+        size_ = mapped_ = 0;
+    }
+    if (!gMounted && !mountDataFiles()) return false;
+    PHYSFS_File* file = PHYSFS_openRead(dataPath(path).c_str());
+    if (!file) return false;
+    const PHYSFS_sint64 length = PHYSFS_fileLength(file);
+    std::size_t mapped = 0;
+    void* memory = length > 0 && length < 0x7FFFFFFF ? mapBlock(static_cast<std::size_t>(length), mapped) : nullptr;
+    const bool ok = memory && PHYSFS_readBytes(file, memory, static_cast<PHYSFS_uint64>(length)) == length;
+    PHYSFS_close(file);
+    if (!ok) {
+        if (memory) ::munmap(memory, mapped);
+        return false;
+    }
+    memory_ = memory;
+    size_ = static_cast<std::size_t>(length);
+    mapped_ = mapped;
+    return true;
+}
 
 SDL_RWops* openDataStream(std::string_view path) {
     if (!gMounted && !mountDataFiles()) return nullptr;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <list>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -28,7 +29,7 @@ constexpr const char* SystemFonts[] = {
 };
 
 struct RegisteredFile {
-    std::string path;                    // a data file; each open font reads it as a stream
+    std::unique_ptr<DataBlock> bytes;    // stays where it is while fonts read from it
     std::vector<std::string> faceNames;  // UTF-8
 };
 
@@ -85,9 +86,8 @@ Font* findFont(int handle) {
 TTF_Font* openFont(std::string_view faceUtf8, int pointSize) {
     for (const RegisteredFile& file : gFiles) {
         if (std::find(file.faceNames.begin(), file.faceNames.end(), faceUtf8) == file.faceNames.end()) continue;
-        SDL_RWops* stream = openDataStream(file.path);
-        if (!stream) continue;
-        if (TTF_Font* ttf = TTF_OpenFontIndexRW(stream, 1, pointSize, 0)) return ttf;
+        SDL_RWops* rw = SDL_RWFromConstMem(file.bytes->data(), static_cast<int>(file.bytes->size()));
+        if (TTF_Font* ttf = TTF_OpenFontIndexRW(rw, 1, pointSize, 0)) return ttf;
     }
     for (const char* path : SystemFonts)
         if (TTF_Font* ttf = TTF_OpenFontIndex(path, pointSize, 0)) return ttf;
@@ -191,17 +191,12 @@ using sdl::gFonts;
 
 bool registerFontFile(std::string_view path) {
     if (!sdl::ttfReady()) return false;
-    SDL_RWops* stream = sdl::openDataStream(path);
-    if (!stream) return false;
-    const Sint64 size = SDL_RWsize(stream);
-    if (size <= 0 || size > 0x7FFFFFFF) {
-        SDL_RWclose(stream);
-        return false;
-    }
     sdl::RegisteredFile file;
-    file.path = std::string(path);
+    file.bytes = std::make_unique<sdl::DataBlock>();
+    if (!file.bytes->read(path)) return false;
     // Check that the file is a usable font and learn its family name.
-    TTF_Font* probe = TTF_OpenFontIndexRW(stream, 1, 16, 0);
+    SDL_RWops* rw = SDL_RWFromConstMem(file.bytes->data(), static_cast<int>(file.bytes->size()));
+    TTF_Font* probe = TTF_OpenFontIndexRW(rw, 1, 16, 0);
     if (!probe) return false;
     if (const char* family = TTF_FontFaceFamilyName(probe)) file.faceNames.emplace_back(family);
     TTF_CloseFont(probe);
