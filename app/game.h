@@ -12,26 +12,16 @@
 #include <cstdint>
 #include <deque>
 #include <list>
-#include <set>
 #include <string>
 #include <vector>
 
-struct Game {
+struct Game : core::Services {
     // Frame and scenes.
     std::int32_t scene = app::Title;
     std::int32_t fadeMode = app::FadeNone;
     std::int32_t fadeAlpha = 0;
     bool quitRequested = false;
-    app::InputState input;
     bool helpOpen = false;  // the F1 overlay
-
-    // Constants, layout, fonts and common images.
-    app::ConstantTable constants;
-    app::LayoutPoints layoutPoints;
-    std::array<int, 3> fonts{-1, -1, -1};
-    int titleImage = -1, titleWindowImage = -1, titleCursorImage = -1;
-    int dateWindowImage = -1, effectWindowImage = -1, cautionWindowImage = -1;
-    int blackImage = -1;
 
     // Title screen.
     bool titleChoice = false;
@@ -39,25 +29,10 @@ struct Game {
     // Camera over the town picture.
     std::int32_t cameraX = 2120, cameraY = 1250;
 
-    // Calendar.
-    economy::GameDate date;
-
     // Ending roll.
     std::int32_t endingFrame = 0;
     std::list<app::EndingLine> endingLines;
     std::vector<app::EndingEntry> endingEntries;
-
-    // Message log and caution window.
-    std::int32_t textColour = 0;
-    std::array<std::string, 5> textLines;
-    bool cautionVisible = false;
-    std::int32_t cautionTimer = 0;
-    std::string cautionText;
-
-    // Sound and music.
-    std::int32_t musicVolume = 5, soundVolume = 5;
-    std::array<int, 7> soundHandles{-1, -1, -1, -1, -1, -1, -1};
-    std::array<int, 6> musicHandles{-1, -1, -1, -1, -1, -1};
 
     // Windows of the in-game scene.
     bool menuOpen = false;
@@ -100,9 +75,4 @@ struct Game {
 
     // The session's key events for F9 recordings.
     app::KeyRecorder keyRecorder;
-
-    // Tables already reported as holding a data error (each is reported once).
-    std::set<std::string> reportedDataErrors;
-    // Every data error found, in order (bounded): "file:line: text" for the data checker.
-    std::vector<app::DataError> dataErrors;
 };

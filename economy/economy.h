@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/notices.h"
+#include "core/services.h"
 
 struct Game;
 
@@ -38,9 +39,7 @@ struct GoodsOrder {
     std::int32_t weeksLeft = 0;
 };
 
-struct GameDate {
-    std::int32_t year = 0, month = 0, week = 0, frameInWeek = 0;
-};
+using core::GameDate;
 
 // Fields in save-file order.
 struct ShopState {

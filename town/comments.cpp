@@ -7,8 +7,8 @@
 namespace town {
 
 void loadComments(Game& game) {
-    game.balloonImage = app::loadImageOrStandIn(game, "Data/Img/wipe.png", 260, 44);
-    const app::LinesText text = app::readLines("Data/Comment/comment_info.csv", false, "コメントデータ読込に失敗しました",
+    game.balloonImage = core::loadImageOrStandIn(game, "Data/Img/wipe.png", 260, 44);
+    const core::LinesText text = core::readLines("Data/Comment/comment_info.csv", false, "コメントデータ読込に失敗しました",
                                                "コメントデータ読込終了エラー");
     game.comments.clear();
     game.comments.reserve(text.lines.size());
@@ -18,7 +18,7 @@ void loadComments(Game& game) {
     // Without a single line every balloon would be a data error of its own, late and far from
     // its cause: it is one now.
     if (game.comments.empty())
-        app::reportDataError(game, "Data/Comment/comment_info.csv", 0, "コメントが一行もありません (ファイルがないか、空です)");
+        core::reportDataError(game, "Data/Comment/comment_info.csv", 0, "コメントが一行もありません (ファイルがないか、空です)");
 }
 
 void commentRoll(Customer& customer) {
@@ -62,14 +62,14 @@ void drawComments(Game& game) {
         const TownPixel p = customerPixel(c);
         if (p.x < cameraX - 20 || p.x > cameraX + app::ScreenWidth) continue;
         if (p.y < cameraY - 36 || p.y > cameraY + app::ScreenHeight) continue;
-        const Comment* comment = app::checkedAt(game, game.comments, c.commentIndex, "Data/Comment/comment_info.csv");
+        const Comment* comment = core::checkedAt(game, game.comments, c.commentIndex, "Data/Comment/comment_info.csv");
         if (!comment) continue;
         const int sx = static_cast<int>(p.x - cameraX), sy = static_cast<int>(p.y - cameraY);
         const BalloonPlace at = placeBalloon(game, sx, sy);
         platform::drawImage(at.x, at.y, game.balloonImage, {.transparent = true});
-        const int w = app::textWidth(game, comment->text, app::Font16);
-        app::drawOutlinedText(game, at.x + BalloonTextX - w / 2, at.y + BalloonTextY, comment->text, app::Black,
-                              app::Font16);
+        const int w = core::textWidth(game, comment->text, core::Font16);
+        core::drawOutlinedText(game, at.x + BalloonTextX - w / 2, at.y + BalloonTextY, comment->text, core::Black,
+                              core::Font16);
     }
 }
 

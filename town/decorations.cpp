@@ -16,20 +16,20 @@ constexpr const char* StyleStageOpenTexts[3] = {"段階0の修正マップファ
                                                 "段階1の修正マップファイル読込に失敗しました",
                                                 "段階2の修正マップファイル読込に失敗しました"};
 
-constexpr app::Range IdRange{0, 99'999};
-constexpr app::Range PeerageRange{0, 9};
+constexpr core::Range IdRange{0, 99'999};
+constexpr core::Range PeerageRange{0, 9};
 constexpr std::size_t MaxPatches = LayerCount * LayerCells;
 
 // One patch per line after the header: layer, x, y, tile and, when the file carries it, the
 // walk value (0 otherwise). A blank line is no patch. Decorations and the road draw on layers
 // 1..6 only; objects may also write the walk layer.
-std::vector<MapPatch> readPatches(Game& game, const app::TableText& table, bool withWalkValue) {
+std::vector<MapPatch> readPatches(Game& game, const core::TableText& table, bool withWalkValue) {
     std::vector<MapPatch> patches;
-    app::checkShape(game, table, withWalkValue ? 5 : 4, MaxPatches);
+    core::checkShape(game, table, withWalkValue ? 5 : 4, MaxPatches);
     patches.reserve(std::min(table.rows.size(), MaxPatches));
     for (std::size_t r = 0; r < table.rows.size() && r < MaxPatches; ++r) {
         if (table.rows[r].empty()) continue;
-        auto number = [&](std::size_t column, app::Range range) { return app::intField(game, table, r, column, range); };
+        auto number = [&](std::size_t column, core::Range range) { return core::intField(game, table, r, column, range); };
         MapPatch p;
         p.layer = number(0, {withWalkValue ? 0 : 1, LayerCount - 1});
         p.x = number(1, {0, MapSize - 1});
@@ -46,8 +46,8 @@ std::array<std::vector<MapPatch>, 3> readStagePatches(Game& game, const std::vec
                                                      const char* const (&openTexts)[3]) {
     std::array<std::vector<MapPatch>, 3> stages;
     for (std::size_t stage = 0; stage < 3; ++stage) {
-        const app::TableText file =
-            app::readTable(app::textField(row, 3 + stage), true, openTexts[stage], StageCloseTexts[stage]);
+        const core::TableText file =
+            core::readTable(core::textField(row, 3 + stage), true, openTexts[stage], StageCloseTexts[stage]);
         stages[stage] = readPatches(game, file, withWalkValue);
     }
     return stages;
@@ -56,15 +56,15 @@ std::array<std::vector<MapPatch>, 3> readStagePatches(Game& game, const std::vec
 std::vector<DecorationStyle> readStyles(Game& game, std::string_view path, std::string_view openText,
                                         std::string_view closeText) {
     std::vector<DecorationStyle> styles;
-    const app::TableText table = app::readTable(path, true, openText, closeText);
-    app::checkShape(game, table, 6, 10);
+    const core::TableText table = core::readTable(path, true, openText, closeText);
+    core::checkShape(game, table, 6, 10);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         if (row.empty()) continue;
         DecorationStyle style;
-        style.id = app::intField(game, table, r, 0, IdRange);
-        style.name = app::textField(row, 1);
-        style.requiredPeerage = app::intField(game, table, r, 2, PeerageRange);
+        style.id = core::intField(game, table, r, 0, IdRange);
+        style.name = core::textField(row, 1);
+        style.requiredPeerage = core::intField(game, table, r, 2, PeerageRange);
         style.patches = readStagePatches(game, row, false, StyleStageOpenTexts);
         styles.push_back(std::move(style));
     }
@@ -75,16 +75,16 @@ std::vector<DecorationStyle> readStyles(Game& game, std::string_view path, std::
 
 void loadTownObjects(Game& game) {
     game.townObjects.clear();
-    const app::TableText table = app::readTable("Data/Object/object_info.csv", true, "オブジェクト情報ファイル読込に失敗しました",
+    const core::TableText table = core::readTable("Data/Object/object_info.csv", true, "オブジェクト情報ファイル読込に失敗しました",
                                                 "オブジェクト情報ファイル読込終了エラー");
-    app::checkShape(game, table, 6, economy::ObjectCount);
+    core::checkShape(game, table, 6, economy::ObjectCount);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         if (row.empty()) continue;
         TownObject object;
-        object.id = app::intField(game, table, r, 0, IdRange);
-        object.name = app::textField(row, 1);
-        object.unitsSoldRequired = app::intField(game, table, r, 2, {0, 999'999'999});
+        object.id = core::intField(game, table, r, 0, IdRange);
+        object.name = core::textField(row, 1);
+        object.unitsSoldRequired = core::intField(game, table, r, 2, {0, 999'999'999});
         object.patches = readStagePatches(game, row, true, ObjectStageOpenTexts);
         game.townObjects.push_back(std::move(object));
     }
@@ -96,21 +96,21 @@ void loadDecorations(Game& game) {
     game.wallStyles = readStyles(game, "Data/Decoration/Wall/wall_info.csv", "壁情報ファイル読込に失敗しました", "壁情報読込終了エラー");
 
     game.clerkFigures.clear();
-    const app::TableText clerks = app::readTable("Data/Decoration/Clerk/clerk_info.csv", true, "店員情報ファイル読込に失敗しました",
+    const core::TableText clerks = core::readTable("Data/Decoration/Clerk/clerk_info.csv", true, "店員情報ファイル読込に失敗しました",
                                                  "店員情報読込終了エラー");
-    app::checkShape(game, clerks, 4, 10);
+    core::checkShape(game, clerks, 4, 10);
     for (std::size_t r = 0; r < clerks.rows.size(); ++r) {
         const auto& row = clerks.rows[r];
         if (row.empty()) continue;
         ClerkFigure figure;
-        figure.id = app::intField(game, clerks, r, 0, IdRange);
-        figure.name = app::textField(row, 1);
-        figure.requiredPeerage = app::intField(game, clerks, r, 2, PeerageRange);
-        figure.spare = app::intField(game, clerks, r, 3, IdRange);
+        figure.id = core::intField(game, clerks, r, 0, IdRange);
+        figure.name = core::textField(row, 1);
+        figure.requiredPeerage = core::intField(game, clerks, r, 2, PeerageRange);
+        figure.spare = core::intField(game, clerks, r, 3, IdRange);
         game.clerkFigures.push_back(std::move(figure));
     }
 
-    const app::TableText road = app::readTable("Data/Decoration/Road/road.csv", true, "道路情報ファイル読込に失敗しました",
+    const core::TableText road = core::readTable("Data/Decoration/Road/road.csv", true, "道路情報ファイル読込に失敗しました",
                                                "道路情報ファイル読込終了エラー");
     game.roadPatches = readPatches(game, road, false);
 }
@@ -122,13 +122,13 @@ std::optional<std::string> chooseDecoration(Game& game, int kind, int row) {
     if (kind < FloorDecoration || kind > ClerkDecoration) return "その装飾はありません";
     std::int32_t id = 0, requiredPeerage = 0;
     if (kind == ClerkDecoration) {
-        const ClerkFigure* figure = app::checkedAt(game, game.clerkFigures, row, Tables[kind]);
+        const ClerkFigure* figure = core::checkedAt(game, game.clerkFigures, row, Tables[kind]);
         if (!figure) return "その装飾はありません";
         id = figure->id;
         requiredPeerage = figure->requiredPeerage;
     } else {
         const DecorationStyle* style =
-            app::checkedAt(game, kind == FloorDecoration ? game.floorStyles : game.wallStyles, row, Tables[kind]);
+            core::checkedAt(game, kind == FloorDecoration ? game.floorStyles : game.wallStyles, row, Tables[kind]);
         if (!style) return "その装飾はありません";
         id = style->id;
         requiredPeerage = style->requiredPeerage;
