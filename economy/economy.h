@@ -118,6 +118,28 @@ struct ActiveEffect {
     std::int32_t eventId = 0, goodsIndex = 0, weeksLeft = 0;
 };
 
+// The economy's tables and live state; it shares the services with the other subsystems.
+struct Economy : virtual core::Services {
+    // Copied, never moved: a Game moved through each of its records would move the one shared
+    // Services more than once.
+    Economy() = default;
+    Economy(const Economy&) = default;
+    Economy& operator=(const Economy&) = default;
+
+    ShopState shop;
+    std::vector<Goods> goods;
+    std::array<std::vector<Facility>, 3> investments;
+    std::vector<Peerage> peerage;
+    std::vector<Publicity> publicity;
+    std::vector<ShopExtension> shopExtensions;
+    std::vector<WarehouseExtension> warehouseExtensions;
+    std::vector<GameEvent> events;
+    std::deque<std::int32_t> eventQueue;
+    EventWindow eventWindow;
+    std::int32_t nextRandomEventId = 0, weeksToNextRandomEvent = 0;
+    ActiveEffect activeEffect;
+};
+
 // ---- Shop state --------------------------------------------------------------------------
 
 // Both keep money within +-MoneyLimit whatever the amount.
