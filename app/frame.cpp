@@ -147,7 +147,7 @@ platform::Config platformConfig() {
 }
 
 void registerGameFont() {
-    if (!platform::registerFontFile("Data/Font/meiryo.ttc")) core::showErrer("フォント読込エラー");
+    if (!platform::registerFontFile("Data/Font/meiryo.ttc")) core::showErrer("フォント読込エラー (Data/Font/meiryo.ttc)");
 }
 
 int runGame() {

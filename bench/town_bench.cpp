@@ -233,6 +233,8 @@ void reportFrames(benchmark::State& state, const std::vector<double>& ms, double
     state.counters["median_floor_ratio"] = p.median / FloorMs;
     state.counters["p99_floor_ratio"] = p.p99 / FloorMs;
     state.counters["worst_floor_ratio"] = p.worst / FloorMs;
+    // Which frame was the worst (0 is the first drawn frame): a start-up cost or a hitch.
+    state.counters["worst_frame"] = static_cast<double>(std::max_element(ms.begin(), ms.end()) - ms.begin());
 }
 
 // The busiest in-game frames: 200 customers walking in view, half with balloons, the log full;

@@ -4,6 +4,7 @@
 #include "app_support.h"
 
 #include <climits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -125,6 +126,60 @@ TEST(DataRanges, TablesReportOutOfRangeNumbersAndRowsTooMany) {
         EXPECT_TRUE(reported(*game, c.file, c.line)) << c.file << " line " << c.line;
         EXPECT_EQ(boxesNaming(c.file), 1) << c.file;
     }
+}
+
+// Town files the game once took in silence: correction maps that lost or gained lines, or went
+// missing; a clerk table without rows; comment lines that are no text, too few or too many.
+TEST(DataFiles, TownFilesLostOrDamagedAreNamedByFileAndLine) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::optional<std::string> bytes;  // nothing: the file is missing
+        int line;
+    };
+    auto lines = [](int n, const std::string& line) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += line + "\r\n";
+        return text;
+    };
+    const char* floor = "Data/Decoration/Floor/floor00_s0.csv";
+    const char* object = "Data/Object/obj00_s0.csv";
+    const char* comments = "Data/Comment/comment_info.csv";
+    const Case cases[] = {
+        {"patch file missing", floor, std::nullopt, 0},
+        {"patch file empty", floor, "", 0},
+        {"patch lines lost", floor, "layer,x,y,tile,patches=3\r\n1,36,43,5\r\n", 1},
+        {"patch lines gained", floor, "layer,x,y,tile,patches=1\r\n" + lines(301, "1,36,43,5"), 1},
+        {"object patch lines gained", object, "layer,x,y,tile,walk,patches=1\r\n" + lines(2, "5,37,58,578,1"), 1},
+        {"road missing", "Data/Decoration/Road/road.csv", std::nullopt, 0},
+        {"style row without its stage-2 file", "Data/Decoration/Wall/wall_info.csv",
+         "id,name,peerage,s0,s1\r\n0,w,0,Data/Decoration/Wall/wall00_s0.csv,Data/Decoration/Wall/wall00_s1.csv\r\n", 2},
+        {"object table missing", "Data/Object/object_info.csv", std::nullopt, 0},
+        {"clerk table missing", "Data/Decoration/Clerk/clerk_info.csv", std::nullopt, 0},
+        {"clerk table empty", "Data/Decoration/Clerk/clerk_info.csv", "", 0},
+        {"comment of control bytes", comments, "\x01\x02\r\n" + lines(529, "c"), 1},
+        {"comment of a broken character", comments, lines(9, "c") + "a\x81\x0a\r\n" + lines(520, "c"), 10},
+        {"comments too few", comments, lines(3, "c"), 4},
+        {"comments too many", comments, lines(830, "c"), 531},
+    };
+    for (const auto& c : cases) {
+        test::resetMachine();
+        auto& fake = platform::fake::state();
+        if (c.bytes) fake.dataFiles[c.file] = *c.bytes;
+        else fake.missingDataFiles.insert(c.file);
+        auto game = std::make_unique<Game>();
+        app::startupInit(*game);
+        EXPECT_TRUE(reported(*game, c.file, c.line)) << c.name;
+        EXPECT_EQ(boxesNaming(c.file), 1) << c.name;
+    }
+    // A comment that is no text stays in its place, empty; the rest are kept.
+    test::resetMachine();
+    platform::fake::state().dataFiles[comments] = "\x01\x02\r\n" + lines(529, "c");
+    auto game = std::make_unique<Game>();
+    app::startupInit(*game);
+    ASSERT_EQ(game->comments.size(), 530u);
+    EXPECT_EQ(game->comments[0].text, "");
+    EXPECT_EQ(game->comments[1].text, "c");
 }
 
 TEST(DataRanges, ReportedValuesAreTheSafeOnes) {

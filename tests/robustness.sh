@@ -7,8 +7,8 @@
 #   tests/robustness.sh full    the whole damaged-data table and 100 game years of the monkey
 #                               (5 seeds x 20 years) under the sanitizer build
 #
-# Needs the sanitizer build in build-asan (scripts/run-tests.sh makes it); builds build-fuzz
-# with clang itself.
+# Needs the sanitizer build in build-asan and, for full, the normal build in build
+# (scripts/run-tests.sh makes both); builds build-fuzz with clang itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-ci}
@@ -31,8 +31,11 @@ case "$mode" in
       --check build-asan/tools/check/veltrask-check --sample 4 --seed 5 --jobs "$jobs"
     ;;
   full)
+    # The game runs under the sanitizers; the checker of the normal build reads the same files
+    # with the same loaders (the sanitizers watch it in the CI sample), four times as fast.
+    [ -x build/tools/check/veltrask-check ] || { echo "robustness: build the normal build in build first" >&2; exit 1; }
     python3 tests/damage/damage.py --shot build-asan/tools/veltrask-shot \
-      --check build-asan/tools/check/veltrask-check --jobs "$jobs"
+      --check build/tools/check/veltrask-check --jobs "$jobs"
     bash tests/monkey/years.sh build-asan/tests/monkey/veltrask-monkey 20 1 2 3 4 5
     ;;
   *)

@@ -10,10 +10,8 @@
 - floor, wall and road patches write tiles only (never layer 0), inside the map, ids < 840;
   object patches write walk values 0 or 1 and never open a cell the level map blocks;
 - the point tables have their rows, facings 0..3, clerk facings 1 or 2, >= 2 browsing points;
-- every route the customers take is walkable (orthogonal steps over the walk layer, the start
-  cell needs no walk test, the goal must be walkable and differ from the start) on every level
-  map with no object, with each object alone and with all objects placed: spawn -> street lane
-  or entrance row -> browsing points -> register -> entrance lane -> street lane -> every edge;
+- (every route the customers take is walked by veltrask-check with the game's own path search;
+  this script checks only what the generator controls)
 - figures standing at the entrance lane, the browsing points and the register are not covered
   by tiles of layers 4..6, in any season;
 - the images: sheet sizes, pure-green transparency without green-ish fringes.
@@ -24,7 +22,6 @@
 
 import os
 import sys
-from collections import deque
 
 from PIL import Image
 
@@ -183,106 +180,6 @@ def stage_of(level):
     return 0 if level <= 3 else (1 if level <= 6 else 2)
 
 
-# -- routes --------------------------------------------------------------------------------------
-def components(walk):
-    comp = [-1] * (N * N)
-    k = 0
-    for start in range(N * N):
-        if walk[start] != 0 or comp[start] >= 0:
-            continue
-        comp[start] = k
-        q = deque([start])
-        while q:
-            c = q.popleft()
-            x, y = c % N, c // N
-            for (nx, ny) in ((x, y - 1), (x, y + 1), (x - 1, y), (x + 1, y)):
-                if 0 <= nx < N and 0 <= ny < N:
-                    n = ny * N + nx
-                    if walk[n] == 0 and comp[n] < 0:
-                        comp[n] = k
-                        q.append(n)
-        k += 1
-    return comp
-
-
-def reachable(comp, walk, a, b):
-    """A route of orthogonal steps from a to b: a needs no walk test, b must be walkable."""
-    (ax, ay), (bx, by) = a, b
-    if not (0 <= bx < N and 0 <= by < N) or walk[by * N + bx] != 0:
-        return False
-    cb = comp[by * N + bx]
-    if 0 <= ax < N and 0 <= ay < N and walk[ay * N + ax] == 0:
-        return comp[ay * N + ax] == cb
-    for (nx, ny) in ((ax, ay - 1), (ax, ay + 1), (ax - 1, ay), (ax + 1, ay)):
-        if 0 <= nx < N and 0 <= ny < N and comp[ny * N + nx] == cb and walk[ny * N + nx] == 0:
-            return True
-    return False
-
-
-def edge_goal(side, x, y):
-    return [(x, 0), (x, 99), (0, y), (99, y)][side]
-
-
-def routes(spawn, entrance, checks, register):
-    """Every (start, goal, what) leg the customer rules produce for one goods level."""
-    ex, ey = entrance[:2]
-    checks = [tuple(c[:2]) for c in checks]
-    register = tuple(register[:2])
-    legs = set()
-    for side in range(4):
-        for lane in range(4):
-            sx, sy = spawn[4 * side + lane][:2]
-            # passers-by
-            street = [(sx, 66 + lane), (sx, 69 - lane), (30 + lane, sy), (33 - lane, sy)][side]
-            legs.add(((sx, sy), street, "passer-by %d/%d to the street" % (side, lane)))
-            for exit_side in range(4):
-                if exit_side != side:
-                    legs.add((street, edge_goal(exit_side, *street),
-                              "passer-by %d/%d to edge %d" % (side, lane, exit_side)))
-            # shoppers
-            if side in (0, 1):
-                door_row = (sx, ey if side == 0 else ey + 1)
-                legs.add(((sx, sy), door_row, "shopper %d/%d to the entrance row" % (side, lane)))
-            else:
-                legs.add(((sx, sy), street, "shopper %d/%d to the street" % (side, lane)))
-                door_row = (street[0], ey + 1)
-                legs.add((street, door_row, "shopper %d/%d street to entrance row" % (side, lane)))
-            for c in checks:
-                legs.add((door_row, c, "shopper %d/%d entrance row to check %r" % (side, lane, c)))
-            stops = list(checks) + [register]
-            for p in stops:
-                if p != register:
-                    legs.add((p, register, "check %r to register" % (p,)))
-                    for q in checks:
-                        if q != p:
-                            legs.add((p, q, "check %r to check %r" % (p, q)))
-                out = (ex - lane, ey + 1 if p[1] > ey else ey)
-                legs.add((p, out, "%r to entrance lane %d" % (p, lane)))
-                for exit_side in range(4):
-                    if exit_side == 0:
-                        legs.add((out, (out[0], 0), "entrance lane %d to edge 0" % lane))
-                    else:
-                        st = (out[0], 66 + lane)
-                        legs.add((out, st, "entrance lane %d to street" % lane))
-                        legs.add((st, edge_goal(exit_side, *st),
-                                  "street %r to edge %d" % (st, exit_side)))
-    return legs
-
-
-def check_routes(level, walk, label, spawn, entrance, checks, register):
-    comp = components(walk)
-    bad = 0
-    for (a, b, what) in sorted(routes(spawn, entrance, checks, register)):
-        if a == b:
-            problem("level %d %s: %s starts at its goal %r (empty route)" % (level, label, what, b))
-            bad += 1
-        elif not reachable(comp, walk, a, b):
-            problem("level %d %s: %s: %r -> %r unreachable" % (level, label, what, a, b))
-            bad += 1
-        if bad > 5:
-            return
-
-
 # -- visibility ----------------------------------------------------------------------------------
 def load_tiles():
     tiles = []
@@ -401,21 +298,13 @@ def main():
                 problem("level %d: point %r stands on a blocked cell" % (level, r))
         if register[level] in checks[level]:
             problem("level %d: the register is also a browsing point" % level)
-        # objects never open a cell the level map blocks, so "all placed" is the hardest case
-        configs = [("without objects", [])] + [("with object %d" % i, [i]) for i in range(11)] \
-            + [("with every object", list(range(11)))]
+        # objects never open a cell the level map blocks (the routes themselves are walked by
+        # veltrask-check with the game's own path search)
         for i in range(11):
             for p in objs[i][stage]:
                 if p[4] < base[p[2] * 100 + p[1]]:
                     problem("level %d: object %d opens blocked cell (%d, %d)" %
                             (level, i, p[1], p[2]))
-        for label, placed in configs:
-            walk = list(base[:10000])
-            for i in placed:
-                for p in objs[i][stage]:
-                    walk[p[2] * 100 + p[1]] = p[4]
-            check_routes(level, walk, label, spawn, entrance[level], [tuple(c) for c in
-                         checks[level]], tuple(register[level]))
         # the figures at the shop's points stay in sight with everything laid over the map
         cells = list(base)
         for plist in (floors[0][stage], walls[0][stage]) + tuple(objs[i][stage]

@@ -6,19 +6,52 @@
 
 namespace town {
 
+namespace {
+
+constexpr const char* CommentFile = "Data/Comment/comment_info.csv";
+
+// A comment is text: Shift-JIS characters without control bytes (a tab is allowed).
+bool isCommentText(std::string_view line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (platform::isShiftJisLeadByte(c)) {
+            const auto trail = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : 0;
+            if (trail < 0x40 || trail > 0xFC || trail == 0x7F) return false;
+            ++i;
+        } else if ((c < 0x20 && c != '\t') || c == 0x7F || c == 0x80 || c == 0xA0 || c >= 0xFD) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void loadComments(Game& game) {
     game.balloonImage = core::loadImageOrStandIn(game, "Data/Img/wipe.png", 260, 44);
-    const core::LinesText text = core::readLines("Data/Comment/comment_info.csv", false, "コメントデータ読込に失敗しました",
-                                               "コメントデータ読込終了エラー");
+    const core::LinesText text =
+        core::readLines(CommentFile, false, "コメントデータ読込に失敗しました", "コメントデータ読込終了エラー");
     game.comments.clear();
     game.comments.reserve(text.lines.size());
     for (std::size_t i = 0; i < text.lines.size(); ++i) {
-        game.comments.push_back(Comment{static_cast<std::int32_t>(i), text.lines[i]});
+        const int line = static_cast<int>(i) + 1;
+        if (isCommentText(text.lines[i])) {
+            game.comments.push_back(Comment{static_cast<std::int32_t>(i), text.lines[i]});
+            continue;
+        }
+        // Bytes that are no text would show as noise in a balloon: the line stays, empty.
+        core::reportDataError(game, CommentFile, line, "文字として読めないバイトがあります (このコメントは空として読みます)");
+        game.comments.push_back(Comment{static_cast<std::int32_t>(i), std::string()});
     }
     // Without a single line every balloon would be a data error of its own, late and far from
-    // its cause: it is one now.
-    if (game.comments.empty())
-        core::reportDataError(game, "Data/Comment/comment_info.csv", 0, "コメントが一行もありません (ファイルがないか、空です)");
+    // its cause: it is one now. So is a table shorter or longer than the comment roll draws from.
+    const auto count = static_cast<int>(game.comments.size());
+    if (count == 0)
+        core::reportDataError(game, CommentFile, 0, "コメントが一行もありません (ファイルがないか、空です)");
+    else if (count != CommentCount)
+        core::reportDataError(game, CommentFile, std::min(count, CommentCount) + 1,
+                             core::format("コメントは%d行です (%d行あります。%s)", CommentCount, count,
+                                         count < CommentCount ? "足りない行のコメントは出ません" : "余りの行は使いません"));
 }
 
 void commentRoll(Customer& customer) {
@@ -29,7 +62,7 @@ void commentRoll(Customer& customer) {
     }
     if (platform::randomInt(256) == 0) {
         customer.commentTimer = 12;
-        customer.commentIndex = platform::randomInt(529);
+        customer.commentIndex = platform::randomInt(CommentCount - 1);
     }
 }
 
@@ -62,7 +95,7 @@ void drawComments(Game& game) {
         const TownPixel p = customerPixel(c);
         if (p.x < cameraX - 20 || p.x > cameraX + app::ScreenWidth) continue;
         if (p.y < cameraY - 36 || p.y > cameraY + app::ScreenHeight) continue;
-        const Comment* comment = core::checkedAt(game, game.comments, c.commentIndex, "Data/Comment/comment_info.csv");
+        const Comment* comment = core::checkedAt(game, game.comments, c.commentIndex, CommentFile);
         if (!comment) continue;
         const int sx = static_cast<int>(p.x - cameraX), sy = static_cast<int>(p.y - cameraY);
         const BalloonPlace at = placeBalloon(game, sx, sy);

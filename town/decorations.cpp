@@ -41,14 +41,46 @@ std::vector<MapPatch> readPatches(Game& game, const core::TableText& table, bool
     return patches;
 }
 
-// Reads the three correction files named in columns 3, 4 and 5 of a table row.
-std::array<std::vector<MapPatch>, 3> readStagePatches(Game& game, const std::vector<std::string>& row, bool withWalkValue,
-                                                     const char* const (&openTexts)[3]) {
+// A correction map file: its header line, then the patches. A file that cannot be read, one
+// without even its header, and one whose patch lines differ in number from the count its header
+// promises are data errors; the patches that are there are used.
+std::vector<MapPatch> readPatchFile(Game& game, std::string_view path, bool withWalkValue, std::string_view openText,
+                                    std::string_view closeText) {
+    core::TableText file = core::readTable(path, false, openText, closeText);
+    if (!file.opened) {
+        core::reportDataError(game, path, 0, "修正マップファイルがないか、読めません");
+        return {};
+    }
+    if (file.rows.empty()) {
+        core::reportDataError(game, path, 0, "修正マップファイルが空です (見出しの行もありません)");
+        return {};
+    }
+    const std::optional<std::int32_t> promised = patchCount(file.rows.front());
+    file.rows.erase(file.rows.begin());
+    file.firstLine = 2;
+    std::vector<MapPatch> patches = readPatches(game, file, withWalkValue);
+    const auto lines = std::count_if(file.rows.begin(), file.rows.end(), [](const auto& row) { return !row.empty(); });
+    if (promised && lines != *promised)
+        core::reportDataError(game, path, 1,
+                             core::format("修正の行数が見出しの patches=%d と合いません (%d行あります)", *promised,
+                                         static_cast<int>(lines)));
+    return patches;
+}
+
+// Reads the three correction files named in columns 4, 5 and 6 of row r of a table; a row
+// without one of the names is a data error of the table, and that stage changes nothing.
+std::array<std::vector<MapPatch>, 3> readStagePatches(Game& game, const core::TableText& table, std::size_t r,
+                                                     bool withWalkValue, const char* const (&openTexts)[3]) {
     std::array<std::vector<MapPatch>, 3> stages;
+    const auto& row = table.rows[r];
     for (std::size_t stage = 0; stage < 3; ++stage) {
-        const core::TableText file =
-            core::readTable(core::textField(row, 3 + stage), true, openTexts[stage], StageCloseTexts[stage]);
-        stages[stage] = readPatches(game, file, withWalkValue);
+        const std::size_t column = 3 + stage;
+        if (column >= row.size()) {
+            core::reportDataError(game, table.path, table.firstLine + static_cast<int>(r),
+                                 core::format("%zu列目 (段階%zuの修正マップファイル名) がありません", column + 1, stage));
+            continue;
+        }
+        stages[stage] = readPatchFile(game, row[column], withWalkValue, openTexts[stage], StageCloseTexts[stage]);
     }
     return stages;
 }
@@ -65,7 +97,7 @@ std::vector<DecorationStyle> readStyles(Game& game, std::string_view path, std::
         style.id = core::intField(game, table, r, 0, IdRange);
         style.name = core::textField(row, 1);
         style.requiredPeerage = core::intField(game, table, r, 2, PeerageRange);
-        style.patches = readStagePatches(game, row, false, StyleStageOpenTexts);
+        style.patches = readStagePatches(game, table, r, false, StyleStageOpenTexts);
         styles.push_back(std::move(style));
     }
     return styles;
@@ -73,11 +105,27 @@ std::vector<DecorationStyle> readStyles(Game& game, std::string_view path, std::
 
 }  // namespace
 
+std::optional<std::int32_t> patchCount(const std::vector<std::string>& header) {
+    constexpr std::string_view Key = "patches=";
+    for (const std::string& field : header) {
+        if (field.size() <= Key.size() || field.compare(0, Key.size(), Key) != 0) continue;
+        const std::string_view digits = std::string_view(field).substr(Key.size());
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+        return std::clamp<std::int32_t>(core::parseInt(digits), 0, static_cast<std::int32_t>(MaxPatches));
+    }
+    return std::nullopt;
+}
+
 void loadTownObjects(Game& game) {
     game.townObjects.clear();
     const core::TableText table = core::readTable("Data/Object/object_info.csv", true, "オブジェクト情報ファイル読込に失敗しました",
                                                 "オブジェクト情報ファイル読込終了エラー");
     core::checkShape(game, table, 6, economy::ObjectCount);
+    // A sales milestone places each object by its row: a row missing is an object never shown.
+    if (table.rows.size() < static_cast<std::size_t>(economy::ObjectCount))
+        core::reportDataError(game, table.path, 0,
+                             core::format("オブジェクトの行が足りません (%zu行あります。%d行必要です)", table.rows.size(),
+                                         economy::ObjectCount));
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         if (row.empty()) continue;
@@ -85,7 +133,7 @@ void loadTownObjects(Game& game) {
         object.id = core::intField(game, table, r, 0, IdRange);
         object.name = core::textField(row, 1);
         object.unitsSoldRequired = core::intField(game, table, r, 2, {0, 999'999'999});
-        object.patches = readStagePatches(game, row, true, ObjectStageOpenTexts);
+        object.patches = readStagePatches(game, table, r, true, ObjectStageOpenTexts);
         game.townObjects.push_back(std::move(object));
     }
 }
@@ -99,6 +147,9 @@ void loadDecorations(Game& game) {
     const core::TableText clerks = core::readTable("Data/Decoration/Clerk/clerk_info.csv", true, "店員情報ファイル読込に失敗しました",
                                                  "店員情報読込終了エラー");
     core::checkShape(game, clerks, 4, 10);
+    // The decoration menu lists the clerk figures: without one the menu has nothing to show.
+    if (clerks.rows.empty())
+        core::reportDataError(game, "Data/Decoration/Clerk/clerk_info.csv", 0, "店員の行が一つもありません (ファイルがないか、空です)");
     for (std::size_t r = 0; r < clerks.rows.size(); ++r) {
         const auto& row = clerks.rows[r];
         if (row.empty()) continue;
@@ -110,9 +161,8 @@ void loadDecorations(Game& game) {
         game.clerkFigures.push_back(std::move(figure));
     }
 
-    const core::TableText road = core::readTable("Data/Decoration/Road/road.csv", true, "道路情報ファイル読込に失敗しました",
-                                               "道路情報ファイル読込終了エラー");
-    game.roadPatches = readPatches(game, road, false);
+    game.roadPatches = readPatchFile(game, "Data/Decoration/Road/road.csv", false, "道路情報ファイル読込に失敗しました",
+                                     "道路情報ファイル読込終了エラー");
 }
 
 std::optional<std::string> chooseDecoration(Game& game, int kind, int row) {

@@ -29,6 +29,9 @@ inline constexpr int CameraMaxY = 2400;
 // The crowd never grows past this many customers: a spawn finding it full is skipped. Normal
 // play stays far below it; it bounds what a save can hold and what one frame has to move.
 inline constexpr int MaxCustomers = 500;
+// The streets walkers use: rows 66..69 run east-west, columns 30..33 north-south, four lanes each.
+inline constexpr int StreetRow = 66;
+inline constexpr int StreetColumn = 30;
 
 struct MapPatch {
     std::int32_t layer = 0, x = 0, y = 0, tile = 0, walkValue = 0;
@@ -120,6 +123,8 @@ struct CustomerCrowd {
     std::array<std::vector<TownPoint>, LevelCount> checkLists;
 };
 
+// The comment roll draws indexes 0..529: the comment table holds exactly that many lines.
+inline constexpr int CommentCount = 530;
 struct Comment {
     std::int32_t index = 0;
     std::string text;
@@ -189,6 +194,9 @@ using core::seasonOfMonth;
 
 void loadTownObjects(Game& game);
 void loadDecorations(Game& game);
+// The number of patch lines a correction map file promises: the header field "patches=N".
+// Nothing when the header names no count (a file without one is not counted).
+std::optional<std::int32_t> patchCount(const std::vector<std::string>& header);
 enum DecorationKind : std::int32_t { FloorDecoration = 0, WallDecoration = 1, ClerkDecoration = 2 };
 // Puts a floor, wall or clerk row in the shop when the title offers it (a floor or wall change
 // rebuilds the map at once; the clerk shows from the next frame). Nothing, or the refusal text.

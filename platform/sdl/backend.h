@@ -52,6 +52,32 @@ bool advanceScriptedInput();
 // user root (see setUserRoot()).
 std::string userPath(const std::string& path);
 
+// A stream over one data file for a reader that keeps it open while it works (a music track):
+// a file on disk is read piece by piece as the reader asks, so only what it reads is
+// ever loaded; a file inside an archive (which seeks slowly) is read whole into memory first.
+// Null when the file cannot be opened. The stream closes the file when the reader closes it.
+SDL_RWops* openDataStream(std::string_view path);
+
+// A data file read whole into a block of memory of its own, for a reader that keeps the bytes
+// as long as it runs (a font). The block is backed by huge pages where the system allows, so
+// filling it costs a handful of page faults instead of one per 4 KB.
+class DataBlock {
+public:
+    DataBlock() = default;
+    DataBlock(const DataBlock&) = delete;
+    DataBlock& operator=(const DataBlock&) = delete;
+    ~DataBlock();
+    // False when the file cannot be read whole (missing, empty, unreadable, 2 GB or more).
+    bool read(std::string_view path);
+    const char* data() const { return static_cast<const char*>(memory_); }
+    std::size_t size() const { return size_; }
+
+private:
+    void* memory_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mapped_ = 0;
+};
+
 // Shift-JIS (code page 932) bytes to UTF-8; bytes that do not convert become '?'.
 std::string cp932ToUtf8(std::string_view text);
 

@@ -10,11 +10,15 @@
 
 #include <physfs.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,6 +243,165 @@ void setUserRoot(const std::string& folder) {
 }
 
 const std::string& userRoot() { return gUserRoot; }
+
+namespace {
+
+// A data file on disk behind an SDL stream: hidden.unknown.data1 is the PhysicsFS file.
+PHYSFS_File* physfsFile(SDL_RWops* rw) { return static_cast<PHYSFS_File*>(rw->hidden.unknown.data1); }
+
+Sint64 SDLCALL fileStreamSize(SDL_RWops* rw) { return PHYSFS_fileLength(physfsFile(rw)); }
+
+Sint64 SDLCALL fileStreamSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    PHYSFS_File* file = physfsFile(rw);
+    const PHYSFS_sint64 length = PHYSFS_fileLength(file);
+    const PHYSFS_sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? PHYSFS_tell(file) : length;
+    if (base < 0 || length < 0 || (whence != RW_SEEK_SET && whence != RW_SEEK_CUR && whence != RW_SEEK_END))
+        return SDL_SetError("bad seek");
+    if (offset < -base || offset > length - base) return SDL_SetError("seek outside the file");
+    const PHYSFS_sint64 target = base + offset;
+    if (!PHYSFS_seek(file, static_cast<PHYSFS_uint64>(target))) return SDL_SetError("seek failed");
+    return target;
+}
+
+size_t SDLCALL fileStreamRead(SDL_RWops* rw, void* out, size_t size, size_t count) {
+    if (size == 0 || count == 0) return 0;
+    if (count > static_cast<size_t>(INT64_MAX) / size) count = static_cast<size_t>(INT64_MAX) / size;
+    const PHYSFS_sint64 n = PHYSFS_readBytes(physfsFile(rw), out, static_cast<PHYSFS_uint64>(size * count));
+    return n <= 0 ? 0 : static_cast<size_t>(n) / size;
+}
+
+size_t SDLCALL streamWrite(SDL_RWops*, const void*, size_t, size_t) { return 0; }
+
+int SDLCALL fileStreamClose(SDL_RWops* rw) {
+    const int ok = PHYSFS_close(physfsFile(rw));
+    SDL_FreeRW(rw);
+    return ok ? 0 : -1;
+}
+
+// A file read whole behind an SDL stream: data1 is the bytes, data2 the read position.
+struct HeldBytes {
+    std::string bytes;
+    std::size_t at = 0;
+};
+
+HeldBytes& held(SDL_RWops* rw) { return *static_cast<HeldBytes*>(rw->hidden.unknown.data1); }
+
+Sint64 SDLCALL heldSize(SDL_RWops* rw) { return static_cast<Sint64>(held(rw).bytes.size()); }
+
+Sint64 SDLCALL heldSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    HeldBytes& h = held(rw);
+    const auto length = static_cast<Sint64>(h.bytes.size());
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(h.at) : length;
+    if ((whence != RW_SEEK_SET && whence != RW_SEEK_CUR && whence != RW_SEEK_END) || offset < -base ||
+        offset > length - base)
+        return SDL_SetError("seek outside the file");
+    h.at = static_cast<std::size_t>(base + offset);
+    return base + offset;
+}
+
+size_t SDLCALL heldRead(SDL_RWops* rw, void* out, size_t size, size_t count) {
+    HeldBytes& h = held(rw);
+    if (size == 0) return 0;
+    const std::size_t whole = std::min(count, (h.bytes.size() - h.at) / size);
+    std::memcpy(out, h.bytes.data() + h.at, whole * size);
+    h.at += whole * size;
+    return whole;
+}
+
+int SDLCALL heldClose(SDL_RWops* rw) {
+    delete &held(rw);
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+// Anonymous memory of `size` bytes starting on a huge-page boundary, asked to be backed by huge
+// pages, so that filling it takes a handful of page faults instead of one per 4 KB.
+void* mapBlock(std::size_t size, std::size_t& mapped) {
+    mapped = (size + HugePage - 1) / HugePage * HugePage;
+    void* raw = ::mmap(nullptr, mapped + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + HugePage - 1) / HugePage * HugePage;
+    if (aligned > start) ::munmap(raw, aligned - start);
+    if (const std::size_t tail = start + mapped + HugePage - (aligned + mapped); tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + mapped), tail);
+    void* block = reinterpret_cast<void*>(aligned);
+    ::madvise(block, mapped, MADV_HUGEPAGE);
+    return block;
+}
+
+}  // namespace
+
+DataBlock::~DataBlock() {
+    if (memory_) ::munmap(memory_, mapped_);
+}
+
+bool DataBlock::read(std::string_view path) {
+    if (memory_) {
+        ::munmap(memory_, mapped_);
+        memory_ = nullptr;
+        size_ = mapped_ = 0;
+    }
+    if (!gMounted && !mountDataFiles()) return false;
+    PHYSFS_File* file = PHYSFS_openRead(dataPath(path).c_str());
+    if (!file) return false;
+    const PHYSFS_sint64 length = PHYSFS_fileLength(file);
+    std::size_t mapped = 0;
+    void* memory = length > 0 && length < 0x7FFFFFFF ? mapBlock(static_cast<std::size_t>(length), mapped) : nullptr;
+    const bool ok = memory && PHYSFS_readBytes(file, memory, static_cast<PHYSFS_uint64>(length)) == length;
+    PHYSFS_close(file);
+    if (!ok) {
+        if (memory) ::munmap(memory, mapped);
+        return false;
+    }
+    memory_ = memory;
+    size_ = static_cast<std::size_t>(length);
+    mapped_ = mapped;
+    return true;
+}
+
+SDL_RWops* openDataStream(std::string_view path) {
+    if (!gMounted && !mountDataFiles()) return nullptr;
+    const std::string inside = dataPath(path);
+    const char* from = PHYSFS_getRealDir(inside.c_str());
+    if (from && isDirectory(from)) {
+        PHYSFS_File* file = PHYSFS_openRead(inside.c_str());
+        if (!file) return nullptr;
+        // Readers ask for many small pieces near one another (font tables, audio frames).
+        PHYSFS_setBuffer(file, 16384);
+        SDL_RWops* rw = SDL_AllocRW();
+        if (!rw) {
+            PHYSFS_close(file);
+            return nullptr;
+        }
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->hidden.unknown.data1 = file;
+        rw->size = fileStreamSize;
+        rw->seek = fileStreamSeek;
+        rw->read = fileStreamRead;
+        rw->write = streamWrite;
+        rw->close = fileStreamClose;
+        return rw;
+    }
+    auto bytes = readDataFile(path);
+    if (!bytes) return nullptr;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = new HeldBytes{std::move(*bytes), 0};
+    rw->size = heldSize;
+    rw->seek = heldSeek;
+    rw->read = heldRead;
+    rw->write = streamWrite;
+    rw->close = heldClose;
+    return rw;
+}
 
 }  // namespace platform::sdl
 

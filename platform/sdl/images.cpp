@@ -41,17 +41,19 @@ const Image* findImage(int handle) {
 }
 
 // Textures are kept in the renderer's own pixel order (ARGB8888), so that drawing copies and
-// blends without converting every pixel.
-SDL_Texture* makeTexture(int w, int h, const std::vector<std::uint8_t>& rgba) {
+// blends without converting every pixel. The RGBA bytes are converted in place (the vector
+// then holds one native ARGB word per pixel).
+SDL_Texture* makeTexture(int w, int h, std::vector<std::uint8_t>& pixels) {
     SDL_Texture* texture =
         SDL_CreateTexture(backend().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return nullptr;
-    std::vector<std::uint32_t> argb(rgba.size() / 4);
-    for (std::size_t i = 0; i < argb.size(); ++i) {
-        const std::uint8_t* p = &rgba[i * 4];
-        argb[i] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+    for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
+        const std::uint8_t* p = &pixels[i];
+        const std::uint32_t argb =
+            std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        std::memcpy(&pixels[i], &argb, sizeof argb);
     }
-    if (SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4) != 0) {
+    if (SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) != 0) {
         SDL_DestroyTexture(texture);
         return nullptr;
     }

@@ -1,17 +1,16 @@
 // Sounds through SDL2_mixer.
 // - WAV files become decoded chunks. A handle owns `simultaneousPlays` mixer channels of its
 //   own; a play takes a silent channel, or cuts the oldest play short when all of them sound.
-// - Every other format (the MP3 music) stays compressed in memory and is decoded while it
-//   plays, as a mixer music stream. The mixer has one music stream, so a play of one such
-//   handle stops another that is playing; the game plays one track at a time. A stream is
-//   opened at its first play, so start-up only reads the files and checks their headers.
+// - Every other format (the MP3 music) is read from its file and decoded while it plays, as a
+//   mixer music stream. The mixer has one music stream, so a play of one such handle stops
+//   another that is playing; the game plays one track at a time. A stream is opened at its
+//   first play, so start-up only reads the head of each file and checks it.
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl_extras.h"
 
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace platform::sdl {
 namespace {
@@ -21,9 +20,10 @@ struct Sound {
     Mix_Chunk* chunk = nullptr;
     int firstChannel = 0;
     std::vector<std::uint64_t> playStarted;  // per channel: sequence number of its last play
-    // Streamed sounds.
-    std::unique_ptr<std::string> bytes;  // compressed data, read by the stream while it plays
-    Mix_Music* music = nullptr;          // opened at the first play
+    // Streamed sounds: the data file is read by the stream as it plays.
+    bool streamed = false;
+    std::string path;
+    Mix_Music* music = nullptr;  // opened at the first play
     bool streamFailed = false;
     int volume = 255;
 };
@@ -41,13 +41,13 @@ Sound* findSound(int handle) {
 
 int mixerVolume(int volume) { return (std::clamp(volume, 0, 255) * MIX_MAX_VOLUME + 127) / 255; }
 
-bool isWave(const std::string& bytes) {
+bool isWave(std::string_view bytes) {
     return bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0;
 }
 
 // Whether the bytes begin like a compressed stream the mixer can open: an ID3 tag or an MPEG
 // audio frame, an Ogg page, a FLAC stream.
-bool looksLikeStream(const std::string& bytes) {
+bool looksLikeStream(std::string_view bytes) {
     if (bytes.size() < 4) return false;
     const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
     return bytes.compare(0, 3, "ID3") == 0 || (b0 == 0xFF && (b1 & 0xE0) == 0xE0) || bytes.compare(0, 4, "OggS") == 0 ||
@@ -58,8 +58,9 @@ bool looksLikeStream(const std::string& bytes) {
 // the handle then stays silent.
 bool openStream(Sound& s) {
     if (s.music) return true;
-    if (!s.bytes || s.streamFailed) return false;
-    s.music = Mix_LoadMUS_RW(SDL_RWFromConstMem(s.bytes->data(), static_cast<int>(s.bytes->size())), 1);
+    if (!s.streamed || s.streamFailed) return false;
+    SDL_RWops* stream = openDataStream(s.path);
+    s.music = stream ? Mix_LoadMUS_RW(stream, 1) : nullptr;
     s.streamFailed = s.music == nullptr;
     return s.music != nullptr;
 }
@@ -111,7 +112,7 @@ void stopAudio() {
 int activePlays(int sound) {
     const Sound* s = findSound(sound);
     if (!s) return 0;
-    if (s->bytes) return gStreamOwner == sound && Mix_PlayingMusic() ? 1 : 0;
+    if (s->streamed) return gStreamOwner == sound && Mix_PlayingMusic() ? 1 : 0;
     int playing = 0;
     for (std::size_t i = 0; i < s->playStarted.size(); ++i)
         if (Mix_Playing(s->firstChannel + static_cast<int>(i))) ++playing;
@@ -127,11 +128,16 @@ bool soundOutputRunning() { return sdl::gAudioOpen; }
 
 int loadSound(std::string_view path, int simultaneousPlays) {
     if (!sdl::gAudioOpen) return -1;
-    auto bytes = readDataFile(path);
-    if (!bytes || bytes->empty() || bytes->size() > 0x7FFFFFFF) return -1;
+    SDL_RWops* stream = sdl::openDataStream(path);
+    if (!stream) return -1;
+    // Only the head of the file is read here: a wave is then loaded whole, a compressed track
+    // is opened at its first play.
+    char head[12] = {};
+    const Sint64 size = SDL_RWsize(stream);
+    const std::string_view begins(head, SDL_RWread(stream, head, 1, sizeof head));
     sdl::Sound sound;
-    if (sdl::isWave(*bytes)) {
-        sound.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    if (size > 0 && size <= 0x7FFFFFFF && sdl::isWave(begins) && SDL_RWseek(stream, 0, RW_SEEK_SET) == 0) {
+        sound.chunk = Mix_LoadWAV_RW(stream, 1);
         if (!sound.chunk) return -1;
         const int plays = std::clamp(simultaneousPlays, 1, 16);
         if (Mix_AllocateChannels(sdl::gChannels + plays) != sdl::gChannels + plays) {
@@ -142,8 +148,10 @@ int loadSound(std::string_view path, int simultaneousPlays) {
         sound.playStarted.assign(static_cast<std::size_t>(plays), 0);
         sdl::gChannels += plays;
     } else {
-        if (!sdl::looksLikeStream(*bytes)) return -1;
-        sound.bytes = std::make_unique<std::string>(std::move(*bytes));
+        SDL_RWclose(stream);
+        if (size <= 0 || size > 0x7FFFFFFF || !sdl::looksLikeStream(begins)) return -1;
+        sound.streamed = true;
+        sound.path = std::string(path);
     }
     gSounds.push_back(std::move(sound));
     return static_cast<int>(gSounds.size()) - 1;
@@ -152,7 +160,7 @@ int loadSound(std::string_view path, int simultaneousPlays) {
 void playSound(int sound) {
     sdl::Sound* s = sdl::findSound(sound);
     if (!s) return;
-    if (s->bytes) {
+    if (s->streamed) {
         if (!sdl::openStream(*s)) return;
         Mix_VolumeMusic(sdl::mixerVolume(s->volume));
         if (Mix_PlayMusic(s->music, 0) == 0) sdl::gStreamOwner = sound;
@@ -178,7 +186,7 @@ bool isSoundPlaying(int sound) { return sdl::activePlays(sound) > 0; }
 void stopSound(int sound) {
     sdl::Sound* s = sdl::findSound(sound);
     if (!s) return;
-    if (s->bytes) {
+    if (s->streamed) {
         if (sdl::gStreamOwner == sound) Mix_HaltMusic();
         return;
     }
@@ -189,7 +197,7 @@ void setSoundVolume(int sound, int volume) {
     sdl::Sound* s = sdl::findSound(sound);
     if (!s) return;
     s->volume = std::clamp(volume, 0, 255);
-    if (s->bytes) {
+    if (s->streamed) {
         if (sdl::gStreamOwner == sound) Mix_VolumeMusic(sdl::mixerVolume(s->volume));
         return;
     }

@@ -29,7 +29,7 @@ constexpr const char* SystemFonts[] = {
 };
 
 struct RegisteredFile {
-    std::unique_ptr<std::string> bytes;  // stays where it is while fonts read from it
+    std::unique_ptr<DataBlock> bytes;    // stays where it is while fonts read from it
     std::vector<std::string> faceNames;  // UTF-8
 };
 
@@ -191,10 +191,9 @@ using sdl::gFonts;
 
 bool registerFontFile(std::string_view path) {
     if (!sdl::ttfReady()) return false;
-    auto bytes = readDataFile(path);
-    if (!bytes || bytes->empty() || bytes->size() > 0x7FFFFFFF) return false;
     sdl::RegisteredFile file;
-    file.bytes = std::make_unique<std::string>(std::move(*bytes));
+    file.bytes = std::make_unique<sdl::DataBlock>();
+    if (!file.bytes->read(path)) return false;
     // Check that the file is a usable font and learn its family name.
     SDL_RWops* rw = SDL_RWFromConstMem(file.bytes->data(), static_cast<int>(file.bytes->size()));
     TTF_Font* probe = TTF_OpenFontIndexRW(rw, 1, 16, 0);

@@ -73,7 +73,7 @@ import sys; p=sys.argv[1]; b=open(p,'rb').read().split(b'\r\n'); f=b[3].split(b'
 PY
   expect "$d" "Data/Goods/goods_info.csv:4: $pattern" "$name"
 }
-goods_value "delivery of 1000 weeks" 15 1000 'stage 0 purchaseWeeks above 48'
+goods_value "delivery of 1000 weeks" 15 1000 '(stage 0 purchaseWeeks above 48|16列目の値 1000 は使えません)'
 goods_value "negative sale price" 13 -300 'stage 1 sells at or below'
 goods_value "price band too high" 6 9999990 'stage 0 (prices above|price band)'
 
@@ -87,7 +87,7 @@ d=$(fixture tile)
 $py - "$d/Data/Map/map0.csv" <<'PY'
 import sys; p=sys.argv[1]; b=open(p,'rb').read().split(b'\r\n'); f=b[150].split(b','); f[7]=b'840'; b[150]=b','.join(f); open(p,'wb').write(b'\r\n'.join(b))
 PY
-expect "$d" 'Data/Map/map0.csv:151: tile id 840 outside' "tile id 840"
+expect "$d" 'Data/Map/map0.csv:151: (tile id 840 outside|8列目の値 840 は使えません)' "tile id 840"
 
 # A browsing point on a blocked cell.
 d=$(fixture reach)
@@ -105,5 +105,22 @@ b[0]=b'%d,%d,0' % blocked
 open(p,'wb').write(b'\r\n'.join(b))
 PY
 expect "$d" 'unreachable: shopper to a browsing point' "unreachable browsing point"
+
+# A correction map file that lost half its lines, and one whose header names no count.
+d=$(fixture patches)
+$py - "$d/Data/Decoration/Wall/wall03_s1.csv" "$d/Data/Object/obj02_s0.csv" <<'PY'
+import sys
+p=sys.argv[1]; b=open(p,'rb').read().split(b'\r\n'); open(p,'wb').write(b'\r\n'.join(b[:len(b)//2])+b'\r\n')
+p=sys.argv[2]; b=open(p,'rb').read().split(b'\r\n'); b[0]=b'layer,x,y,tile,walk'; open(p,'wb').write(b'\r\n'.join(b))
+PY
+expect "$d" 'Data/Decoration/Wall/wall03_s1.csv:1: .*patches=' "patch file that lost lines"
+expect "$d" 'Data/Object/obj02_s0.csv:1: the header names no patch count' "patch file without its count"
+
+# Comment lines beyond the ones the comment roll draws from.
+d=$(fixture comments)
+$py - "$d/Data/Comment/comment_info.csv" <<'PY'
+import sys; p=sys.argv[1]; b=open(p,'rb').read(); open(p,'wb').write(b+b'x\r\n'*300)
+PY
+expect "$d" 'Data/Comment/comment_info.csv:531: ' "comment lines too many"
 
 [ $failures -eq 0 ] && echo "all checker fixtures reported" || exit 1

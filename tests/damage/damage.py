@@ -49,10 +49,13 @@ def is_table(path):
     return path.endswith(TEXT_EXT)
 
 
-# Text files whose lines are free text, not fields: a comma more or less is still a good line.
-# (Their column cases stay in the table, skipped, so a sample drawn with a seed stays the same.)
-FREE_TEXT = {"Data/Comment/comment_info.csv"}
-COLUMN_KINDS = {"extra-column", "missing-column"}
+# (file, damage) cases no reader can notice, each with the reason. They stay in the table,
+# skipped, so a sample drawn with a seed stays the same.
+FREE_TEXT_REASON = "a comment is free text: a comma more or less is still a good line"
+UNNOTICEABLE = {
+    ("Data/Comment/comment_info.csv", "extra-column"): FREE_TEXT_REASON,
+    ("Data/Comment/comment_info.csv", "missing-column"): FREE_TEXT_REASON,
+}
 
 
 def numbers_replaced(data, value):
@@ -109,8 +112,8 @@ UNREAD = {"Data/Img/message_window.png", "Data/Img/white.png", "Data/Img/orenge.
 
 def run_case(args, path, kind):
     applies, damage, noticed = damages()[kind]
-    if kind in COLUMN_KINDS and path in FREE_TEXT:
-        return (path, kind, "skip", "")
+    if (path, kind) in UNNOTICEABLE:
+        return (path, kind, "skip", UNNOTICEABLE[(path, kind)])
     work = tempfile.mkdtemp(prefix="veltrask-damage-")
     try:
         tree = os.path.join(work, "Data")
@@ -121,7 +124,7 @@ def run_case(args, path, kind):
         if damage is not None:
             damaged = damage(original)
             if damaged == original:
-                return (path, kind, "skip", "")
+                return (path, kind, "skip", "the damage leaves this file as it was")
             with open(target, "wb") as f:
                 f.write(damaged)
         env = dict(os.environ, VELTRASK_HEADLESS="1", ASAN_OPTIONS="detect_leaks=0",

@@ -671,6 +671,54 @@ TEST_F(SdlPlatform, DataFilesComeFromTheFolderAndFromTheArchiveThatStandsInForIt
     EXPECT_EQ(platform::readDataFile("Data/Info/only_in_folder.csv"), "folder only\r\n");
 }
 
+// Music tracks are read from their files while they play (only the head at loading); from an
+// archive they are read whole first. Fonts are read whole, from the folder or the archive.
+// Tracks that change on disk after loading stay silent, never crash.
+TEST_F(SdlPlatform, FontsAndMusicComeFromTheArchiveAndTracksMayChangeOnDisk) {
+    ASSERT_TRUE(fs::exists(SystemFont)) << "no " << SystemFont << " (scripts/setup.sh installs it)";
+    writeFile(root / "in.wav", silentWave(2));
+    fs::create_directories(root / "staging");
+    ASSERT_EQ(run("lame --quiet " + (root / "in.wav").string() + " " + (root / "staging/a.mp3").string() +
+                  " >/dev/null 2>&1"),
+              0)
+        << "the lame encoder failed (scripts/setup.sh installs it)";
+    const std::string script =
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+        "    z.write(sys.argv[2], 'Font/zipped.ttc')\n"
+        "    z.write(sys.argv[3], 'Music/zipped.mp3', zipfile.ZIP_DEFLATED)\n";
+    writeFile(root / "make_zip.py", script);
+    ASSERT_EQ(run("python3 " + (root / "make_zip.py").string() + " " + (root / "Data.dat").string() + " " +
+                  SystemFont + " " + (root / "staging/a.mp3").string()),
+              0);
+    fs::create_directories(root / "Data/Music");
+    fs::copy_file(root / "staging/a.mp3", root / "Data/Music/gone.mp3");
+    fs::copy_file(root / "staging/a.mp3", root / "Data/Music/spoilt.mp3");
+    ASSERT_TRUE(platform::sdl::setDataRoot(root.string()));  // mounts the new archive
+
+    ASSERT_TRUE(platform::registerFontFile("Data/Font/zipped.ttc"));
+    const int font = platform::createFont("メイリオ", 20);
+    ASSERT_GE(font, 0);
+    EXPECT_EQ(platform::textWidth("\x82\xa0\x82\xa2", font), 40);  // "あい"
+    const int zipped = platform::loadSound("Data/Music/zipped.mp3", 1);
+    ASSERT_GE(zipped, 0);
+    platform::playSound(zipped);
+    EXPECT_TRUE(platform::isSoundPlaying(zipped));
+    platform::stopSound(zipped);
+
+    // Changed on disk after loading: a track removed, a track overwritten with garbage.
+    const int gone = platform::loadSound("Data/Music/gone.mp3", 1);
+    const int spoilt = platform::loadSound("Data/Music/spoilt.mp3", 1);
+    ASSERT_GE(gone, 0);
+    ASSERT_GE(spoilt, 0);
+    fs::remove(root / "Data/Music/gone.mp3");
+    writeFile(root / "Data/Music/spoilt.mp3", std::string(5000, '\x17'));
+    for (int track : {gone, spoilt}) {
+        platform::playSound(track);
+        EXPECT_FALSE(platform::isSoundPlaying(track));
+    }
+}
+
 TEST_F(SdlPlatform, AnArchiveThatIsNotAZipLeavesTheFolderInUse) {
     writeFile(root / "Data/Info/const.csv", "FOLDER,1\r\n");
     writeFile(root / "Data.dat", "not a zip");

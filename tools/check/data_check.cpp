@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -153,10 +154,22 @@ private:
                     if (firstColumn + k < fields.size()) files.insert(fields[firstColumn + k]);
             }
         };
-        addNamed("Data/Map/map_info.csv", false, 0, 1, false);
+        const std::set<std::string> tables = files;
         addNamed("Data/Object/object_info.csv", true, 3, 3, false);
         addNamed("Data/Decoration/Floor/floor_info.csv", true, 3, 3, false);
         addNamed("Data/Decoration/Wall/wall_info.csv", true, 3, 3, false);
+        // Every correction map file says in its header how many patch lines follow (the game
+        // counts them against it), so a file that lost or gained lines shows.
+        std::set<std::string> patchFiles = {"Data/Decoration/Road/road.csv"};
+        std::set_difference(files.begin(), files.end(), tables.begin(), tables.end(),
+                            std::inserter(patchFiles, patchFiles.end()));
+        for (const auto& f : patchFiles) {
+            bool read = false;
+            const auto lines = app::splitLines(readBytes(f, read));
+            if (read && !lines.empty() && !town::patchCount(app::splitFields(lines.front())))
+                report_.add(f, 1, "the header names no patch count (patches=N)");
+        }
+        addNamed("Data/Map/map_info.csv", false, 0, 1, false);
         addNamed("Data/List/check_list.csv", false, 0, 0, true);
         addNamed("Data/List/script_list.csv", false, 1, 1, false);
         for (const auto& f : files) checkTextForm(report_, f);
@@ -168,15 +181,22 @@ private:
             "Data/Img/menu01.png", "Data/Img/menu02.png", "Data/Img/menu03.png", "Data/Img/menu04.png",
             "Data/Img/menu05.png", "Data/Img/menu06.png", "Data/Img/gage00.png", "Data/Img/cursor00.png",
             "Data/Img/grade.png", "Data/Img/chip00.png", "Data/Img/chip01.png", "Data/Img/npc.png",
-            "Data/Img/wipe.png", "Data/Img/icon.png", "Data/Sound/000.wav", "Data/Sound/001.wav",
+            "Data/Img/wipe.png", "Data/Img/icon.png", "Data/Img/message_window.png", "Data/Img/white.png",
+            "Data/Img/orenge.png", "Data/Sound/000.wav", "Data/Sound/001.wav",
             "Data/Sound/002.wav", "Data/Sound/003.wav", "Data/Sound/004.wav", "Data/Sound/005.wav",
             "Data/Sound/006.wav", "Data/Music/spring.mp3", "Data/Music/summer.mp3",
             "Data/Music/autumn.mp3", "Data/Music/winter.mp3", "Data/Music/title.mp3",
             "Data/Music/ending.mp3", "Data/Font/meiryo.ttc",
         };
         std::error_code ec;
-        for (const char* f : images)
-            if (!fs::is_regular_file(f, ec)) report_.add(f, 0, "missing file");
+        for (const char* f : images) {
+            if (!fs::is_regular_file(f, ec)) {
+                report_.add(f, 0, "missing file");
+            } else if (std::string_view(f).ends_with(".png") && platform::loadImage(f) < 0) {
+                // Also the pictures the game shows only on request (the window icon, spares).
+                report_.add(f, 0, "does not decode as a PNG image");
+            }
+        }
         const std::pair<const char*, std::pair<int, int>> sizes[] = {
             {"Data/Img/chip00.png", {644, 720}}, {"Data/Img/chip01.png", {644, 720}},
             {"Data/Img/npc.png", {240, 360}},    {"Data/Img/grade.png", {81, 27}},
@@ -323,6 +343,10 @@ private:
 
     void checkTexts() {
         Game& g = game();
+        // A font cut short or of another script fails every text; it is named once here. The
+        // probe is "あア亜" in Shift-JIS (this tool's own strings are not converted).
+        if (g.fonts[0] < 0 || !platform::fontHasGlyphs("\x82\xa0\x83\x41\x88\x9f", g.fonts[0]))
+            report_.add("Data/Font/meiryo.ttc", 0, "the font lacks the game's characters (damaged, or not the game's font)");
         const TextRule name20{app::Font20, 120}, long20{app::Font20, 320}, title20{app::Font20, 160};
         for (std::size_t k = 0; k < g.goods.size(); ++k) text("Data/Goods/goods_info.csv", fileLine(true, k), g.goods[k].name, name20);
         const char* investmentFiles[3] = {"Data/Investment/goods_investment.csv",
@@ -470,6 +494,7 @@ private:
         std::set<std::string> reported;
         for (int level = 0; level < town::LevelCount; ++level) {
             if (g.townMap.levelMaps[static_cast<std::size_t>(level)].size() < static_cast<std::size_t>(town::LayerCount * town::LayerCells)) continue;
+            std::set<std::vector<std::int32_t>> walkLayers;
             for (int objects = 0; objects <= static_cast<int>(std::min<std::size_t>(g.townObjects.size(), economy::ObjectCount)); ++objects)
                 for (int road = 0; road < 2; ++road) {
                     g.shop.goodsLevel = level;
@@ -477,6 +502,12 @@ private:
                     g.shop.publicLevel = road ? 7 : 0;
                     for (int i = 0; i < economy::ObjectCount; ++i) g.shop.milestoneObjectPlaced[static_cast<std::size_t>(i)] = i < objects;
                     town::rebuildTownMap(g);
+                    // The routes depend on the level's points and the walk layer only: a placing
+                    // that leaves the walk layer as another one did (the road never changes it)
+                    // has nothing new to find.
+                    const auto& cells = g.townMap.cells;
+                    const auto walkEnd = cells.begin() + std::min<std::ptrdiff_t>(town::LayerCells, std::ssize(cells));
+                    if (!walkLayers.emplace(cells.begin(), walkEnd).second) continue;
                     const std::string where = "goods level " + std::to_string(level) + ", " + std::to_string(objects) +
                                               " objects" + (road ? ", road" : "");
                     routesOfLevel(level, where, reported);
@@ -497,11 +528,11 @@ private:
     void leaveFrom(town::Cell at, int lane, int entrySide, const std::string& where, std::set<std::string>& reported) {
         // At the entrance lane, leaving: exit side 0 straight up the column, else to the street row.
         route(at, {at.x, 0}, "leave by side 0", where, reported);
-        const town::Cell street{at.x, 66 + lane};
+        const town::Cell street{at.x, town::StreetRow + lane};
         route(at, street, "leave to the street", where, reported);
         for (int exit = 1; exit < 4; ++exit) {
             (void)entrySide;
-            const town::Cell edge = exit == 1 ? town::Cell{street.x, 99} : exit == 2 ? town::Cell{0, street.y} : town::Cell{99, street.y};
+            const town::Cell edge = exit == 1 ? town::Cell{street.x, town::MapSize - 1} : exit == 2 ? town::Cell{0, street.y} : town::Cell{town::MapSize - 1, street.y};
             route(street, edge, "leave by side " + std::to_string(exit), where, reported);
         }
     }
@@ -518,22 +549,22 @@ private:
                 const town::Cell spawn{sp.x, sp.y};
                 town::Cell atEntrance{};
                 if (side == 0 || side == 1) {
-                    const town::Cell street = side == 0 ? town::Cell{sp.x, 66 + lane} : town::Cell{sp.x, 69 - lane};
+                    const town::Cell street = side == 0 ? town::Cell{sp.x, town::StreetRow + lane} : town::Cell{sp.x, town::StreetRow + 3 - lane};
                     route(spawn, street, "passer-by to the street", where, reported);
                     for (int exit = 0; exit < 4; ++exit) {
                         if (exit == side) continue;
-                        const town::Cell edge = exit == 0 ? town::Cell{street.x, 0} : exit == 1 ? town::Cell{street.x, 99}
-                                              : exit == 2 ? town::Cell{0, street.y} : town::Cell{99, street.y};
+                        const town::Cell edge = exit == 0 ? town::Cell{street.x, 0} : exit == 1 ? town::Cell{street.x, town::MapSize - 1}
+                                              : exit == 2 ? town::Cell{0, street.y} : town::Cell{town::MapSize - 1, street.y};
                         route(street, edge, "passer-by to its exit", where, reported);
                     }
                     atEntrance = side == 0 ? town::Cell{sp.x, entrance.y} : town::Cell{sp.x, entrance.y + 1};
                     route(spawn, atEntrance, "shopper to the entrance row", where, reported);
                 } else {
-                    const town::Cell street = side == 2 ? town::Cell{30 + lane, sp.y} : town::Cell{33 - lane, sp.y};
+                    const town::Cell street = side == 2 ? town::Cell{town::StreetColumn + lane, sp.y} : town::Cell{town::StreetColumn + 3 - lane, sp.y};
                     route(spawn, street, "walker to the street", where, reported);
                     for (int exit = 0; exit < 4; ++exit) {
-                        const town::Cell edge = exit == 0 ? town::Cell{street.x, 0} : exit == 1 ? town::Cell{street.x, 99}
-                                              : exit == 2 ? town::Cell{0, street.y} : town::Cell{99, street.y};
+                        const town::Cell edge = exit == 0 ? town::Cell{street.x, 0} : exit == 1 ? town::Cell{street.x, town::MapSize - 1}
+                                              : exit == 2 ? town::Cell{0, street.y} : town::Cell{town::MapSize - 1, street.y};
                         if (exit != side) route(street, edge, "passer-by to its exit", where, reported);
                     }
                     atEntrance = {street.x, entrance.y + 1};

@@ -8,7 +8,8 @@
 // CR LF line ends and lines of at most 1023 bytes; tables hold the rows the rules address, in
 // the order the rules rely on; texts fit their windows at their font and every character has a
 // glyph in the game's font; maps have seven layers of valid tile ids and a season marker;
-// decoration and road patches never touch the walk layer; every destination a walker heads for
+// decoration and road patches never touch the walk layer; every correction map file holds the
+// number of patches its header promises (patches=N); every destination a walker heads for
 // is reachable on every level map, with the milestone objects and the road; every layout name
 // the screens look up is in the layout tables.
 #include "tools/check/data_check.h"
@@ -51,9 +52,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "veltrask-check: the platform cannot start\n");
         return 2;
     }
-    if (!platform::registerFontFile("Data/Font/meiryo.ttc"))
-        std::printf("Data/Font/meiryo.ttc:0: the game's font cannot be registered\n");
-    const auto problems = check::checkDataTree();
+    const bool fontRegistered = platform::registerFontFile("Data/Font/meiryo.ttc");
+    auto problems = check::checkDataTree();
+    if (!fontRegistered)
+        problems.insert(problems.begin(), {"Data/Font/meiryo.ttc", 0, "the game's font cannot be registered"});
     platform::shutdown();
     for (const auto& p : problems) std::printf("%s:%d: %s\n", p.file.c_str(), p.line, p.reason.c_str());
     if (problems.empty()) {

@@ -226,6 +226,12 @@ def map_lines(layers):
             for y in range(geom.MAP_N)]
 
 
+def patch_header(columns, patch):
+    """A correction map file's header: its columns and the number of patch lines that follow,
+    so a file that lost or gained lines is told apart from a whole one."""
+    return "%s,patches=%d" % (columns, len(patch))
+
+
 def build_all():
     b = Builder()
     files = {}
@@ -237,9 +243,9 @@ def build_all():
     road = b.road_patch()
     for (i, stage), patch in objs.items():
         files["Data/Object/obj%02d_s%d.csv" % (i, stage)] = csv_bytes(
-            ["layer,x,y,tile,walk"] + ["%d,%d,%d,%d,%d" % p for p in patch])
+            [patch_header("layer,x,y,tile,walk", patch)] + ["%d,%d,%d,%d,%d" % p for p in patch])
     files["Data/Decoration/Road/road.csv"] = csv_bytes(
-        ["layer,x,y,tile"] + ["%d,%d,%d,%d" % p for p in road])
+        [patch_header("layer,x,y,tile", road)] + ["%d,%d,%d,%d" % p for p in road])
     # the walkers' points
     spawn = []
     for side in range(4):
@@ -260,10 +266,10 @@ def build_all():
     files["Data/Map/map_info.csv"] = csv_bytes(["Data/Map/map%d.csv" % i for i in range(LEVELS)])
     for (style, stage), patch in floors.items():
         files["Data/Decoration/Floor/floor%02d_s%d.csv" % (style, stage)] = csv_bytes(
-            ["layer,x,y,tile"] + ["%d,%d,%d,%d" % p for p in patch])
+            [patch_header("layer,x,y,tile", patch)] + ["%d,%d,%d,%d" % p for p in patch])
     for (style, stage), patch in walls.items():
         files["Data/Decoration/Wall/wall%02d_s%d.csv" % (style, stage)] = csv_bytes(
-            ["layer,x,y,tile"] + ["%d,%d,%d,%d" % p for p in patch])
+            [patch_header("layer,x,y,tile", patch)] + ["%d,%d,%d,%d" % p for p in patch])
     files["Data/Img/npc.png"] = png_bytes(figures.npc_sheet())
     files["Data/Img/wipe.png"] = png_bytes(figures.balloon())
     files["Data/Map/season_tiles.csv"] = csv_bytes(
