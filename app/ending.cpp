@@ -40,17 +40,17 @@ void drawParade(const Game& game, int y) {
 }  // namespace
 
 void loadEndingEntries(Game& game) {
-    const TableText table = readTable("Data/Ending/ending_info.csv", true, "エンディング情報ファイル読込に失敗しました",
+    const core::TableText table = core::readTable("Data/Ending/ending_info.csv", true, "エンディング情報ファイル読込に失敗しました",
                                       "エンディング情報ファイル終了エラー");
     // Entries are numbered rows of the roll; a frame beyond the roll's last frame is never reached.
     constexpr std::size_t MaxEntries = 1000;
     checkShape(game, table, 4, MaxEntries);
     for (std::size_t r = 0; r < table.rows.size() && r < MaxEntries; ++r) {
         if (table.rows[r].empty()) continue;  // a blank record line holds no entry
-        game.endingEntries.push_back(EndingEntry{intField(game, table, r, 0, {0, 999}),
-                                                 intField(game, table, r, 1, {0, LastFrame}),
-                                                 intField(game, table, r, 2, {Font16, Font24}),
-                                                 textField(table.rows[r], 3)});
+        game.endingEntries.push_back(EndingEntry{core::intField(game, table, r, 0, {0, 999}),
+                                                 core::intField(game, table, r, 1, {0, LastFrame}),
+                                                 core::intField(game, table, r, 2, {core::Font16, core::Font24}),
+                                                 core::textField(table.rows[r], 3)});
     }
 }
 
@@ -64,7 +64,7 @@ void updateEnding(Game& game) {
         it = it->y < RemoveBelowY ? game.endingLines.erase(it) : std::next(it);
     }
 
-    const int music = game.musicHandles[EndingMusic];
+    const int music = game.musicHandles[core::EndingMusic];
     if (game.endingFrame < MusicUntilFrame && !platform::isSoundPlaying(music)) platform::playSound(music);
 
     if (game.endingFrame > LastFrame) {
@@ -100,7 +100,7 @@ void drawEnding(Game& game) {
             continue;
         }
         const int width = textWidth(game, entry->text, entry->font);
-        drawText(game, 320 - width / 2, line.y, entry->text, White, entry->font);
+        drawText(game, 320 - width / 2, line.y, entry->text, core::White, entry->font);
     }
 }
 

@@ -13,7 +13,7 @@ void startupInit(Game& game) {
     game.titleChoice = false;
     game.cameraX = 2120;
     game.cameraY = 1250;
-    game.date = economy::GameDate{};
+    game.date = core::GameDate{};
     game.endingFrame = 0;
     game.fadeMode = FadeNone;
     game.fadeAlpha = 0;
@@ -147,7 +147,7 @@ platform::Config platformConfig() {
 }
 
 void registerGameFont() {
-    if (!platform::registerFontFile("Data/Font/meiryo.ttc")) showErrer("フォント読込エラー (Data/Font/meiryo.ttc)");
+    if (!platform::registerFontFile("Data/Font/meiryo.ttc")) core::showErrer("フォント読込エラー (Data/Font/meiryo.ttc)");
 }
 
 int runGame() {

@@ -1,4 +1,4 @@
-// The one Game object: every subsystem's tables and live records, created at start-up and kept
+// The one Game object: the services and every subsystem's record, created at start-up and kept
 // until exit. Subsystems change one another's state only through the records and operations of
 // their public headers.
 #pragma once
@@ -8,56 +8,28 @@
 #include "menus/menus.h"
 #include "town/town.h"
 
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <list>
-#include <set>
 #include <string>
 #include <vector>
 
-struct Game {
+// The economy, the town and the menus each keep their state in one record; all three share the
+// one core::Services record (a virtual base), and Game adds the application's own state.
+struct Game : economy::Economy, town::Town, menus::Menus {
     // Frame and scenes.
     std::int32_t scene = app::Title;
     std::int32_t fadeMode = app::FadeNone;
     std::int32_t fadeAlpha = 0;
     bool quitRequested = false;
-    app::InputState input;
     bool helpOpen = false;  // the F1 overlay
-
-    // Constants, layout, fonts and common images.
-    app::ConstantTable constants;
-    app::LayoutPoints layoutPoints;
-    std::array<int, 3> fonts{-1, -1, -1};
-    int titleImage = -1, titleWindowImage = -1, titleCursorImage = -1;
-    int dateWindowImage = -1, effectWindowImage = -1, cautionWindowImage = -1;
-    int blackImage = -1;
 
     // Title screen.
     bool titleChoice = false;
-
-    // Camera over the town picture.
-    std::int32_t cameraX = 2120, cameraY = 1250;
-
-    // Calendar.
-    economy::GameDate date;
 
     // Ending roll.
     std::int32_t endingFrame = 0;
     std::list<app::EndingLine> endingLines;
     std::vector<app::EndingEntry> endingEntries;
-
-    // Message log and caution window.
-    std::int32_t textColour = 0;
-    std::array<std::string, 5> textLines;
-    bool cautionVisible = false;
-    std::int32_t cautionTimer = 0;
-    std::string cautionText;
-
-    // Sound and music.
-    std::int32_t musicVolume = 5, soundVolume = 5;
-    std::array<int, 7> soundHandles{-1, -1, -1, -1, -1, -1, -1};
-    std::array<int, 6> musicHandles{-1, -1, -1, -1, -1, -1};
 
     // Windows of the in-game scene.
     bool menuOpen = false;
@@ -67,42 +39,9 @@ struct Game {
     std::vector<app::Script> scripts;
     app::ScriptCursor script;
 
-    // Economy.
-    economy::ShopState shop;
-    std::vector<economy::Goods> goods;
-    std::array<std::vector<economy::Facility>, 3> investments;
-    std::vector<economy::Peerage> peerage;
-    std::vector<economy::Publicity> publicity;
-    std::vector<economy::ShopExtension> shopExtensions;
-    std::vector<economy::WarehouseExtension> warehouseExtensions;
-    std::vector<economy::GameEvent> events;
-    std::deque<std::int32_t> eventQueue;
-    economy::EventWindow eventWindow;
-    std::int32_t nextRandomEventId = 0, weeksToNextRandomEvent = 0;
-    economy::ActiveEffect activeEffect;
-
-    // Town.
-    town::TownMap townMap;
-    std::vector<town::TownObject> townObjects;
-    std::vector<town::DecorationStyle> floorStyles, wallStyles;
-    std::vector<town::ClerkFigure> clerkFigures;
-    std::vector<town::MapPatch> roadPatches;
-    town::CustomerCrowd crowd;
-    town::PathSearch pathSearch;
-    std::vector<town::Comment> comments;
-    int balloonImage = -1;
-
-    // Menus.
-    menus::MenuState menu;
-
     // Save and load: the file names chosen last (kept between dialogs).
     std::string saveFileName, loadFileName;
 
     // The session's key events for F9 recordings.
     app::KeyRecorder keyRecorder;
-
-    // Tables already reported as holding a data error (each is reported once).
-    std::set<std::string> reportedDataErrors;
-    // Every data error found, in order (bounded): "file:line: text" for the data checker.
-    std::vector<app::DataError> dataErrors;
 };

@@ -6,7 +6,7 @@ namespace {
 
 // The window sits where notices do: title and hint in its top band, then the rows of key and
 // action in two columns, clear of the seal in the lower left corner.
-constexpr Point WindowAt{100, 60};
+constexpr core::Point WindowAt{100, 60};
 constexpr int WindowWidth = 440;
 constexpr int KeyColumn = 146;
 constexpr int ActionColumn = 316;
@@ -37,8 +37,8 @@ constexpr HelpRow JoypadRows[] = {
 // Draws the rows from y down; the y below the last one.
 int drawRows(Game& game, int y, const HelpRow* rows, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i, y += RowHeight) {
-        drawText(game, KeyColumn, y, rows[i].key, Black, Font16);
-        drawText(game, ActionColumn, y, rows[i].action, Black, Font16);
+        drawText(game, KeyColumn, y, rows[i].key, core::Black, core::Font16);
+        drawText(game, ActionColumn, y, rows[i].action, core::Black, core::Font16);
     }
     return y;
 }
@@ -63,10 +63,10 @@ void drawHelp(Game& game) {
     platform::drawImage(0, 0, game.blackImage, {.alpha = 128});
     platform::drawImage(WindowAt.x, WindowAt.y, game.eventWindow.windowImage, {.transparent = true});
     const int centre = WindowAt.x + WindowWidth / 2;
-    drawTextCentred(game, {centre, WindowAt.y + 12}, "操作説明", Black, Font24);
-    drawTextCentred(game, {centre, WindowAt.y + 42}, "何かキーを押すと閉じます", Red, Font16);
+    drawTextCentred(game, {centre, WindowAt.y + 12}, "操作説明", core::Black, core::Font24);
+    drawTextCentred(game, {centre, WindowAt.y + 42}, "何かキーを押すと閉じます", core::Red, core::Font16);
     const int y = drawRows(game, WindowAt.y + 72, KeyboardRows, std::size(KeyboardRows));
-    drawText(game, KeyColumn - 12, y + 2, "ジョイパッド", Blue, Font16);
+    drawText(game, KeyColumn - 12, y + 2, "ジョイパッド", core::Blue, core::Font16);
     drawRows(game, y + 2 + RowHeight, JoypadRows, std::size(JoypadRows));
 }
 

@@ -14,7 +14,7 @@ void updateTownView(Game& game) {
     if (cancelPressed(game.input) && !game.events.empty()) {
         game.menu.screen = menus::MainMenu;
         game.menuOpen = true;
-        playEffect(game, Confirm);
+        playEffect(game, core::Confirm);
     }
     town::scrollCamera(game);
     economy::advanceCalendar(game);
@@ -29,26 +29,26 @@ int shownDateField(std::int32_t value) {
 }
 
 void drawDateWindow(Game& game) {
-    const Point window = point(game, "DATE_WINDOW");
+    const core::Point window = point(game, "DATE_WINDOW");
     platform::drawImage(window.x, window.y, game.dateWindowImage, {.transparent = true, .alpha = 224});
-    const Point start = point(game, "DATE_START");
-    const std::string text = format("%4d年目  %2d月  %2d週", shownDateField(game.date.year),
+    const core::Point start = point(game, "DATE_START");
+    const std::string text = core::format("%4d年目  %2d月  %2d週", shownDateField(game.date.year),
                                     shownDateField(game.date.month), shownDateField(game.date.week));
-    drawText(game, start.x, start.y, text, Black, Font16);
+    drawText(game, start.x, start.y, text, core::Black, core::Font16);
 }
 
 void drawMoney(Game& game) {
-    const Point start = point(game, "MONEY_START");
+    const core::Point start = point(game, "MONEY_START");
     const long long money = game.shop.money;
-    drawText(game, start.x, start.y, format("資金 %12lld", money), money < 0 ? Red : Black, Font16);
+    drawText(game, start.x, start.y, core::format("資金 %12lld", money), money < 0 ? core::Red : core::Black, core::Font16);
 }
 
 void drawEffectWindow(Game& game) {
     if (game.activeEffect.weeksLeft <= 0) return;
-    const Point window = point(game, "EFFECT_WINDOW");
+    const core::Point window = point(game, "EFFECT_WINDOW");
     platform::drawImage(window.x, window.y, game.effectWindowImage, {.transparent = true, .alpha = 224});
     const std::string_view name = economy::effectName(game.activeEffect.eventId);
-    if (!name.empty()) drawTextCentred(game, point(game, "EFFECT_START"), name, Black, Font16);
+    if (!name.empty()) drawTextCentred(game, point(game, "EFFECT_START"), name, core::Black, core::Font16);
 }
 
 }  // namespace

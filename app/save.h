@@ -37,7 +37,7 @@ struct SavedGoodsPrices {
 struct SaveRecord {
     std::int32_t textColour = 0, musicVolume = 0, soundVolume = 0;
     std::int32_t cameraX = 0, cameraY = 0;
-    economy::GameDate date;
+    core::GameDate date;
     economy::ShopState shop;
     std::vector<town::Customer> customers;
     std::int32_t nextEntrySide = 0;

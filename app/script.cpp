@@ -29,7 +29,7 @@ bool tagAt(std::string_view line, std::size_t pos, std::string_view tag) {
 }
 
 // The second field of a tag line (cut at tabs and commas), as an integer; 0 when missing.
-std::int32_t secondField(std::string_view line) { return intField(splitFields(line), 1); }
+std::int32_t secondField(std::string_view line) { return core::intField(core::splitFields(line), 1); }
 
 const Script* currentScript(const Game& game) {
     const auto index = game.script.scriptIndex;
@@ -97,7 +97,7 @@ bool skipEmptyLines(Game& game, const Script& script) {
     }
     if (cursor.scriptLine >= count) return false;
     if (script.lines[static_cast<std::size_t>(cursor.scriptLine)].empty())
-        showErrer("スクリプトが正常に終了できませんでした");
+        core::showErrer("スクリプトが正常に終了できませんでした");
     return true;
 }
 
@@ -239,7 +239,7 @@ void checkScript(Game& game, const std::string& path, const std::vector<std::str
             const std::int32_t target = secondField(line);
             if (target != Title && target != InGame && target != EndingRoll)
                 reportDataError(game, path, static_cast<int>(i) + 1,
-                                format("[change_game_scene] の場面番号 %d はありません (0、2、3 のどれかです)", target));
+                                core::format("[change_game_scene] の場面番号 %d はありません (0、2、3 のどれかです)", target));
         }
     }
     if (lines.empty()) {
@@ -255,20 +255,20 @@ void checkScript(Game& game, const std::string& path, const std::vector<std::str
 bool loadScripts(Game& game) {
     const auto list = platform::readDataFile(ListPath);
     if (!list) {
-        showErrer("スクリプトリストファイル読み込みに失敗しました");
+        core::showErrer("スクリプトリストファイル読み込みに失敗しました");
         return false;
     }
-    for (const std::string& listLine : splitLines(*list)) {
-        const std::vector<std::string> fields = splitFields(listLine);
+    for (const std::string& listLine : core::splitLines(*list)) {
+        const std::vector<std::string> fields = core::splitFields(listLine);
         if (fields.empty()) continue;  // a blank list line names no script
-        const std::string path = textField(fields, 1);
+        const std::string path = core::textField(fields, 1);
         const auto bytes = platform::readDataFile(path);
         if (!bytes) {
-            showErrer("スクリプトデータファイル読込に失敗しました");
-            showErrer(path);
+            core::showErrer("スクリプトデータファイル読込に失敗しました");
+            core::showErrer(path);
             return false;
         }
-        Script script{intField(fields, 0), splitLines(*bytes)};
+        Script script{core::intField(fields, 0), core::splitLines(*bytes)};
         checkScript(game, path, script.lines);
         game.scripts.push_back(std::move(script));
     }
@@ -311,9 +311,18 @@ void drawPageMark(Game& game, platform::Colour colour) {
     std::int32_t markRow = row;
     while (markRow > 0 && game.textLines[static_cast<std::size_t>(markRow)].empty()) --markRow;
     const std::string& text = game.textLines[static_cast<std::size_t>(markRow)];
-    const Point start = point(game, "MESSAGE_START");
-    const int x = start.x + textWidth(game, text, Font16) + 4;
-    drawOutlinedText(game, x, start.y + 20 * markRow, PageMark, colour, Font16);
+    const core::Point start = point(game, "MESSAGE_START");
+    const int x = start.x + textWidth(game, text, core::Font16) + 4;
+    drawOutlinedText(game, x, start.y + 20 * markRow, PageMark, colour, core::Font16);
+}
+
+void clearMessageLines(Game& game) {
+    for (std::string& line : game.textLines) line.clear();
+    game.script.textLine = 0;
+}
+
+void drawMessageLines(Game& game) {
+    if (const platform::Colour* colour = core::drawMessageLines(game)) drawPageMark(game, *colour);
 }
 
 }  // namespace app

@@ -8,12 +8,12 @@
 namespace app {
 
 void updateTitle(Game& game) {
-    const int music = game.musicHandles[TitleMusic];
+    const int music = game.musicHandles[core::TitleMusic];
     if (!platform::isSoundPlaying(music)) platform::playSound(music);
 
     if (upPressed(game.input) || downPressed(game.input)) {
         game.titleChoice = !game.titleChoice;
-        playEffect(game, Cursor);
+        playEffect(game, core::Cursor);
     }
 
     if (confirmPressed(game.input)) {
@@ -25,16 +25,16 @@ void updateTitle(Game& game) {
             stopAllMusic(game);
             game.scene = InGame;
         }
-        playEffect(game, Confirm);
+        playEffect(game, core::Confirm);
     }
 }
 
 void drawTitle(Game& game) {
     platform::drawImage(0, 0, game.titleImage);
-    const Point window = point(game, "TITLE_WINDOW");
+    const core::Point window = point(game, "TITLE_WINDOW");
     platform::drawImage(window.x, window.y, game.titleWindowImage);
 
-    Point cursor = point(game, "TITLE_CURSOR_START");
+    core::Point cursor = point(game, "TITLE_CURSOR_START");
     if (game.titleChoice) {
         // Layout values come from the data files; keep the sum inside the 32-bit range.
         const long long y = static_cast<long long>(cursor.y) + constant(game, "TITLE_CURSOR_HEIGHT");
@@ -42,10 +42,10 @@ void drawTitle(Game& game) {
     }
     platform::drawImage(cursor.x, cursor.y, game.titleCursorImage, {.transparent = true, .alpha = 168});
 
-    const Point newGame = point(game, "NEWGAME_START");
-    drawText(game, newGame.x, newGame.y, "最初からはじめる", Black, Font20);
-    const Point loadGame = point(game, "LOADGAME_START");
-    drawText(game, loadGame.x, loadGame.y, "続きからはじめる", Black, Font20);
+    const core::Point newGame = point(game, "NEWGAME_START");
+    drawText(game, newGame.x, newGame.y, "最初からはじめる", core::Black, core::Font20);
+    const core::Point loadGame = point(game, "LOADGAME_START");
+    drawText(game, loadGame.x, loadGame.y, "続きからはじめる", core::Black, core::Font20);
 }
 
 }  // namespace app

@@ -72,7 +72,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
     std::vector<int> tiles;
     for (int i = 0; i < 420; ++i) tiles.push_back(platform::cutImage(sheet, 46 * (i % 14), 24 * (i / 14), 46, 24));
     std::vector<std::string> texts;
-    for (int i = 0; i < 20; ++i) texts.push_back(app::format("資金 %12lld 第%d週", 5000LL * (i + 1), i + 1));
+    for (int i = 0; i < 20; ++i) texts.push_back(core::format("資金 %12lld 第%d週", 5000LL * (i + 1), i + 1));
     const bool changingText = state.range(0) != 0;
 
     long long frame = 0;
@@ -89,9 +89,9 @@ void BM_SoftwareFrame(benchmark::State& state) {
             // With changing text, two texts per frame are new (a running money count, a clock).
             const std::string& text = texts[static_cast<std::size_t>(i)];
             if (changingText && i < 2)
-                platform::drawText(8, 8 + 22 * i, app::format("資金 %12lld", frame * 10 + i), app::Black, font);
+                platform::drawText(8, 8 + 22 * i, core::format("資金 %12lld", frame * 10 + i), core::Black, font);
             else
-                platform::drawText(8, 8 + 22 * i, text, app::Black, font);
+                platform::drawText(8, 8 + 22 * i, text, core::Black, font);
         }
         platform::present();
         ++frame;
@@ -112,10 +112,10 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
             return;
         }
         platform::seedRandom(1);
-        if (!platform::registerFontFile("Data/Font/meiryo.ttc")) app::showErrer("フォント読込エラー");
+        if (!platform::registerFontFile("Data/Font/meiryo.ttc")) core::showErrer("フォント読込エラー");
         auto game = std::make_unique<Game>();
         app::startupInit(*game);
-        app::loadCommonData(*game);
+        core::loadCommonData(*game);
         app::runFrame(*game);
         state.PauseTiming();
         game.reset();

@@ -50,7 +50,7 @@ std::unique_ptr<Game> startRealGame() {
     platform::registerFontFile("Data/Font/meiryo.ttc");
     auto game = std::make_unique<Game>();
     app::startupInit(*game);
-    app::loadCommonData(*game);
+    core::loadCommonData(*game);
     return game;
 }
 
@@ -251,7 +251,7 @@ void BM_TownBusiestFrames(benchmark::State& state) {
         state.SkipWithError("no walkable cells in view");
         return;
     }
-    for (int i = 0; i < 5; ++i) app::addMessage(*game, app::format("パンが%d個売れました(残り%d個)", i + 1, 90 - i));
+    for (int i = 0; i < 5; ++i) core::addMessage(*game, core::format("パンが%d個売れました(残り%d個)", i + 1, 90 - i));
     std::vector<double> ms;
     for (auto _ : state) {
         ms = timeFrames(*game, 3600, [&](int frame) {

@@ -58,9 +58,9 @@ Refusal orderGoods(Game& game, int goodsIndex, std::int64_t quantity) {
     const auto q = static_cast<std::int32_t>(quantity);  // at most the capacity
     game.shop.orders.push_back(GoodsOrder{goodsIndex, q, orderLeadWeeks(game, goodsIndex)});
     subtractMoney(game.shop, orderTotal(game, goodsIndex, quantity));
-    app::playEffect(game, app::Money);
+    core::playEffect(game, core::Money);
     const Goods* goods = goodsAt(game, goodsIndex);
-    app::addMessage(game, (goods ? goods->name : std::string()) + "の仕入れ先に注文を出しました");
+    core::addMessage(game, (goods ? goods->name : std::string()) + "の仕入れ先に注文を出しました");
     return std::nullopt;
 }
 
@@ -74,7 +74,7 @@ std::int64_t investmentRoom(Game& game, int track) {
     const auto t = static_cast<std::size_t>(track);
     std::int64_t costs = 0;
     for (int row = level + 1; row <= lastReachableRow(shop, track); ++row) {
-        const Facility* facility = app::checkedAt(game, game.investments[t], row, InvestmentTables[track]);
+        const Facility* facility = core::checkedAt(game, game.investments[t], row, InvestmentTables[track]);
         if (!facility) return 0;  // unknown figures: nothing is taken
         costs += std::max(facility->levelCost, 0);
     }
@@ -87,7 +87,7 @@ Refusal investmentOpenRefusal(Game& game, int track) {
     if (!validTrack(track)) return "これ以上投資できません";
     const ShopState& shop = game.shop;
     if (track == GoodsTrack && goodsTrackWaitsForExtension(shop.goodsLevel)) {
-        const Facility* next = app::checkedAt(game, game.investments[GoodsTrack], shop.goodsLevel + 1,
+        const Facility* next = core::checkedAt(game, game.investments[GoodsTrack], shop.goodsLevel + 1,
                                               InvestmentTables[GoodsTrack]);
         if (next && shop.investmentDone[GoodsTrack] == next->levelCost) return "先に増築してください";
     }
@@ -100,15 +100,15 @@ Refusal investmentRefusal(Game& game, int track, std::int64_t amount) {
     if (amount <= 0) return "数値を設定してください";
     if (amount > game.shop.money) return TooLittleMoney;
     const std::int64_t room = investmentRoom(game, track);
-    if (amount > room) return app::format("あと%lldまでしか投資できません", static_cast<long long>(room));
+    if (amount > room) return core::format("あと%lldまでしか投資できません", static_cast<long long>(room));
     return std::nullopt;
 }
 
 Refusal invest(Game& game, int track, std::int64_t amount) {
     if (Refusal refusal = investmentRefusal(game, track, amount)) return refusal;
     payInvestment(game, track, static_cast<std::int32_t>(amount));  // at most the room, below 10^8
-    app::addMessage(game, app::format(InvestmentMessages[track], static_cast<long long>(amount)));
-    app::playEffect(game, app::Money);
+    core::addMessage(game, core::format(InvestmentMessages[track], static_cast<long long>(amount)));
+    core::playEffect(game, core::Money);
     return std::nullopt;
 }
 
@@ -122,7 +122,7 @@ Refusal campaignOpenRefusal(Game& game) {
 Refusal campaignRefusal(Game& game, int row) {
     if (!campaignAvailable(game, row)) return "爵位が条件に合っていません";
     if (Refusal refusal = campaignOpenRefusal(game)) return refusal;
-    const Publicity* campaign = app::checkedAt(game, game.publicity, row, PublicityTable);
+    const Publicity* campaign = core::checkedAt(game, game.publicity, row, PublicityTable);
     if (!campaign || game.shop.money - campaign->cost < 0) return TooLittleMoney;
     return std::nullopt;
 }

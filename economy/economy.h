@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/notices.h"
+#include "core/services.h"
 
 struct Game;
 
@@ -38,9 +39,7 @@ struct GoodsOrder {
     std::int32_t weeksLeft = 0;
 };
 
-struct GameDate {
-    std::int32_t year = 0, month = 0, week = 0, frameInWeek = 0;
-};
+using core::GameDate;
 
 // Fields in save-file order.
 struct ShopState {
@@ -117,6 +116,28 @@ struct EventWindow {
 
 struct ActiveEffect {
     std::int32_t eventId = 0, goodsIndex = 0, weeksLeft = 0;
+};
+
+// The economy's tables and live state; it shares the services with the other subsystems.
+struct Economy : virtual core::Services {
+    // Copied, never moved: a Game moved through each of its records would move the one shared
+    // Services more than once.
+    Economy() = default;
+    Economy(const Economy&) = default;
+    Economy& operator=(const Economy&) = default;
+
+    ShopState shop;
+    std::vector<Goods> goods;
+    std::array<std::vector<Facility>, 3> investments;
+    std::vector<Peerage> peerage;
+    std::vector<Publicity> publicity;
+    std::vector<ShopExtension> shopExtensions;
+    std::vector<WarehouseExtension> warehouseExtensions;
+    std::vector<GameEvent> events;
+    std::deque<std::int32_t> eventQueue;
+    EventWindow eventWindow;
+    std::int32_t nextRandomEventId = 0, weeksToNextRandomEvent = 0;
+    ActiveEffect activeEffect;
 };
 
 // ---- Shop state --------------------------------------------------------------------------

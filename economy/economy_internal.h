@@ -35,15 +35,15 @@ inline constexpr const char* ObjectTable = "Data/Object/object_info.csv";
 
 // The ranges of the numbers in the economy's tables: a money amount stays within what a
 // planned amount may hold, so sums and products of a few of them never reach the 64-bit limits.
-inline constexpr app::Range IdRange{0, 99'999};
-inline constexpr app::Range LevelRange{0, 9};
-inline constexpr app::Range MoneyRange{0, PlannedLimit};
-inline constexpr app::Range PriceRange{0, 99'999};
+inline constexpr core::Range IdRange{0, 99'999};
+inline constexpr core::Range LevelRange{0, 9};
+inline constexpr core::Range MoneyRange{0, PlannedLimit};
+inline constexpr core::Range PriceRange{0, 99'999};
 
 // Reports a data error once when a loaded table has fewer rows than the rules address.
 template <class T>
 void requireRows(Game& game, const std::vector<T>& table, std::size_t rows, const char* name) {
-    if (table.size() < rows) app::reportDataError(game, name);
+    if (table.size() < rows) core::reportDataError(game, name);
 }
 
 }  // namespace economy

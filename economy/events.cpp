@@ -7,20 +7,20 @@
 namespace economy {
 
 void loadEventTable(Game& game) {
-    game.eventWindow.windowImage = app::loadImageOrStandIn(game, "Data/Img/event_window.png", 440, 340);
-    const app::TableText table = app::readTable(EventTable, true, "イベント情報ファイル読込に失敗しました",
+    game.eventWindow.windowImage = core::loadImageOrStandIn(game, "Data/Img/event_window.png", 440, 340);
+    const core::TableText table = core::readTable(EventTable, true, "イベント情報ファイル読込に失敗しました",
                                                 "イベント情報ファイル終了エラー");
     game.events.clear();
-    app::checkShape(game, table, 10, notice::Count);
+    core::checkShape(game, table, 10, notice::Count);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         GameEvent event;
-        event.id = app::intField(game, table, r, 0, IdRange);
-        event.reservedNumber = app::intField(game, table, r, 1, IdRange);
+        event.id = core::intField(game, table, r, 0, IdRange);
+        event.reservedNumber = core::intField(game, table, r, 1, IdRange);
         // A notice stays up at most ten minutes.
-        event.displayFrames = app::intField(game, table, r, 2, {1, 36'000});
-        event.title = app::textField(row, 3);
-        for (std::size_t i = 0; i < 6; ++i) event.lines[i] = app::textField(row, 4 + i);
+        event.displayFrames = core::intField(game, table, r, 2, {1, 36'000});
+        event.title = core::textField(row, 3);
+        for (std::size_t i = 0; i < 6; ++i) event.lines[i] = core::textField(row, 4 + i);
         game.events.push_back(std::move(event));
     }
     if (table.opened) requireRows(game, game.events, notice::Count, EventTable);
@@ -39,7 +39,7 @@ void drawRandomEventOnce(Game& game) {
 // only a damaged catalogue allows.
 int drawUnlockedGoods(Game& game) {
     if (unlockedGoodsCount(game) == 0) {
-        app::reportDataError(game, GoodsTable);
+        core::reportDataError(game, GoodsTable);
         return -1;
     }
     for (;;) {
@@ -58,34 +58,34 @@ void applyRandomEvent(Game& game, int id) {
     switch (id) {
         case notice::Boom:
             startTimedEffect(game.activeEffect, notice::Boom);
-            app::addMessage(game, "好景気が始まりました");
+            core::addMessage(game, "好景気が始まりました");
             break;
         case notice::PopularityUp:
             changePopularity(shop, 20);
-            app::addMessage(game, "人気が大幅に上がりました");
+            core::addMessage(game, "人気が大幅に上がりました");
             break;
         case notice::Reward: {
             const std::int32_t amount = titleAmount(shop.peerage);
             addMoney(shop, amount);
-            app::addMessage(game, "報奨金により資金が" + std::to_string(amount) + "増えました");
+            core::addMessage(game, "報奨金により資金が" + std::to_string(amount) + "増えました");
             break;
         }
         case notice::Peddler:
             startTimedEffect(game.activeEffect, notice::Peddler);
-            app::addMessage(game, "謎の行商人が現れました");
+            core::addMessage(game, "謎の行商人が現れました");
             break;
         case notice::BigSale: {
             const int g = drawUnlockedGoods(game);
             if (g < 0) break;
             startTimedEffect(game.activeEffect, notice::BigSale);
             game.activeEffect.goodsIndex = g;
-            app::addMessage(game, goodsName(game, g) + "の仕入価格が大幅に下がっています");
+            core::addMessage(game, goodsName(game, g) + "の仕入価格が大幅に下がっています");
             break;
         }
         case notice::Levy: {
             const std::int32_t amount = titleAmount(shop.peerage);
             subtractMoney(shop, amount);
-            app::addMessage(game, "臨時徴収により資金が" + std::to_string(amount) + "減りました");
+            core::addMessage(game, "臨時徴収により資金が" + std::to_string(amount) + "減りました");
             break;
         }
         case notice::Fire:
@@ -94,37 +94,37 @@ void applyRandomEvent(Game& game, int id) {
                 const std::int64_t left = static_cast<std::int64_t>(stock) - (1 + platform::randomInt(9));
                 stock = left < 0 ? 0 : static_cast<std::int32_t>(left);
             }
-            app::addMessage(game, "火事で商品が燃えてしまいました");
+            core::addMessage(game, "火事で商品が燃えてしまいました");
             break;
         case notice::Rats: {
             const int g = drawUnlockedGoods(game);
             if (g < 0) break;
             shop.stock[static_cast<std::size_t>(g)] /= 2;
-            app::addMessage(game, "ネズミに" + goodsName(game, g) + "をかじられました");
+            core::addMessage(game, "ネズミに" + goodsName(game, g) + "をかじられました");
             break;
         }
         case notice::Plague:
             startTimedEffect(game.activeEffect, notice::Plague);
-            app::addMessage(game, "疫病が蔓延しています");
+            core::addMessage(game, "疫病が蔓延しています");
             break;
         case notice::PopularityDown:
             changePopularity(shop, -20);
-            app::addMessage(game, "人気が大幅に下がりました");
+            core::addMessage(game, "人気が大幅に下がりました");
             break;
         case notice::Quarrel:
-            app::addMessage(game, "お客と喧嘩しました");
+            core::addMessage(game, "お客と喧嘩しました");
             break;
         case notice::ClownDay:
             startTimedEffect(game.activeEffect, notice::ClownDay);
-            app::addMessage(game, "ピエロデーが始まりました");
+            core::addMessage(game, "ピエロデーが始まりました");
             break;
         case notice::PopularityDip:
             changePopularity(shop, -5);
-            app::addMessage(game, "人気が少し下がりました");
+            core::addMessage(game, "人気が少し下がりました");
             break;
         case notice::TaxMeasure:
             addMoney(shop, 5000);
-            app::addMessage(game, "税金対策により資金が5000増えました");
+            core::addMessage(game, "税金対策により資金が5000増えました");
             break;
         default:
             break;
@@ -147,7 +147,7 @@ void openNextNotice(Game& game) {
     window.currentId = game.eventQueue.front();
     game.eventQueue.pop_front();
     // A notice without a row shows an empty window that closes on the next frame.
-    const GameEvent* row = app::checkedAt(game, game.events, window.currentId, EventTable);
+    const GameEvent* row = core::checkedAt(game, game.events, window.currentId, EventTable);
     window.countdown = row ? row->displayFrames : 0;
     if (window.currentId >= notice::FirstRandomEvent && window.currentId <= notice::LastRandomEvent)
         applyRandomEvent(game, window.currentId);
@@ -156,9 +156,9 @@ void openNextNotice(Game& game) {
 void updateEventWindow(Game& game) {
     EventWindow& window = game.eventWindow;
     decrementSaturating(window.countdown);
-    if (!app::confirmPressed(game.input) && window.countdown >= 0) return;
+    if (!core::confirmPressed(game.input) && window.countdown >= 0) return;
     if (window.currentId == notice::HighestTitle) {
-        app::stopAllMusic(game);
+        core::stopAllMusic(game);
         game.scene = app::EndingRoll;
     }
     window.currentId = 0;
@@ -170,18 +170,18 @@ void updateEventWindow(Game& game) {
 void drawEventWindow(Game& game) {
     const EventWindow& window = game.eventWindow;
     platform::drawImage(100, 60, window.windowImage, {.transparent = true, .alpha = 224});
-    if (const GameEvent* row = app::checkedAt(game, game.events, window.currentId, EventTable)) {
-        app::drawTextCentred(game, app::point(game, "EVENT_TITLE_START"), row->title, app::Black, app::Font24);
-        const app::Point text = app::point(game, "EVENT_TEXT_START");
-        const std::int64_t lineHeight = app::constant(game, "EVENT_TEXT_HEIGHT");
+    if (const GameEvent* row = core::checkedAt(game, game.events, window.currentId, EventTable)) {
+        core::drawTextCentred(game, core::point(game, "EVENT_TITLE_START"), row->title, core::Black, core::Font24);
+        const core::Point text = core::point(game, "EVENT_TEXT_START");
+        const std::int64_t lineHeight = core::constant(game, "EVENT_TEXT_HEIGHT");
         for (std::size_t i = 0; i < row->lines.size(); ++i) {
             const int y = saturate32(text.y + static_cast<std::int64_t>(i) * lineHeight);
-            app::drawText(game, text.x, y, row->lines[i], app::Black, app::Font16);
+            core::drawText(game, text.x, y, row->lines[i], core::Black, core::Font16);
         }
     }
-    const app::Point time = app::point(game, "EVENT_TIME_TEXT");
-    app::drawText(game, time.x, time.y, app::format("%s%2d%s", "あと残り", window.countdown / 60 + 1, "秒で閉じる"),
-                  app::Black, app::Font16);
+    const core::Point time = core::point(game, "EVENT_TIME_TEXT");
+    core::drawText(game, time.x, time.y, core::format("%s%2d%s", "あと残り", window.countdown / 60 + 1, "秒で閉じる"),
+                  core::Black, core::Font16);
 }
 
 void updateNoticeTiming(Game& game) {
@@ -190,7 +190,7 @@ void updateNoticeTiming(Game& game) {
     if (game.eventQueue.empty() || window.pause > 0) return;
     openNextNotice(game);
     game.eventWindowOpen = true;
-    app::playEffect(game, app::EventNotice);
+    core::playEffect(game, core::EventNotice);
 }
 
 }  // namespace economy

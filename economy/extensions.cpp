@@ -28,37 +28,37 @@ constexpr ShopStep ShopSteps[2] = {
 }  // namespace
 
 void loadExtensionTables(Game& game) {
-    const app::TableText shopTable =
-        app::readTable(ShopExtensionTable, true, "店舗増築情報ファイル読込に失敗しました",
+    const core::TableText shopTable =
+        core::readTable(ShopExtensionTable, true, "店舗増築情報ファイル読込に失敗しました",
                        "店舗増築情報ファイル読込終了エラー");
     game.shopExtensions.clear();
-    app::checkShape(game, shopTable, 7, 3);
+    core::checkShape(game, shopTable, 7, 3);
     for (std::size_t r = 0; r < shopTable.rows.size(); ++r) {
         const auto& row = shopTable.rows[r];
         ShopExtension extension;
-        extension.id = app::intField(game, shopTable, r, 0, IdRange);
-        extension.reservedNumber = app::intField(game, shopTable, r, 1, IdRange);
-        extension.cost = app::intField(game, shopTable, r, 2, MoneyRange);
-        extension.purpose = app::textField(row, 3);
-        for (std::size_t i = 0; i < 3; ++i) extension.conditionLines[i] = app::textField(row, 4 + i);
+        extension.id = core::intField(game, shopTable, r, 0, IdRange);
+        extension.reservedNumber = core::intField(game, shopTable, r, 1, IdRange);
+        extension.cost = core::intField(game, shopTable, r, 2, MoneyRange);
+        extension.purpose = core::textField(row, 3);
+        for (std::size_t i = 0; i < 3; ++i) extension.conditionLines[i] = core::textField(row, 4 + i);
         game.shopExtensions.push_back(std::move(extension));
     }
     if (shopTable.opened) requireRows(game, game.shopExtensions, 3, ShopExtensionTable);
 
-    const app::TableText warehouseTable =
-        app::readTable(WarehouseTable, true, "倉庫拡張情報ファイル読込に失敗しました",
+    const core::TableText warehouseTable =
+        core::readTable(WarehouseTable, true, "倉庫拡張情報ファイル読込に失敗しました",
                        "倉庫拡張情報ファイル終了エラー");
     game.warehouseExtensions.clear();
-    app::checkShape(game, warehouseTable, 6, 10);
+    core::checkShape(game, warehouseTable, 6, 10);
     for (std::size_t r = 0; r < warehouseTable.rows.size(); ++r) {
         const auto& row = warehouseTable.rows[r];
         WarehouseExtension extension;
-        extension.id = app::intField(game, warehouseTable, r, 0, IdRange);
-        extension.requiredPeerage = app::intField(game, warehouseTable, r, 1, LevelRange);
-        extension.cost = app::intField(game, warehouseTable, r, 2, MoneyRange);
-        extension.capacity = app::intField(game, warehouseTable, r, 3, {0, 99'999});
-        extension.purpose = app::textField(row, 4);
-        extension.condition = app::textField(row, 5);
+        extension.id = core::intField(game, warehouseTable, r, 0, IdRange);
+        extension.requiredPeerage = core::intField(game, warehouseTable, r, 1, LevelRange);
+        extension.cost = core::intField(game, warehouseTable, r, 2, MoneyRange);
+        extension.capacity = core::intField(game, warehouseTable, r, 3, {0, 99'999});
+        extension.purpose = core::textField(row, 4);
+        extension.condition = core::textField(row, 5);
         game.warehouseExtensions.push_back(std::move(extension));
     }
     if (warehouseTable.opened) requireRows(game, game.warehouseExtensions, 10, WarehouseTable);
@@ -66,7 +66,7 @@ void loadExtensionTables(Game& game) {
 
 int warehouseCapacity(Game& game) {
     const WarehouseExtension* row =
-        app::checkedAt(game, game.warehouseExtensions, game.shop.warehouseStage, WarehouseTable);
+        core::checkedAt(game, game.warehouseExtensions, game.shop.warehouseStage, WarehouseTable);
     return row ? row->capacity : 0;
 }
 
@@ -77,9 +77,9 @@ std::optional<std::string> shopExtensionRefusal(Game& game) {
     if (shop.peerage < step.peerage) return TitleRefusal;
     if (shop.goodsLevel < step.goodsLevel) return FacilityRefusal;
     // A missing row fails its test: nothing can be extended against unknown figures.
-    const Facility* gaugeRow = app::checkedAt(game, game.investments[GoodsTrack], step.goodsRow, InvestmentTables[0]);
+    const Facility* gaugeRow = core::checkedAt(game, game.investments[GoodsTrack], step.goodsRow, InvestmentTables[0]);
     if (!gaugeRow || shop.investmentDone[GoodsTrack] < gaugeRow->levelCost) return GaugeRefusal;
-    const ShopExtension* row = app::checkedAt(game, game.shopExtensions, shop.shopStage, ShopExtensionTable);
+    const ShopExtension* row = core::checkedAt(game, game.shopExtensions, shop.shopStage, ShopExtensionTable);
     if (!row || shop.money < row->cost) return MoneyRefusal;
     return std::nullopt;
 }
@@ -88,11 +88,11 @@ void extendShop(Game& game) {
     ShopState& shop = game.shop;
     if (shop.shopStage != 0 && shop.shopStage != 1) return;
     const int stage = shop.shopStage;
-    const ShopExtension* row = app::checkedAt(game, game.shopExtensions, stage, ShopExtensionTable);
+    const ShopExtension* row = core::checkedAt(game, game.shopExtensions, stage, ShopExtensionTable);
     if (!row) return;
     const ShopStep& step = ShopSteps[stage];
 
-    app::playEffect(game, app::Money);
+    core::playEffect(game, core::Money);
     subtractMoney(shop, row->cost);
     shop.goodsLevel += 1;
     shop.investmentDone[GoodsTrack] = 0;
@@ -102,15 +102,15 @@ void extendShop(Game& game) {
     town::clearCustomers(game);
     town::rebuildTownMap(game);
     pushNotice(game, notice::goodsLevelRose(shop.goodsLevel));
-    app::addMessage(game, "商品レベルが上がりました");
-    app::addMessage(game, "店舗増築を行いました");
+    core::addMessage(game, "商品レベルが上がりました");
+    core::addMessage(game, "店舗増築を行いました");
     pushNotice(game, step.stageNotice);
 }
 
 std::optional<std::string> warehouseExtensionRefusal(Game& game) {
     const ShopState& shop = game.shop;
     if (shop.warehouseStage >= 9) return WarehouseDoneRefusal;
-    const WarehouseExtension* row = app::checkedAt(game, game.warehouseExtensions, shop.warehouseStage, WarehouseTable);
+    const WarehouseExtension* row = core::checkedAt(game, game.warehouseExtensions, shop.warehouseStage, WarehouseTable);
     if (!row || shop.peerage < row->requiredPeerage) return TitleRefusal;
     if (shop.money < row->cost) return MoneyRefusal;
     return std::nullopt;
@@ -119,12 +119,12 @@ std::optional<std::string> warehouseExtensionRefusal(Game& game) {
 void extendWarehouse(Game& game) {
     ShopState& shop = game.shop;
     if (shop.warehouseStage < 0 || shop.warehouseStage >= 9) return;
-    const WarehouseExtension* row = app::checkedAt(game, game.warehouseExtensions, shop.warehouseStage, WarehouseTable);
+    const WarehouseExtension* row = core::checkedAt(game, game.warehouseExtensions, shop.warehouseStage, WarehouseTable);
     if (!row) return;
     subtractMoney(shop, row->cost);
-    app::playEffect(game, app::Money);
+    core::playEffect(game, core::Money);
     shop.warehouseStage += 1;
-    app::addMessage(game, "倉庫拡張を行いました");
+    core::addMessage(game, "倉庫拡張を行いました");
 }
 
 }  // namespace economy

@@ -13,10 +13,10 @@ std::int32_t column(const std::array<std::int32_t, 3>& values, const ShopState& 
 
 Goods* mutableGoodsAt(Game& game, int goodsIndex) {
     if (goodsIndex >= GoodsCount) {
-        app::reportDataError(game, GoodsTable);
+        core::reportDataError(game, GoodsTable);
         return nullptr;
     }
-    return app::checkedAt(game, game.goods, goodsIndex, GoodsTable);
+    return core::checkedAt(game, game.goods, goodsIndex, GoodsTable);
 }
 
 std::size_t slot(int index) { return static_cast<std::size_t>(index); }
@@ -26,16 +26,16 @@ std::size_t slot(int index) { return static_cast<std::size_t>(index); }
 const Goods* goodsAt(Game& game, int goodsIndex) { return mutableGoodsAt(game, goodsIndex); }
 
 void loadGoodsCatalogue(Game& game) {
-    const app::TableText table = app::readTable(GoodsTable, true, "商品データ読込に失敗しました",
+    const core::TableText table = core::readTable(GoodsTable, true, "商品データ読込に失敗しました",
                                                 "商品データ読込終了エラー");
     game.goods.clear();
-    app::checkShape(game, table, 18, GoodsCount);
+    core::checkShape(game, table, 18, GoodsCount);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
-        auto number = [&](std::size_t column, app::Range range) { return app::intField(game, table, r, column, range); };
+        auto number = [&](std::size_t column, core::Range range) { return core::intField(game, table, r, column, range); };
         Goods goods;
         goods.id = number(0, IdRange);
-        goods.name = app::textField(row, 1);
+        goods.name = core::textField(row, 1);
         goods.requiredLevel = number(2, LevelRange);
         for (std::size_t s = 0; s < 3; ++s) {
             goods.basePrice[s] = number(3 + s, PriceRange);

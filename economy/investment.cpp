@@ -22,19 +22,19 @@ constexpr FailureTexts InvestmentFailures[3] = {
 
 void loadInvestmentTables(Game& game) {
     for (std::size_t t = 0; t < 3; ++t) {
-        const app::TableText table =
-            app::readTable(InvestmentTables[t], true, InvestmentFailures[t].open, InvestmentFailures[t].close);
+        const core::TableText table =
+            core::readTable(InvestmentTables[t], true, InvestmentFailures[t].open, InvestmentFailures[t].close);
         auto& rows = game.investments[t];
         rows.clear();
-        app::checkShape(game, table, 5, 10);
+        core::checkShape(game, table, 5, 10);
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
             const auto& row = table.rows[r];
             Facility facility;
-            facility.level = app::intField(game, table, r, 0, LevelRange);
-            facility.levelCost = app::intField(game, table, r, 1, MoneyRange);
-            facility.weeklyLimit = app::intField(game, table, r, 2, MoneyRange);
-            facility.facilityName = app::textField(row, 3);
-            facility.facilityEffect = app::textField(row, 4);
+            facility.level = core::intField(game, table, r, 0, LevelRange);
+            facility.levelCost = core::intField(game, table, r, 1, MoneyRange);
+            facility.weeklyLimit = core::intField(game, table, r, 2, MoneyRange);
+            facility.facilityName = core::textField(row, 3);
+            facility.facilityEffect = core::textField(row, 4);
             rows.push_back(std::move(facility));
         }
         if (table.opened) requireRows(game, rows, 10, InvestmentTables[t]);
@@ -54,7 +54,7 @@ const Facility* nextFacility(Game& game, int track) {
     if (!validTrack(track)) return nullptr;
     const int level = trackLevel(game.shop, track);
     if (level >= 9) return nullptr;
-    return app::checkedAt(game, game.investments[static_cast<std::size_t>(track)], static_cast<long long>(level) + 1,
+    return core::checkedAt(game, game.investments[static_cast<std::size_t>(track)], static_cast<long long>(level) + 1,
                           InvestmentTables[track]);
 }
 
@@ -88,23 +88,23 @@ void payInvestment(Game& game, int track, std::int32_t amount) {
 // ---- Titles ----------------------------------------------------------------------------------
 
 void loadPeerageTable(Game& game) {
-    const app::TableText table = app::readTable(PeerageTable, true, "爵位情報ファイル読込に失敗しました",
+    const core::TableText table = core::readTable(PeerageTable, true, "爵位情報ファイル読込に失敗しました",
                                                 "爵位情報ファイル読込終了エラー");
     game.peerage.clear();
-    app::checkShape(game, table, 3, 10);
+    core::checkShape(game, table, 3, 10);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         Peerage peerage;
-        peerage.id = app::intField(game, table, r, 0, LevelRange);
-        peerage.title = app::textField(row, 1);
-        peerage.requiredInvestment = app::intField(game, table, r, 2, MoneyRange);
+        peerage.id = core::intField(game, table, r, 0, LevelRange);
+        peerage.title = core::textField(row, 1);
+        peerage.requiredInvestment = core::intField(game, table, r, 2, MoneyRange);
         game.peerage.push_back(std::move(peerage));
     }
     if (table.opened) requireRows(game, game.peerage, 10, PeerageTable);
 }
 
 std::string currentTitle(Game& game) {
-    const Peerage* row = app::checkedAt(game, game.peerage, game.shop.peerage, PeerageTable);
+    const Peerage* row = core::checkedAt(game, game.peerage, game.shop.peerage, PeerageTable);
     return row ? row->title : std::string();
 }
 
@@ -117,38 +117,38 @@ std::int32_t titleAmount(int peerage) {
 // ---- Publicity -------------------------------------------------------------------------------
 
 void loadPublicityTable(Game& game) {
-    const app::TableText table = app::readTable(PublicityTable, true, "宣伝データ読込に失敗しました",
+    const core::TableText table = core::readTable(PublicityTable, true, "宣伝データ読込に失敗しました",
                                                 "宣伝データ読込終了エラー");
     game.publicity.clear();
-    app::checkShape(game, table, 7, 6);
+    core::checkShape(game, table, 7, 6);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         Publicity campaign;
-        campaign.id = app::intField(game, table, r, 0, IdRange);
-        campaign.name = app::textField(row, 1);
-        campaign.cost = app::intField(game, table, r, 2, MoneyRange);
-        campaign.popularityGain = app::intField(game, table, r, 3, {0, 100});
-        campaign.requiredPeerage = app::intField(game, table, r, 4, LevelRange);
-        campaign.effectText = app::textField(row, 5);
-        campaign.explanation = app::textField(row, 6);
+        campaign.id = core::intField(game, table, r, 0, IdRange);
+        campaign.name = core::textField(row, 1);
+        campaign.cost = core::intField(game, table, r, 2, MoneyRange);
+        campaign.popularityGain = core::intField(game, table, r, 3, {0, 100});
+        campaign.requiredPeerage = core::intField(game, table, r, 4, LevelRange);
+        campaign.effectText = core::textField(row, 5);
+        campaign.explanation = core::textField(row, 6);
         game.publicity.push_back(std::move(campaign));
     }
     if (table.opened) requireRows(game, game.publicity, 6, PublicityTable);
 }
 
 bool campaignAvailable(Game& game, int row) {
-    const Publicity* campaign = app::checkedAt(game, game.publicity, row, PublicityTable);
+    const Publicity* campaign = core::checkedAt(game, game.publicity, row, PublicityTable);
     return campaign && campaign->requiredPeerage <= game.shop.peerage;
 }
 
 void runCampaign(Game& game, int row) {
-    const Publicity* campaign = app::checkedAt(game, game.publicity, row, PublicityTable);
+    const Publicity* campaign = core::checkedAt(game, game.publicity, row, PublicityTable);
     if (!campaign) return;
     subtractMoney(game.shop, campaign->cost);
     changePopularity(game.shop, campaign->popularityGain);
     game.shop.publicityUsedThisMonth = true;
-    app::playEffect(game, app::Money);
-    app::addMessage(game, "宣伝「" + campaign->name + "」を実行しました");
+    core::playEffect(game, core::Money);
+    core::addMessage(game, "宣伝「" + campaign->name + "」を実行しました");
 }
 
 }  // namespace economy

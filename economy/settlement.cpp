@@ -23,12 +23,12 @@ void placeMilestoneObject(Game& game) {
     if (shop.milestoneObjectPlaced[ObjectCount - 1]) return;
     const auto first = std::find(shop.milestoneObjectPlaced.begin(), shop.milestoneObjectPlaced.end(), false);
     const int i = static_cast<int>(first - shop.milestoneObjectPlaced.begin());
-    const town::TownObject* object = app::checkedAt(game, game.townObjects, i, ObjectTable);
+    const town::TownObject* object = core::checkedAt(game, game.townObjects, i, ObjectTable);
     if (!object || totalUnitsSold(shop) < object->unitsSoldRequired) return;
     *first = true;
     town::clearCustomers(game);
     town::rebuildTownMap(game);
-    app::addMessage(game, object->name + "が追加されました");
+    core::addMessage(game, object->name + "が追加されました");
     pushNotice(game, notice::milestoneObjectAdded(i));
 }
 
@@ -59,7 +59,7 @@ void changeMonth(Game& game) {
     date.week = 0;
     if (date.month == 2 || date.month == 5 || date.month == 8 || date.month == 11) {
         town::applySeason(game);
-        app::stopAllMusic(game);
+        core::stopAllMusic(game);
     }
     shop.publicityUsedThisMonth = false;
     shop.salesLastMonth = shop.salesThisMonth;
@@ -84,10 +84,10 @@ void deliverOrders(Game& game) {
         std::int64_t amount;
         if (quantity + used <= capacity) {
             amount = quantity;
-            app::addMessage(game, name + "を" + std::to_string(quantity) + "個仕入れました");
+            core::addMessage(game, name + "を" + std::to_string(quantity) + "個仕入れました");
         } else {
             amount = std::max<std::int64_t>(capacity - used, 0);
-            app::addMessage(game, name + "を" + std::to_string(quantity) +
+            core::addMessage(game, name + "を" + std::to_string(quantity) +
                                       "個仕入れましたが、倉庫が一杯で全て入りませんでした");
         }
         if (goods) addSaturating(shop.stock[static_cast<std::size_t>(it->goodsIndex)], std::max<std::int64_t>(amount, 0));
@@ -113,16 +113,16 @@ void announceLevelRise(Game& game, int track, int level) {
             town::rebuildTownMap(game);
             grantGoodsOfLevel(game.shop, level);
             pushNotice(game, notice::goodsLevelRose(level));
-            app::addMessage(game, "商品レベルが上がりました");
+            core::addMessage(game, "商品レベルが上がりました");
             break;
         case IndustryTrack:
             pushNotice(game, notice::industryLevelRose(level));
-            app::addMessage(game, "産業レベルが上がりました");
+            core::addMessage(game, "産業レベルが上がりました");
             break;
         default:
             if (level == 7) town::rebuildTownMap(game);
             pushNotice(game, notice::publicLevelRose(level));
-            app::addMessage(game, "公共レベルが上がりました");
+            core::addMessage(game, "公共レベルが上がりました");
             break;
     }
 }
@@ -135,7 +135,7 @@ void applyInvestmentTrack(Game& game, int track) {
     std::int32_t& done = shop.investmentDone[t];
     std::int32_t& total = shop.investmentTotal[t];
     if (planned <= 0 || level >= 9) return;
-    const Facility* next = app::checkedAt(game, game.investments[t], static_cast<long long>(level) + 1, InvestmentTables[t]);
+    const Facility* next = core::checkedAt(game, game.investments[t], static_cast<long long>(level) + 1, InvestmentTables[t]);
     if (!next) return;
 
     // A negative limit (damaged data) applies nothing rather than growing the plan.
@@ -202,14 +202,14 @@ void relieveStandstill(Game& game) {
     }
     if (planned > 0) {
         addMoney(shop, planned);
-        app::addMessage(game, "投資予定額" + std::to_string(planned) + "を払い戻しました");
+        core::addMessage(game, "投資予定額" + std::to_string(planned) + "を払い戻しました");
         if (!atStandstill(game)) return;
     }
     std::int64_t dearest = 0;
     for (int k = 0; k < unlockedGoodsCount(game); ++k) dearest = std::max<std::int64_t>(dearest, effectiveBuyPrice(game, k));
     const std::int64_t advance = StandstillUnits * dearest - shop.money;
     addMoney(shop, advance);
-    app::addMessage(game, "商人組合が仕入れ資金" + std::to_string(advance) + "を用立ててくれました");
+    core::addMessage(game, "商人組合が仕入れ資金" + std::to_string(advance) + "を用立ててくれました");
 }
 
 // Popularity below the resting level comes back a little every week: the regulars return, so a
@@ -223,14 +223,14 @@ void restorePopularity(ShopState& shop) {
 void awardTitle(Game& game) {
     ShopState& shop = game.shop;
     if (shop.peerage >= 9) return;
-    const Peerage* next = app::checkedAt(game, game.peerage, static_cast<long long>(shop.peerage) + 1, PeerageTable);
+    const Peerage* next = core::checkedAt(game, game.peerage, static_cast<long long>(shop.peerage) + 1, PeerageTable);
     if (!next) return;
     std::int64_t applied = 0;
     for (std::int32_t total : shop.investmentTotal) applied += total;
     if (applied < next->requiredInvestment) return;
     shop.peerage += 1;
     pushNotice(game, notice::titleGranted(shop.peerage));
-    app::addMessage(game, "新しい爵位を授かりました");
+    core::addMessage(game, "新しい爵位を授かりました");
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ void tickActiveEffect(Game& game) {
     if (effect.weeksLeft <= 0) return;
     effect.weeksLeft -= 1;
     if (effect.weeksLeft > 0) return;
-    if (const char* message = effectEndMessage(effect.eventId)) app::addMessage(game, message);
+    if (const char* message = effectEndMessage(effect.eventId)) core::addMessage(game, message);
     effect = ActiveEffect{};
 }
 

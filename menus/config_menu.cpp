@@ -43,8 +43,8 @@ std::int32_t* volumeOf(Game& game, std::int32_t item) {
 }
 
 void applyVolume(Game& game, std::int32_t item) {
-    if (item == Music) app::setMusicVolume(game, game.musicVolume);
-    if (item == Sound) app::setEffectVolume(game, game.soundVolume);
+    if (item == Music) core::setMusicVolume(game, game.musicVolume);
+    if (item == Sound) core::setEffectVolume(game, game.soundVolume);
 }
 
 // Backing out of the adjust step or the confirmation undoes a volume change.
@@ -62,7 +62,7 @@ void updateChooseItem(Game& game) {
     const Key key = pressedCursorKey(game.input, AllCursorKeys);
     if (key != Key::None) {
         menu.configItem = plainGridMove(menu.configItem, key);
-        app::playEffect(game, app::Cursor);
+        core::playEffect(game, core::Cursor);
     }
     switch (pressedAction(game.input)) {
         case Action::Confirm:
@@ -72,12 +72,12 @@ void updateChooseItem(Game& game) {
             if (menu.configItem == TextColour)
                 menu.colourChoice = game.textColour >= 0 && game.textColour < ColourCount ? game.textColour : 0;
             menu.configStep = menu.configItem >= TextColour ? Adjust : Confirmation;
-            app::playEffect(game, app::Confirm);
+            core::playEffect(game, core::Confirm);
             break;
         case Action::Cancel:
             menu.configItem = Save;
             menu.screen = MainMenu;
-            app::playEffect(game, app::Cancel);
+            core::playEffect(game, core::Cancel);
             break;
         case Action::None: break;
     }
@@ -98,18 +98,18 @@ void updateAdjust(Game& game) {
                 applyVolume(game, menu.configItem);
             }
         }
-        app::playEffect(game, app::Cursor);  // also at level 0 or 10
+        core::playEffect(game, core::Cursor);  // also at level 0 or 10
     }
     switch (pressedAction(game.input)) {
         case Action::Confirm:
             menu.configStep = Confirmation;
-            app::playEffect(game, app::Confirm);
+            core::playEffect(game, core::Confirm);
             break;
         case Action::Cancel:
             menu.configStep = ChooseItem;
             menu.colourChoice = 0;
             restoreVolume(game);
-            app::playEffect(game, app::Cancel);  // heard at the restored volume
+            core::playEffect(game, core::Cancel);  // heard at the restored volume
             break;
         case Action::None: break;
     }
@@ -128,9 +128,9 @@ void updateConfirmation(Game& game) {
             case Quit: game.quitRequested = true; break;  // the frame loop ends after this frame
             case TextColour:
                 game.textColour = menu.colourChoice;
-                app::playEffect(game, app::Confirm);
+                core::playEffect(game, core::Confirm);
                 break;
-            default: app::playEffect(game, app::Confirm); break;  // the adjusted volume stays
+            default: core::playEffect(game, core::Confirm); break;  // the adjusted volume stays
         }
         menu.configCancelChosen = false;
         menu.colourChoice = 0;
@@ -141,7 +141,7 @@ void updateConfirmation(Game& game) {
         menu.colourChoice = 0;
         menu.configStep = ChooseItem;
         restoreVolume(game);
-        app::playEffect(game, app::Cancel);
+        core::playEffect(game, core::Cancel);
     }
 }
 
@@ -163,13 +163,13 @@ struct VolumePoints {
 };
 
 void drawVolumeAdjust(Game& game, const char* topText, std::int32_t level, const VolumePoints& p) {
-    drawAt(game, p.top, topText, app::Font16);
-    drawAt(game, p.back, "←", app::Font20);
-    drawMarks(game, app::point(game, p.grade), app::constant(game, "CONFIG_GRADE_WIDTH"), volumeMarks(level));
-    const app::Point box = app::point(game, p.cursor);
-    platform::drawBox(box.x, box.y, box.x + 140, box.y + 30, app::Red, false);
-    drawAt(game, p.next, "→", app::Font20);
-    drawAt(game, p.bottom, "に変更する", app::Font16);
+    drawAt(game, p.top, topText, core::Font16);
+    drawAt(game, p.back, "←", core::Font20);
+    drawMarks(game, core::point(game, p.grade), core::constant(game, "CONFIG_GRADE_WIDTH"), volumeMarks(level));
+    const core::Point box = core::point(game, p.cursor);
+    platform::drawBox(box.x, box.y, box.x + 140, box.y + 30, core::Red, false);
+    drawAt(game, p.next, "→", core::Font20);
+    drawAt(game, p.bottom, "に変更する", core::Font16);
 }
 
 void drawAdjustWindow(Game& game) {
@@ -178,14 +178,14 @@ void drawAdjustWindow(Game& game) {
     drawWindow(game, menu.windowImages[6], "CONFIG_CHECK_WINDOW", Opaque);
     switch (menu.configItem) {
         case TextColour: {
-            drawAt(game, "CONFIG_SELECT_COLOR_TEXT_TOP", "文字メッセージの色を", app::Font16);
-            drawAt(game, "CONFIG_SELECT_COLOR_BACK_TEXT", "←", app::Font20);
+            drawAt(game, "CONFIG_SELECT_COLOR_TEXT_TOP", "文字メッセージの色を", core::Font16);
+            drawAt(game, "CONFIG_SELECT_COLOR_BACK_TEXT", "←", core::Font20);
             const bool known = menu.colourChoice >= 0 && menu.colourChoice < ColourCount;
-            drawCentred(game, "CONFIG_SELECT_COLOR_TEXT", known ? ColourNames[menu.colourChoice] : "", app::Font20);
-            const app::Point box = app::point(game, "CONFIG_SELECT_COLOR_CURSOR");
-            platform::drawBox(box.x, box.y, box.x + 40, box.y + 30, app::Red, false);
-            drawAt(game, "CONFIG_SELECT_COLOR_NEXT_TEXT", "→", app::Font20);
-            drawAt(game, "CONFIG_SELECT_COLOR_TEXT_BOTTOM", "に変更する", app::Font16);
+            drawCentred(game, "CONFIG_SELECT_COLOR_TEXT", known ? ColourNames[menu.colourChoice] : "", core::Font20);
+            const core::Point box = core::point(game, "CONFIG_SELECT_COLOR_CURSOR");
+            platform::drawBox(box.x, box.y, box.x + 40, box.y + 30, core::Red, false);
+            drawAt(game, "CONFIG_SELECT_COLOR_NEXT_TEXT", "→", core::Font20);
+            drawAt(game, "CONFIG_SELECT_COLOR_TEXT_BOTTOM", "に変更する", core::Font16);
             break;
         }
         case Music:
@@ -221,23 +221,23 @@ void drawConfigMenu(Game& game) {
 
     if (menu.configStep == ChooseItem) drawDimLayer(game, FirstStepDimAlpha);
     drawWindow(game, menu.windowImages[4], "CONFIG_MENU_WINDOW", WindowAlpha);
-    const app::Point cursor = app::point(game, "CONFIG_CURSOR_START");
-    drawCursorImage(game, layoutOffset(cursor.x, column, app::constant(game, "CONFIG_CURSOR_WIDTH")),
-                    layoutOffset(cursor.y, line, app::constant(game, "CONFIG_CURSOR_HEIGHT")), CursorAlpha);
-    const app::Point text = app::point(game, "CONFIG_TEXT_START");
-    const std::int32_t textWidth = app::constant(game, "CONFIG_TEXT_WIDTH");
-    const std::int32_t textHeight = app::constant(game, "CONFIG_TEXT_HEIGHT");
+    const core::Point cursor = core::point(game, "CONFIG_CURSOR_START");
+    drawCursorImage(game, layoutOffset(cursor.x, column, core::constant(game, "CONFIG_CURSOR_WIDTH")),
+                    layoutOffset(cursor.y, line, core::constant(game, "CONFIG_CURSOR_HEIGHT")), CursorAlpha);
+    const core::Point text = core::point(game, "CONFIG_TEXT_START");
+    const std::int32_t textWidth = core::constant(game, "CONFIG_TEXT_WIDTH");
+    const std::int32_t textHeight = core::constant(game, "CONFIG_TEXT_HEIGHT");
     for (std::int32_t i = 0; i < ItemCount; ++i)
-        app::drawTextCentred(
-            game, app::Point{layoutOffset(text.x, i % 3, textWidth), layoutOffset(text.y, i / 3, textHeight)},
-            Items[i].label, app::Black, app::Font20);
+        core::drawTextCentred(
+            game, core::Point{layoutOffset(text.x, i % 3, textWidth), layoutOffset(text.y, i / 3, textHeight)},
+            Items[i].label, core::Black, core::Font20);
     const bool known = item >= 0 && item < ItemCount;
-    if (known) drawCentred(game, "CONFIG_EXPLAIN_TEXT", Items[item].explanation, app::Font20);
+    if (known) drawCentred(game, "CONFIG_EXPLAIN_TEXT", Items[item].explanation, core::Font20);
 
     if (menu.configStep >= Adjust) drawAdjustWindow(game);
     if (menu.configStep == Confirmation) {
         if (known && Items[item].confirmationText)
-            drawCentred(game, "CONFIG_CHECK_TEXT", Items[item].confirmationText, app::Font20);
+            drawCentred(game, "CONFIG_CHECK_TEXT", Items[item].confirmationText, core::Font20);
         drawChoicePair(game, Choice, menu.configCancelChosen, ChoiceCursorAlpha);
     }
 }

@@ -43,13 +43,13 @@ std::int32_t kindIndex(const MenuState& menu) {
 bool rowOf(Game& game, std::int32_t kind, std::int32_t row, RowView& view) {
     const char* table = Kinds[kind].table;
     if (kind == Clerk) {
-        const town::ClerkFigure* c = app::checkedAt(game, game.clerkFigures, row, table);
+        const town::ClerkFigure* c = core::checkedAt(game, game.clerkFigures, row, table);
         if (!c) return false;
         view = RowView{c->id, &c->name, c->requiredPeerage};
         return true;
     }
     const town::DecorationStyle* s =
-        app::checkedAt(game, kind == Floor ? game.floorStyles : game.wallStyles, row, table);
+        core::checkedAt(game, kind == Floor ? game.floorStyles : game.wallStyles, row, table);
     if (!s) return false;
     view = RowView{s->id, &s->name, s->requiredPeerage};
     return true;
@@ -69,17 +69,17 @@ void updateKindChoice(Game& game) {
     const Key key = pressedCursorKey(game.input, LeftRightKeys);
     if (key != Key::None) {
         menu.decorationKind = ringMove(menu.decorationKind, KindCount, key == Key::Left ? -1 : +1);
-        app::playEffect(game, app::Cursor);
+        core::playEffect(game, core::Cursor);
     }
     switch (pressedAction(game.input)) {
         case Action::Confirm:
             menu.decorationStep = ChooseRow;
-            app::playEffect(game, app::Confirm);
+            core::playEffect(game, core::Confirm);
             break;
         case Action::Cancel:
             menu.decorationKind = Floor;
             menu.screen = MainMenu;
-            app::playEffect(game, app::Cancel);
+            core::playEffect(game, core::Cancel);
             break;
         case Action::None: break;
     }
@@ -92,17 +92,17 @@ void updateRowChoice(Game& game) {
         const std::int32_t kind = kindIndex(menu);
         menu.decorationIndex = offeredGridMove(menu.decorationIndex, RowCount, key,
                                                [&](std::int32_t row) { return rowOffered(game, kind, row); });
-        app::playEffect(game, app::Cursor);
+        core::playEffect(game, core::Cursor);
     }
     switch (pressedAction(game.input)) {
         case Action::Confirm:
             menu.decorationStep = Confirmation;
-            app::playEffect(game, app::Confirm);
+            core::playEffect(game, core::Confirm);
             break;
         case Action::Cancel:
             menu.decorationIndex = 0;
             menu.decorationStep = ChooseKind;
-            app::playEffect(game, app::Cancel);
+            core::playEffect(game, core::Cancel);
             break;
         case Action::None: break;
     }
@@ -116,7 +116,7 @@ void updateConfirmation(Game& game) {
     const bool change = action == Action::Confirm && !menu.decorationCancelChosen;
     // No money changes hands and no message is added; the cursor only reaches offered rows.
     if (change) town::chooseDecoration(game, kindIndex(menu), menu.decorationIndex);
-    app::playEffect(game, change ? app::Confirm : app::Cancel);
+    core::playEffect(game, change ? core::Confirm : core::Cancel);
     menu.decorationCancelChosen = false;
     menu.decorationStep = ChooseRow;  // the same row stays highlighted
 }
@@ -135,46 +135,46 @@ void drawDecorationMenu(Game& game) {
     const MenuState& menu = game.menu;
     const std::int32_t kind = kindIndex(menu);
     const std::int32_t index = menu.decorationIndex;
-    const std::int32_t cursorWidth = app::constant(game, "DECORATION_CURSOR_WIDTH");
-    const std::int32_t textWidth = app::constant(game, "DECORATION_TEXT_WIDTH");
+    const std::int32_t cursorWidth = core::constant(game, "DECORATION_CURSOR_WIDTH");
+    const std::int32_t textWidth = core::constant(game, "DECORATION_TEXT_WIDTH");
 
     if (menu.decorationStep == ChooseKind || menu.decorationStep == ChooseRow) drawDimLayer(game, DimAlpha);
     drawWindow(game, menu.windowImages[3], "DECORATION_MENU_WINDOW", WindowAlpha);
-    const app::Point cursor = app::point(game, "DECORATION_CURSOR_START");
+    const core::Point cursor = core::point(game, "DECORATION_CURSOR_START");
     drawCursorImage(game, layoutOffset(cursor.x, kind, cursorWidth), cursor.y, CursorAlpha);
-    const app::Point labels = app::point(game, "DECORATION_TEXT_START");
+    const core::Point labels = core::point(game, "DECORATION_TEXT_START");
     for (std::int32_t i = 0; i < KindCount; ++i)
-        app::drawTextCentred(game, app::Point{layoutOffset(labels.x, i, textWidth), labels.y}, Kinds[i].label,
-                             app::Black, app::Font20);
+        core::drawTextCentred(game, core::Point{layoutOffset(labels.x, i, textWidth), labels.y}, Kinds[i].label,
+                             core::Black, core::Font20);
 
     if (menu.decorationStep > ChooseKind) {
-        const app::Point select = app::point(game, "DECORATION_SELECT_CURSOR_START");
+        const core::Point select = core::point(game, "DECORATION_SELECT_CURSOR_START");
         drawCursorImage(game, layoutOffset(select.x, index % 3, cursorWidth),
-                        layoutOffset(select.y, index / 3, app::constant(game, "DECORATION_CURSOR_HEIGHT")),
+                        layoutOffset(select.y, index / 3, core::constant(game, "DECORATION_CURSOR_HEIGHT")),
                         CursorAlpha);
     }
 
     // Every offered row of the chosen kind, the current one in Blue; a row not offered leaves
     // its cell empty and the later rows are still drawn.
-    const app::Point rows = app::point(game, "DECORATION_SELECT_START");
-    const std::int32_t textHeight = app::constant(game, "DECORATION_TEXT_HEIGHT");
+    const core::Point rows = core::point(game, "DECORATION_SELECT_START");
+    const std::int32_t textHeight = core::constant(game, "DECORATION_TEXT_HEIGHT");
     const std::int32_t current = currentStyle(game.shop, kind);
     for (std::int32_t r = 0; r < RowCount; ++r) {
         RowView view;
         if (!rowOf(game, kind, r, view) || view.requiredPeerage > game.shop.peerage) continue;
-        app::drawTextCentred(
-            game, app::Point{layoutOffset(rows.x, r % 3, textWidth), layoutOffset(rows.y, r / 3, textHeight)},
-            *view.name, view.id == current ? app::Blue : app::Black, app::Font20);
+        core::drawTextCentred(
+            game, core::Point{layoutOffset(rows.x, r % 3, textWidth), layoutOffset(rows.y, r / 3, textHeight)},
+            *view.name, view.id == current ? core::Blue : core::Black, core::Font20);
     }
 
     if (menu.decorationStep == Confirmation) {
         drawDimLayer(game, DimAlpha);
         drawWindow(game, menu.windowImages[2], "DECORATION_CHECK_WINDOW", Opaque);
-        drawAt(game, "DECORATION_CHECK_TEXT_TOP", Kinds[kind].confirmationText, app::Font20);
+        drawAt(game, "DECORATION_CHECK_TEXT_TOP", Kinds[kind].confirmationText, core::Font20);
         RowView view;
         drawCentred(game, "DECORATION_CHECK_TEXT", rowOf(game, kind, index, view) ? *view.name : std::string(),
-                    app::Font20);
-        drawAt(game, "DECORATION_CHECK_TEXT_BOTTOM", "に変更する", app::Font20);
+                    core::Font20);
+        drawAt(game, "DECORATION_CHECK_TEXT_BOTTOM", "に変更する", core::Font20);
         drawChoicePair(game, Choice, menu.decorationCancelChosen, ChoiceCursorAlpha);
     }
 }

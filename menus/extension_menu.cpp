@@ -19,11 +19,11 @@ constexpr ChoicePoints Choice = {"EXTENTION_CHECK_CONFIRM_CURSOR", "EXTENTION_CH
                                  "EXTENTION_CHECK_CONFIRM", "EXTENTION_CHECK_CANSEL"};
 
 const economy::ShopExtension* shopRow(Game& game) {
-    return app::checkedAt(game, game.shopExtensions, game.shop.shopStage, "Data/Extention/shop_extention_info.csv");
+    return core::checkedAt(game, game.shopExtensions, game.shop.shopStage, "Data/Extention/shop_extention_info.csv");
 }
 
 const economy::WarehouseExtension* warehouseRow(Game& game) {
-    return app::checkedAt(game, game.warehouseExtensions, game.shop.warehouseStage,
+    return core::checkedAt(game, game.warehouseExtensions, game.shop.warehouseStage,
                           "Data/Extention/warehouse_extention_info.csv");
 }
 
@@ -37,7 +37,7 @@ void updateChoose(Game& game) {
     const Key key = pressedCursorKey(game.input, LeftRightKeys);
     if (key != Key::None) {
         menu.extensionKind = ringMove(menu.extensionKind, 2, key == Key::Left ? -1 : +1);
-        app::playEffect(game, app::Cursor);
+        core::playEffect(game, core::Cursor);
     }
     switch (pressedAction(game.input)) {
         case Action::Confirm: {
@@ -48,14 +48,14 @@ void updateChoose(Game& game) {
                 refuse(game, *refusal);
             } else {
                 menu.extensionStep = Confirmation;
-                app::playEffect(game, app::Confirm);
+                core::playEffect(game, core::Confirm);
             }
             break;
         }
         case Action::Cancel:
             menu.extensionKind = Shop;
             menu.screen = MainMenu;
-            app::playEffect(game, app::Cancel);
+            core::playEffect(game, core::Cancel);
             break;
         case Action::None: break;
     }
@@ -75,12 +75,12 @@ void updateConfirmation(Game& game) {
                 backToChoose(menu);
             } else {
                 backToChoose(menu);
-                app::playEffect(game, app::Cancel);
+                core::playEffect(game, core::Cancel);
             }
             break;
         case Action::Cancel:
             backToChoose(menu);
-            app::playEffect(game, app::Cancel);
+            core::playEffect(game, core::Cancel);
             break;
         case Action::None: break;
     }
@@ -88,27 +88,27 @@ void updateConfirmation(Game& game) {
 
 void drawShopSide(Game& game) {
     const economy::ShopExtension* row = shopRow(game);
-    drawAt(game, "EXTENTION_SHOP_PURPOSE_TEXT", "目的", app::Font16);
-    drawCentred(game, "EXTENTION_SHOP_PURPOSE", row ? row->purpose : std::string(), app::Font20);
+    drawAt(game, "EXTENTION_SHOP_PURPOSE_TEXT", "目的", core::Font16);
+    drawCentred(game, "EXTENTION_SHOP_PURPOSE", row ? row->purpose : std::string(), core::Font20);
     if (game.shop.shopStage >= LastShopStage) return;  // fully extended: the purpose alone
-    drawAt(game, "EXTENTION_SHOP_COST_TEXT", "費用", app::Font16);
-    drawCentred(game, "EXTENTION_SHOP_COST_NUM", app::format("%d", row ? row->cost : 0), app::Font20);
-    drawAt(game, "EXTENTION_SHOP_CONDITION_TEXT", "条件", app::Font16);
+    drawAt(game, "EXTENTION_SHOP_COST_TEXT", "費用", core::Font16);
+    drawCentred(game, "EXTENTION_SHOP_COST_NUM", core::format("%d", row ? row->cost : 0), core::Font20);
+    drawAt(game, "EXTENTION_SHOP_CONDITION_TEXT", "条件", core::Font16);
     const char* linePoints[3] = {"EXTENTION_SHOP_CONDITION_TOP", "EXTENTION_SHOP_CONDITION",
                                  "EXTENTION_SHOP_CONDITION_BOTTOM"};
     for (std::size_t i = 0; i < 3; ++i)
-        drawCentred(game, linePoints[i], row ? row->conditionLines[i] : std::string(), app::Font20);
+        drawCentred(game, linePoints[i], row ? row->conditionLines[i] : std::string(), core::Font20);
 }
 
 void drawWarehouseSide(Game& game) {
     const economy::WarehouseExtension* row = warehouseRow(game);
-    drawAt(game, "EXTENTION_WAREHOUSE_PURPOSE_TEXT", "目的", app::Font16);
-    drawCentred(game, "EXTENTION_WAREHOUSE_PURPOSE", row ? row->purpose : std::string(), app::Font20);
+    drawAt(game, "EXTENTION_WAREHOUSE_PURPOSE_TEXT", "目的", core::Font16);
+    drawCentred(game, "EXTENTION_WAREHOUSE_PURPOSE", row ? row->purpose : std::string(), core::Font20);
     if (game.shop.warehouseStage >= LastWarehouseStage) return;
-    drawAt(game, "EXTENTION_WAREHOUSE_COST_TEXT", "費用", app::Font16);
-    drawCentred(game, "EXTENTION_WAREHOUSE_COST_NUM", app::format("%d", row ? row->cost : 0), app::Font20);
-    drawAt(game, "EXTENTION_WAREHOUSE_CONDITION_TEXT", "条件", app::Font16);
-    drawCentred(game, "EXTENTION_WAREHOUSE_CONDITION", row ? row->condition : std::string(), app::Font20);
+    drawAt(game, "EXTENTION_WAREHOUSE_COST_TEXT", "費用", core::Font16);
+    drawCentred(game, "EXTENTION_WAREHOUSE_COST_NUM", core::format("%d", row ? row->cost : 0), core::Font20);
+    drawAt(game, "EXTENTION_WAREHOUSE_CONDITION_TEXT", "条件", core::Font16);
+    drawCentred(game, "EXTENTION_WAREHOUSE_CONDITION", row ? row->condition : std::string(), core::Font20);
 }
 
 void drawConfirmationWindow(Game& game) {
@@ -116,8 +116,8 @@ void drawConfirmationWindow(Game& game) {
     const bool shop = menu.extensionKind == Shop;
     drawDimLayer(game, DimAlpha);
     drawWindow(game, menu.windowImages[2], "EXTENTION_CHECK_WINDOW", Opaque);
-    drawCentred(game, "EXTENTION_CHECK_TEXT", shop ? "店舗増築を行いますか？" : "倉庫拡張を行いますか？", app::Font20);
-    drawAt(game, "EXTENTION_CHECK_AFTER_MONEY_TEXT", shop ? "増築後の資金" : "拡張後の資金", app::Font16);
+    drawCentred(game, "EXTENTION_CHECK_TEXT", shop ? "店舗増築を行いますか？" : "倉庫拡張を行いますか？", core::Font20);
+    drawAt(game, "EXTENTION_CHECK_AFTER_MONEY_TEXT", shop ? "増築後の資金" : "拡張後の資金", core::Font16);
     std::int64_t cost = 0;
     if (shop) {
         if (const economy::ShopExtension* row = shopRow(game)) cost = row->cost;
@@ -143,13 +143,13 @@ void drawExtensionMenu(Game& game) {
     const MenuState& menu = game.menu;
     if (menu.extensionStep == Choose) drawDimLayer(game, FirstStepDimAlpha);
     drawWindow(game, menu.windowImages[3], "EXTENTION_MENU_WINDOW", WindowAlpha);
-    const app::Point cursor = app::point(game, "EXTENTION_CURSOR_START");
-    drawCursorImage(game, layoutOffset(cursor.x, menu.extensionKind, app::constant(game, "EXTENTION_CURSOR_WIDTH")),
+    const core::Point cursor = core::point(game, "EXTENTION_CURSOR_START");
+    drawCursorImage(game, layoutOffset(cursor.x, menu.extensionKind, core::constant(game, "EXTENTION_CURSOR_WIDTH")),
                     cursor.y, CursorAlpha);
-    const app::Point text = app::point(game, "EXTENTION_TEXT_START");
-    app::drawTextCentred(game, text, "店舗増築", app::Black, app::Font20);
-    app::drawTextCentred(game, app::Point{layoutOffset(text.x, 1, app::constant(game, "EXTENTION_TEXT_WIDTH")), text.y},
-                         "倉庫拡張", app::Black, app::Font20);
+    const core::Point text = core::point(game, "EXTENTION_TEXT_START");
+    core::drawTextCentred(game, text, "店舗増築", core::Black, core::Font20);
+    core::drawTextCentred(game, core::Point{layoutOffset(text.x, 1, core::constant(game, "EXTENTION_TEXT_WIDTH")), text.y},
+                         "倉庫拡張", core::Black, core::Font20);
     if (menu.extensionKind == Shop) {
         drawShopSide(game);
     } else {

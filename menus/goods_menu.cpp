@@ -46,7 +46,7 @@ void updateBrowse(Game& game) {
     const Key key = pressedCursorKey(game.input, LeftRightKeys);
     if (key != Key::None) {
         menu.goodsIndex = offeredLineMove(menu.goodsIndex, key, [&](std::int32_t i) { return goodsOffered(game, i); });
-        app::playEffect(game, app::Cursor);
+        core::playEffect(game, core::Cursor);
     }
     switch (pressedAction(game.input)) {
         case Action::Confirm:
@@ -54,13 +54,13 @@ void updateBrowse(Game& game) {
                 refuse(game, *refusal);
             } else {
                 menu.goodsStep = Quantity;
-                app::playEffect(game, app::Confirm);
+                core::playEffect(game, core::Confirm);
             }
             break;
         case Action::Cancel:
             menu.goodsIndex = 0;
             menu.screen = MainMenu;
-            app::playEffect(game, app::Cancel);
+            core::playEffect(game, core::Cancel);
             break;
         case Action::None: break;
     }
@@ -75,13 +75,13 @@ void updateQuantity(Game& game) {
                 refuse(game, *refusal);
             } else {
                 menu.goodsStep = Confirmation;
-                app::playEffect(game, app::Confirm);
+                core::playEffect(game, core::Confirm);
             }
             break;
         }
         case Action::Cancel:
             backToBrowse(menu);
-            app::playEffect(game, app::Cancel);
+            core::playEffect(game, core::Cancel);
             break;
         case Action::None: break;
     }
@@ -99,13 +99,13 @@ void updateConfirmation(Game& game) {
                 backToBrowse(menu);
             } else {
                 backToBrowse(menu);
-                app::playEffect(game, app::Cancel);
+                core::playEffect(game, core::Cancel);
             }
             break;
         case Action::Cancel:
             menu.goodsCancelChosen = false;
             menu.goodsStep = Quantity;  // the digits are kept
-            app::playEffect(game, app::Cancel);
+            core::playEffect(game, core::Cancel);
             break;
         case Action::None: break;
     }
@@ -117,9 +117,9 @@ struct Figure {
     const char* valuePoint;
 };
 
-void drawFigure(Game& game, const Figure& f, const std::string& value, platform::Colour colour = app::Black) {
-    drawAt(game, f.labelPoint, f.label, app::Font16);
-    drawCentred(game, f.valuePoint, value, app::Font20, colour);
+void drawFigure(Game& game, const Figure& f, const std::string& value, platform::Colour colour = core::Black) {
+    drawAt(game, f.labelPoint, f.label, core::Font16);
+    drawCentred(game, f.valuePoint, value, core::Font20, colour);
 }
 
 void drawQuantityWindow(Game& game, const std::string& name) {
@@ -127,19 +127,19 @@ void drawQuantityWindow(Game& game, const std::string& name) {
     const auto& d = menu.quantityDigits;
     drawDimLayer(game, DimAlpha);
     drawWindow(game, menu.windowImages[2], "GOODS_INPUT_WINDOW", WindowAlpha);
-    drawAt(game, "GOODS_INPUT_TEXT_TOP", app::format("%sを", name.c_str()), app::Font16);
-    drawCentred(game, "GOODS_INPUT_NUMBER_START", app::format("%d  %d  %d  %d", d[3], d[2], d[1], d[0]), app::Font20);
+    drawAt(game, "GOODS_INPUT_TEXT_TOP", core::format("%sを", name.c_str()), core::Font16);
+    drawCentred(game, "GOODS_INPUT_NUMBER_START", core::format("%d  %d  %d  %d", d[3], d[2], d[1], d[0]), core::Font20);
     drawDigitBox(game, DigitCursorPoints, menu.quantityDigitPos);
-    drawAt(game, "GOODS_INPUT_TEXT_BOTTOM", "個仕入れる", app::Font16);
-    const app::Point freeAt{app::point(game, "GOODS_INPUT_TEXT_TOP").x, app::point(game, "GOODS_INPUT_TEXT_BOTTOM").y};
-    app::drawText(game, freeAt.x, freeAt.y, app::format("倉庫の空き %d", economy::warehouseFreeSpace(game)), app::Black,
-                  app::Font16);
+    drawAt(game, "GOODS_INPUT_TEXT_BOTTOM", "個仕入れる", core::Font16);
+    const core::Point freeAt{core::point(game, "GOODS_INPUT_TEXT_TOP").x, core::point(game, "GOODS_INPUT_TEXT_BOTTOM").y};
+    core::drawText(game, freeAt.x, freeAt.y, core::format("倉庫の空き %d", economy::warehouseFreeSpace(game)), core::Black,
+                  core::Font16);
     const std::int64_t total = orderTotal(game);
-    drawAt(game, "GOODS_INPUT_BUY_TOTAL_TEXT", "仕入価格合計", app::Font16);
-    drawCentred(game, "GOODS_INPUT_BUY_TOTAL_NUM", app::format("%lld", static_cast<long long>(total)), app::Font20);
+    drawAt(game, "GOODS_INPUT_BUY_TOTAL_TEXT", "仕入価格合計", core::Font16);
+    drawCentred(game, "GOODS_INPUT_BUY_TOTAL_NUM", core::format("%lld", static_cast<long long>(total)), core::Font20);
     // Both terms stay within 12 digits, so the difference cannot overflow.
     const std::int64_t after = game.shop.money - total;
-    drawAt(game, "GOODS_INPUT_AFTER_MONEY_TEXT", "仕入後の資金", app::Font16);
+    drawAt(game, "GOODS_INPUT_AFTER_MONEY_TEXT", "仕入後の資金", core::Font16);
     drawMoneyAfter(game, "GOODS_INPUT_AFTER_MONEY_NUM", after);
 }
 
@@ -161,27 +161,27 @@ void drawGoodsMenu(Game& game) {
 
     if (menu.goodsStep == Browse) drawDimLayer(game, DimAlpha);
     drawWindow(game, menu.windowImages[1], "GOODS_MENU_WINDOW", WindowAlpha);
-    drawCentred(game, "GOODS_NAME_TEXT", name, app::Font20);
-    const app::Point nameBox = app::point(game, "GOODS_NAME_CURSOR");
-    platform::drawBox(nameBox.x, nameBox.y, nameBox.x + 80, nameBox.y + 30, app::Red, false);
-    drawAt(game, "GOODS_BACK_TEXT", "← 前の商品へ", app::Font16);
-    drawAt(game, "GOODS_NEXT_TEXT", "次の商品へ →", app::Font16);
+    drawCentred(game, "GOODS_NAME_TEXT", name, core::Font20);
+    const core::Point nameBox = core::point(game, "GOODS_NAME_CURSOR");
+    platform::drawBox(nameBox.x, nameBox.y, nameBox.x + 80, nameBox.y + 30, core::Red, false);
+    drawAt(game, "GOODS_BACK_TEXT", "← 前の商品へ", core::Font16);
+    drawAt(game, "GOODS_NEXT_TEXT", "次の商品へ →", core::Font16);
 
-    const auto number = [](int v) { return app::format("%d", v); };
+    const auto number = [](int v) { return core::format("%d", v); };
     const bool bigSale =
         economy::isEffectActive(game.activeEffect, notice::BigSale) && game.activeEffect.goodsIndex == index;
     const bool peddler = economy::isEffectActive(game.activeEffect, notice::Peddler);
     drawFigure(game, {"仕入価格", "GOODS_BUY_TEXT", "GOODS_BUY_NUM"}, number(economy::effectiveBuyPrice(game, index)),
-               bigSale ? app::Red : app::Black);
+               bigSale ? core::Red : core::Black);
     drawFigure(game, {"販売価格", "GOODS_SELL_TEXT", "GOODS_SELL_NUM"}, number(economy::currentSellPrice(game, index)));
     drawFigure(game, {"仕入期間", "GOODS_DAY_TEXT", "GOODS_DAY_NUM"},
-               app::format("%d週", economy::orderLeadWeeks(game, index)), peddler ? app::Red : app::Black);
+               core::format("%d週", economy::orderLeadWeeks(game, index)), peddler ? core::Red : core::Black);
     drawFigure(game, {"仕入中", "GOODS_ORDER_TEXT", "GOODS_ORDER_NUM"}, number(economy::onOrderQuantity(game, index)));
     const auto* held =
         (index >= 0 && index < economy::GoodsCount) ? &game.shop.stock[static_cast<std::size_t>(index)] : nullptr;
     drawFigure(game, {"保有数", "GOODS_HOLD_TEXT", "GOODS_HOLD_NUM"}, number(held ? *held : 0));
     drawFigure(game, {"倉庫", "GOODS_WAREHOUSE_TEXT", "GOODS_WAREHOUSE_NUM"},
-               app::format("%d / %d", economy::warehouseUsed(game), economy::warehouseCapacity(game)));
+               core::format("%d / %d", economy::warehouseUsed(game), economy::warehouseCapacity(game)));
     drawFigure(game, {"先週の仕入価格", "GOODS_LAST_WEEK_TEXT", "GOODS_LAST_WEEK_NUM"},
                number(economy::lastWeekBuyPrice(game, index)));
     drawFigure(game, {"先々週の仕入価格", "GOODS_BEFORE_LAST_WEEK_TEXT", "GOODS_BEFORE_LAST_WEEK_NUM"},

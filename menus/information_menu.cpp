@@ -28,10 +28,10 @@ std::array<Mark, 5> levelMarks(std::int32_t level) {
 
 void drawShopInfo(Game& game) {
     const economy::ShopState& shop = game.shop;
-    drawAt(game, "INFORMATION_SHOP_PEERAGE_TEXT", "爵位", app::Font16);
-    drawCentred(game, "INFORMATION_SHOP_PEERAGE_NUM", economy::currentTitle(game), app::Font20);
+    drawAt(game, "INFORMATION_SHOP_PEERAGE_TEXT", "爵位", core::Font16);
+    drawCentred(game, "INFORMATION_SHOP_PEERAGE_NUM", economy::currentTitle(game), core::Font20);
 
-    const std::int32_t spacing = app::constant(game, "INFORMATION_GRADE_WIDTH");
+    const std::int32_t spacing = core::constant(game, "INFORMATION_GRADE_WIDTH");
     struct Track {
         const char* label;
         const char* labelPoint;
@@ -44,8 +44,8 @@ void drawShopInfo(Game& game) {
         {"公共", "INFORMATION_SHOP_PUBLIC_TEXT", "INFORMATION_SHOP_PUBLIC_START", shop.publicLevel},
     };
     for (const Track& t : tracks) {
-        drawAt(game, t.labelPoint, t.label, app::Font16);
-        drawMarks(game, app::point(game, t.marksPoint), spacing, levelMarks(t.level));
+        drawAt(game, t.labelPoint, t.label, core::Font16);
+        drawMarks(game, core::point(game, t.marksPoint), spacing, levelMarks(t.level));
     }
 
     struct Sales {
@@ -61,39 +61,39 @@ void drawShopInfo(Game& game) {
         {"去年の売上", "INFORMATION_SHOP_LAST_YEAR_TEXT", "INFORMATION_SHOP_LAST_YEAR_NUM", shop.salesLastYear},
     };
     for (const Sales& s : sales) {
-        drawAt(game, s.labelPoint, s.label, app::Font16);
-        drawCentred(game, s.valuePoint, app::format("%d", s.value), app::Font20);
+        drawAt(game, s.labelPoint, s.label, core::Font16);
+        drawCentred(game, s.valuePoint, core::format("%d", s.value), core::Font20);
     }
 }
 
 // The goods on sale in four columns, up to the first goods item not on sale, each with a figure.
 void drawGoodsList(Game& game, const char* namePoint, const char* figurePoint,
                    const std::array<std::int32_t, economy::GoodsCount>& figures) {
-    const app::Point p = app::point(game, namePoint);
-    const app::Point q = app::point(game, figurePoint);
-    const std::int32_t width = app::constant(game, "INFORMATION_GOODS_WIDTH");
-    const std::int32_t height = app::constant(game, "INFORMATION_GOODS_HEIGHT");
+    const core::Point p = core::point(game, namePoint);
+    const core::Point q = core::point(game, figurePoint);
+    const std::int32_t width = core::constant(game, "INFORMATION_GOODS_WIDTH");
+    const std::int32_t height = core::constant(game, "INFORMATION_GOODS_HEIGHT");
     for (std::int32_t m = 0; m < economy::GoodsCount; ++m) {
         const economy::Goods* g = economy::goodsAt(game, m);
         if (!g || g->requiredLevel > game.shop.goodsLevel) break;
         const std::int32_t column = m % 4, line = m / 4;
-        app::drawText(game, layoutOffset(p.x, column, width), layoutOffset(p.y, line, height), g->name, app::Black,
-                      app::Font16);
-        app::drawTextCentred(game, app::Point{layoutOffset(q.x, column, width), layoutOffset(q.y, line, height)},
-                             app::format("%d", figures[static_cast<std::size_t>(m)]), app::Black, app::Font16);
+        core::drawText(game, layoutOffset(p.x, column, width), layoutOffset(p.y, line, height), g->name, core::Black,
+                      core::Font16);
+        core::drawTextCentred(game, core::Point{layoutOffset(q.x, column, width), layoutOffset(q.y, line, height)},
+                             core::format("%d", figures[static_cast<std::size_t>(m)]), core::Black, core::Font16);
     }
 }
 
 void drawFacilities(Game& game, int track) {
-    const app::Point start = app::point(game, "INFORMATION_FACILITY_START");
-    const std::int32_t width = app::constant(game, "INFORMATION_FACILITY_WIDTH");
-    const std::int32_t height = app::constant(game, "INFORMATION_FACILITY_HEIGHT");
+    const core::Point start = core::point(game, "INFORMATION_FACILITY_START");
+    const std::int32_t width = core::constant(game, "INFORMATION_FACILITY_WIDTH");
+    const std::int32_t height = core::constant(game, "INFORMATION_FACILITY_HEIGHT");
     std::int32_t k = 0;
     for (const economy::Facility* f : economy::builtFacilities(game, track)) {
         if (f) {
-            app::drawTextCentred(game,
-                                 app::Point{layoutOffset(start.x, k % 4, width), layoutOffset(start.y, k / 4, height)},
-                                 f->facilityName, app::Black, app::Font20);
+            core::drawTextCentred(game,
+                                 core::Point{layoutOffset(start.x, k % 4, width), layoutOffset(start.y, k / 4, height)},
+                                 f->facilityName, core::Black, core::Font20);
         }
         ++k;
     }
@@ -106,12 +106,12 @@ void updateInformationMenu(Game& game) {
     const Key key = pressedCursorKey(game.input, AllCursorKeys);
     if (key != Key::None) {
         menu.infoPage = plainGridMove(menu.infoPage, key);
-        app::playEffect(game, app::Cursor);
+        core::playEffect(game, core::Cursor);
     }
     if (pressedAction(game.input) == Action::Cancel) {
         menu.infoPage = ShopInfo;
         menu.screen = MainMenu;
-        app::playEffect(game, app::Cancel);
+        core::playEffect(game, core::Cancel);
     }
 }
 
@@ -120,16 +120,16 @@ void drawInformationMenu(Game& game) {
     const std::int32_t page = menu.infoPage;
     drawDimLayer(game, DimAlpha);  // always: the screen has no second window
     drawWindow(game, menu.windowImages[5], "INFORMATION_MENU_WINDOW", WindowAlpha);
-    const app::Point cursor = app::point(game, "INFORMATION_CURSOR_START");
-    drawCursorImage(game, layoutOffset(cursor.x, page % 3, app::constant(game, "INFORMATION_CURSOR_WIDTH")),
-                    layoutOffset(cursor.y, page / 3, app::constant(game, "INFORMATION_CURSOR_HEIGHT")), CursorAlpha);
-    const app::Point text = app::point(game, "INFORMATION_TEXT_START");
-    const std::int32_t textWidth = app::constant(game, "INFORMATION_TEXT_WIDTH");
-    const std::int32_t textHeight = app::constant(game, "INFORMATION_TEXT_HEIGHT");
+    const core::Point cursor = core::point(game, "INFORMATION_CURSOR_START");
+    drawCursorImage(game, layoutOffset(cursor.x, page % 3, core::constant(game, "INFORMATION_CURSOR_WIDTH")),
+                    layoutOffset(cursor.y, page / 3, core::constant(game, "INFORMATION_CURSOR_HEIGHT")), CursorAlpha);
+    const core::Point text = core::point(game, "INFORMATION_TEXT_START");
+    const std::int32_t textWidth = core::constant(game, "INFORMATION_TEXT_WIDTH");
+    const std::int32_t textHeight = core::constant(game, "INFORMATION_TEXT_HEIGHT");
     for (std::int32_t i = 0; i < 6; ++i)
-        app::drawTextCentred(
-            game, app::Point{layoutOffset(text.x, i % 3, textWidth), layoutOffset(text.y, i / 3, textHeight)},
-            TabLabels[i], app::Black, app::Font20);
+        core::drawTextCentred(
+            game, core::Point{layoutOffset(text.x, i % 3, textWidth), layoutOffset(text.y, i / 3, textHeight)},
+            TabLabels[i], core::Black, core::Font20);
 
     switch (page) {
         case ShopInfo: drawShopInfo(game); break;

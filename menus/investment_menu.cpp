@@ -52,7 +52,7 @@ void updateTrackChoice(Game& game) {
     const Key key = pressedCursorKey(game.input, LeftRightKeys);
     if (key != Key::None) {
         menu.investTrack = ringMove(menu.investTrack, TrackCount, key == Key::Left ? -1 : +1);
-        app::playEffect(game, app::Cursor);
+        core::playEffect(game, core::Cursor);
     }
     switch (pressedAction(game.input)) {
         case Action::Confirm: {
@@ -61,14 +61,14 @@ void updateTrackChoice(Game& game) {
                 refuse(game, *refusal);
             } else {
                 menu.investStep = Amount;
-                app::playEffect(game, app::Confirm);
+                core::playEffect(game, core::Confirm);
             }
             break;
         }
         case Action::Cancel:
             menu.investTrack = 0;
             menu.screen = MainMenu;
-            app::playEffect(game, app::Cancel);
+            core::playEffect(game, core::Cancel);
             break;
         case Action::None: break;
     }
@@ -84,13 +84,13 @@ void updateAmount(Game& game) {
                 refuse(game, *refusal);
             } else {
                 menu.investStep = Confirmation;
-                app::playEffect(game, app::Confirm);
+                core::playEffect(game, core::Confirm);
             }
             break;
         }
         case Action::Cancel:
             backToTrackChoice(menu);
-            app::playEffect(game, app::Cancel);
+            core::playEffect(game, core::Cancel);
             break;
         case Action::None: break;
     }
@@ -108,13 +108,13 @@ void updateConfirmation(Game& game) {
                 backToTrackChoice(menu);
             } else {
                 backToTrackChoice(menu);
-                app::playEffect(game, app::Cancel);
+                core::playEffect(game, core::Cancel);
             }
             break;
         case Action::Cancel:
             menu.investCancelChosen = false;
             menu.investStep = Amount;  // the digits are kept
-            app::playEffect(game, app::Cancel);
+            core::playEffect(game, core::Cancel);
             break;
         case Action::None: break;
     }
@@ -131,12 +131,12 @@ void drawGauge(Game& game, std::size_t track, std::int32_t level) {
     const double planned = game.shop.investmentPlanned[track];
     const double plannedPart = std::clamp((planned + done) / cost * 100.0, 0.0, 100.0);
     const double donePart = std::clamp(done / cost * 100.0, 0.0, 100.0);
-    const app::Point start = app::point(game, "INVESTMENT_GAGE_START");
-    const std::int32_t height = app::constant(game, "INVESTMENT_GAGE_HEIGHT");
+    const core::Point start = core::point(game, "INVESTMENT_GAGE_START");
+    const std::int32_t height = core::constant(game, "INVESTMENT_GAGE_HEIGHT");
     const std::int32_t bottom = layoutOffset(start.y, 1, height);
     platform::drawBox(start.x, start.y, layoutOffset(start.x, 2, static_cast<std::int32_t>(plannedPart)), bottom,
-                      app::Blue, true, 120);
-    platform::drawBox(start.x, start.y, layoutOffset(start.x, 2, static_cast<std::int32_t>(donePart)), bottom, app::Red,
+                      core::Blue, true, 120);
+    platform::drawBox(start.x, start.y, layoutOffset(start.x, 2, static_cast<std::int32_t>(donePart)), bottom, core::Red,
                       true, 192);
 }
 
@@ -145,17 +145,17 @@ void drawAmountWindow(Game& game, std::size_t track) {
     const auto& d = menu.amountDigits;
     drawDimLayer(game, DimAlpha);
     drawWindow(game, menu.windowImages[2], "INVESTMENT_INPUT_WINDOW", Opaque);
-    drawAt(game, "INVESTMENT_INPUT_TEXT_TOP", Tracks[track].prefix, app::Font16);
+    drawAt(game, "INVESTMENT_INPUT_TEXT_TOP", Tracks[track].prefix, core::Font16);
     drawAt(game, "INVESTMENT_INPUT_NUMBER_START",
-           app::format("%d %d %d %d %d %d %d %d", d[7], d[6], d[5], d[4], d[3], d[2], d[1], d[0]), app::Font20);
+           core::format("%d %d %d %d %d %d %d %d", d[7], d[6], d[5], d[4], d[3], d[2], d[1], d[0]), core::Font20);
     drawDigitBox(game, DigitCursorPoints, menu.amountDigitPos);
-    drawAt(game, "INVESTMENT_INPUT_TEXT_BOTTOM", "投資する", app::Font16);
+    drawAt(game, "INVESTMENT_INPUT_TEXT_BOTTOM", "投資する", core::Font16);
     const std::int64_t a = amount(menu);
-    drawAt(game, "INVESTMENT_INPUT_PLAN_TOTAL_TEXT", "投資予定総額", app::Font16);
+    drawAt(game, "INVESTMENT_INPUT_PLAN_TOTAL_TEXT", "投資予定総額", core::Font16);
     drawCentred(game, "INVESTMENT_INPUT_PLAN_TOTAL_NUM",
-                app::format("%lld", static_cast<long long>(a + game.shop.investmentPlanned[track])), app::Font20);
+                core::format("%lld", static_cast<long long>(a + game.shop.investmentPlanned[track])), core::Font20);
     const std::int64_t after = game.shop.money - a;
-    drawAt(game, "INVESTMENT_INPUT_AFTER_MONEY_TEXT", "投資後の資金", app::Font16);
+    drawAt(game, "INVESTMENT_INPUT_AFTER_MONEY_TEXT", "投資後の資金", core::Font16);
     drawMoneyAfter(game, "INVESTMENT_INPUT_AFTER_MONEY_NUM", after);
 }
 
@@ -176,29 +176,29 @@ void drawInvestmentMenu(Game& game) {
 
     if (menu.investStep == ChooseTrack) drawDimLayer(game, DimAlpha);
     drawWindow(game, menu.windowImages[3], "INVESTMENT_MENU_WINDOW", WindowAlpha);
-    const app::Point cursor = app::point(game, "INVESTMENT_CURSOR_START");
+    const core::Point cursor = core::point(game, "INVESTMENT_CURSOR_START");
     drawCursorImage(
-        game, layoutOffset(cursor.x, static_cast<std::int32_t>(track), app::constant(game, "INVESTMENT_CURSOR_WIDTH")),
+        game, layoutOffset(cursor.x, static_cast<std::int32_t>(track), core::constant(game, "INVESTMENT_CURSOR_WIDTH")),
         cursor.y, CursorAlpha);
-    const app::Point text = app::point(game, "INVESTMENT_TEXT_START");
-    const std::int32_t textWidth = app::constant(game, "INVESTMENT_TEXT_WIDTH");
+    const core::Point text = core::point(game, "INVESTMENT_TEXT_START");
+    const std::int32_t textWidth = core::constant(game, "INVESTMENT_TEXT_WIDTH");
     for (int i = 0; i < TrackCount; ++i)
-        app::drawText(game, layoutOffset(text.x, i, textWidth), text.y, Tracks[i].label, app::Black, app::Font20);
+        core::drawText(game, layoutOffset(text.x, i, textWidth), text.y, Tracks[i].label, core::Black, core::Font20);
 
-    drawCentred(game, "INVESTMENT_OVER_TEXT", "投資完了額", app::Font16);
-    drawCentred(game, "INVESTMENT_OVER_NUM", app::format("%d", game.shop.investmentDone[track]), app::Font20);
-    drawCentred(game, "INVESTMENT_PLAN_TEXT", "投資予定額", app::Font16);
-    drawCentred(game, "INVESTMENT_PLAN_NUM", app::format("%d", game.shop.investmentPlanned[track]), app::Font20);
-    drawCentred(game, "INVESTMENT_GAGE_0%", "0%", app::Font16);
-    drawCentred(game, "INVESTMENT_GAGE_100%", "100%", app::Font16);
+    drawCentred(game, "INVESTMENT_OVER_TEXT", "投資完了額", core::Font16);
+    drawCentred(game, "INVESTMENT_OVER_NUM", core::format("%d", game.shop.investmentDone[track]), core::Font20);
+    drawCentred(game, "INVESTMENT_PLAN_TEXT", "投資予定額", core::Font16);
+    drawCentred(game, "INVESTMENT_PLAN_NUM", core::format("%d", game.shop.investmentPlanned[track]), core::Font20);
+    drawCentred(game, "INVESTMENT_GAGE_0%", "0%", core::Font16);
+    drawCentred(game, "INVESTMENT_GAGE_100%", "100%", core::Font16);
     drawGauge(game, track, level);
     drawWindow(game, menu.gaugeImage, "INVESTMENT_GAGE", Opaque);
 
     const economy::Facility* next = level < TopLevel ? economy::nextFacility(game, static_cast<int>(track)) : nullptr;
-    drawAt(game, "INVESTMENT_BUILDING_NAME_TEXT", "建築予定施設", app::Font16);
-    drawCentred(game, "INVESTMENT_BUILDING_NAME", next ? next->facilityName : std::string("無し"), app::Font20);
-    drawAt(game, "INVESTMENT_BUILDING_EFFECT_TEXT", "施設効果", app::Font16);
-    drawCentred(game, "INVESTMENT_BUILDING_EFFECT", next ? next->facilityEffect : std::string("無し"), app::Font20);
+    drawAt(game, "INVESTMENT_BUILDING_NAME_TEXT", "建築予定施設", core::Font16);
+    drawCentred(game, "INVESTMENT_BUILDING_NAME", next ? next->facilityName : std::string("無し"), core::Font20);
+    drawAt(game, "INVESTMENT_BUILDING_EFFECT_TEXT", "施設効果", core::Font16);
+    drawCentred(game, "INVESTMENT_BUILDING_EFFECT", next ? next->facilityEffect : std::string("無し"), core::Font20);
 
     if (menu.investStep >= Amount) drawAmountWindow(game, track);
     if (menu.investStep == Confirmation) drawChoicePair(game, Choice, menu.investCancelChosen, CursorAlpha);

@@ -31,11 +31,11 @@ void loadMenuImages(Game& game) {
     // The stand-in sizes of windows whose file cannot be loaded.
     constexpr int WindowSizes[7][2] = {{140, 227}, {520, 320}, {528, 250}, {560, 280}, {560, 250}, {600, 380}, {380, 200}};
     for (std::size_t i = 0; i < menu.windowImages.size(); ++i)
-        menu.windowImages[i] = app::loadImageOrStandIn(game, WindowFiles[i], WindowSizes[i][0], WindowSizes[i][1]);
-    menu.gaugeImage = app::loadImageOrStandIn(game, "Data/Img/gage00.png", 208, 24);
-    menu.cursorImage = app::loadImageOrStandIn(game, "Data/Img/cursor00.png", 140, 32);
+        menu.windowImages[i] = core::loadImageOrStandIn(game, WindowFiles[i], WindowSizes[i][0], WindowSizes[i][1]);
+    menu.gaugeImage = core::loadImageOrStandIn(game, "Data/Img/gage00.png", 208, 24);
+    menu.cursorImage = core::loadImageOrStandIn(game, "Data/Img/cursor00.png", 140, 32);
     // grade.png holds three 27 x 27 marks side by side: empty, half, full.
-    const int grade = app::loadImageOrStandIn(game, "Data/Img/grade.png", 3 * GradeCell, GradeCell, true);
+    const int grade = core::loadImageOrStandIn(game, "Data/Img/grade.png", 3 * GradeCell, GradeCell, true);
     for (std::size_t i = 0; i < menu.gradeImages.size(); ++i)
         menu.gradeImages[i] = platform::cutImage(grade, static_cast<int>(i) * GradeCell, 0, GradeCell, GradeCell);
 }
@@ -81,21 +81,21 @@ void updateMainMenu(Game& game) {
     switch (pressedCursorKey(game.input, UpDownKeys)) {
         case Key::Up:
             menu.mainCursor = ringMove(menu.mainCursor, EntryCount, -1);
-            app::playEffect(game, app::Cursor);
+            core::playEffect(game, core::Cursor);
             break;
         case Key::Down:
             menu.mainCursor = ringMove(menu.mainCursor, EntryCount, +1);
-            app::playEffect(game, app::Cursor);
+            core::playEffect(game, core::Cursor);
             break;
         default: break;
     }
-    if (app::cancelPressed(game.input)) {
+    if (core::cancelPressed(game.input)) {
         menu.mainCursor = 0;
         game.menuOpen = false;
-        app::playEffect(game, app::Cancel);
-    } else if (app::confirmPressed(game.input)) {
+        core::playEffect(game, core::Cancel);
+    } else if (core::confirmPressed(game.input)) {
         menu.screen = menu.mainCursor + 1;
-        app::playEffect(game, app::Confirm);
+        core::playEffect(game, core::Confirm);
     }
 }
 
@@ -103,10 +103,10 @@ void drawMainMenu(Game& game) {
     const MenuState& menu = game.menu;
     drawDimLayer(game, DimAlpha);
     drawWindow(game, menu.windowImages[0], "MAIN_MENU_WINDOW", WindowAlpha);
-    const app::Point window = app::point(game, "MAIN_MENU_WINDOW");
-    drawCursorImage(game, window.x, layoutOffset(window.y, menu.mainCursor, app::constant(game, "MENU_HEIGHT")),
+    const core::Point window = core::point(game, "MAIN_MENU_WINDOW");
+    drawCursorImage(game, window.x, layoutOffset(window.y, menu.mainCursor, core::constant(game, "MENU_HEIGHT")),
                     CursorAlpha);
-    for (const Entry& e : Entries) drawAt(game, e.point, e.label, app::Font20);
+    for (const Entry& e : Entries) drawAt(game, e.point, e.label, core::Font20);
 }
 
 }  // namespace menus

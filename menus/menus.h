@@ -2,6 +2,8 @@
 // information, decoration, extension, config), with the widgets they share.
 #pragma once
 
+#include "core/services.h"
+
 #include <array>
 #include <cstdint>
 
@@ -51,6 +53,17 @@ struct MenuState {
     // Config screen.
     std::int32_t configItem = 0, configStep = 0, colourChoice = 0, savedVolumeLevel = 0;
     bool configCancelChosen = false;
+};
+
+// The menu's state; it shares the services with the other subsystems.
+struct Menus : virtual core::Services {
+    // Copied, never moved: a Game moved through each of its records would move the one shared
+    // Services more than once.
+    Menus() = default;
+    Menus(const Menus&) = default;
+    Menus& operator=(const Menus&) = default;
+
+    MenuState menu;
 };
 
 void loadMenuImages(Game& game);

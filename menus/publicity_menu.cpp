@@ -15,7 +15,7 @@ constexpr ChoicePoints Choice = {"PUBLICITY_CHECK_CONFIRM_CURSOR", "PUBLICITY_CH
                                  "PUBLICITY_CHECK_CONFIRM", "PUBLICITY_CHECK_CANSEL"};
 
 const economy::Publicity* campaignRow(Game& game, std::int32_t row) {
-    return app::checkedAt(game, game.publicity, row, "Data/Publicity/publicity_info.csv");
+    return core::checkedAt(game, game.publicity, row, "Data/Publicity/publicity_info.csv");
 }
 
 void backToChoose(MenuState& menu) {
@@ -29,7 +29,7 @@ void updateChoose(Game& game) {
     if (key != Key::None) {
         menu.publicityIndex = offeredGridMove(menu.publicityIndex, CampaignCount, key,
                                               [&](std::int32_t row) { return economy::campaignAvailable(game, row); });
-        app::playEffect(game, app::Cursor);
+        core::playEffect(game, core::Cursor);
     }
     switch (pressedAction(game.input)) {
         case Action::Confirm:
@@ -37,13 +37,13 @@ void updateChoose(Game& game) {
                 refuse(game, *refusal);
             } else {
                 menu.publicityStep = Confirmation;  // the money is tested when confirming
-                app::playEffect(game, app::Confirm);
+                core::playEffect(game, core::Confirm);
             }
             break;
         case Action::Cancel:
             menu.publicityIndex = 0;
             menu.screen = MainMenu;
-            app::playEffect(game, app::Cancel);
+            core::playEffect(game, core::Cancel);
             break;
         case Action::None: break;
     }
@@ -66,13 +66,13 @@ void updateConfirmation(Game& game) {
                 backToChoose(menu);
             } else {
                 backToChoose(menu);
-                app::playEffect(game, app::Cancel);
+                core::playEffect(game, core::Cancel);
             }
             break;
         }
         case Action::Cancel:
             backToChoose(menu);
-            app::playEffect(game, app::Cancel);
+            core::playEffect(game, core::Cancel);
             break;
         case Action::None: break;
     }
@@ -82,16 +82,16 @@ void drawConfirmationWindow(Game& game, const economy::Publicity* row) {
     const MenuState& menu = game.menu;
     drawDimLayer(game, DimAlpha);
     drawWindow(game, menu.windowImages[2], "PUBLICITY_CHECK_WINDOW", Opaque);
-    drawCentred(game, "PUBLICITY_CHECK_EXPLAIN", row ? row->explanation : std::string(), app::Font20);
+    drawCentred(game, "PUBLICITY_CHECK_EXPLAIN", row ? row->explanation : std::string(), core::Font20);
     const std::int64_t gain = row ? row->popularityGain : 0;
     const std::int64_t popularityAfter = game.shop.popularity + gain;
-    drawAt(game, "PUBLICITY_CHECK_AFTER_POPULAR_TEXT", "宣伝後の人気", app::Font16);
+    drawAt(game, "PUBLICITY_CHECK_AFTER_POPULAR_TEXT", "宣伝後の人気", core::Font16);
     drawCentred(game, "PUBLICITY_CHECK_AFTER_POPULAR_NUM",
-                popularityAfter < 101 ? app::format("%lld / 100", static_cast<long long>(popularityAfter))
+                popularityAfter < 101 ? core::format("%lld / 100", static_cast<long long>(popularityAfter))
                                       : std::string("100 / 100"),
-                app::Font20);
+                core::Font20);
     const std::int64_t moneyAfter = game.shop.money - (row ? row->cost : 0);
-    drawAt(game, "PUBLICITY_CHECK_AFTER_MONEY_TEXT", "宣伝後の資金", app::Font16);
+    drawAt(game, "PUBLICITY_CHECK_AFTER_MONEY_TEXT", "宣伝後の資金", core::Font16);
     drawMoneyAfter(game, "PUBLICITY_CHECK_AFTER_MONEY_NUM", moneyAfter);
     drawChoicePair(game, Choice, menu.publicityCancelChosen, ChoiceCursorAlpha);
 }
@@ -112,37 +112,37 @@ void drawPublicityMenu(Game& game) {
 
     if (menu.publicityStep == Choose) drawDimLayer(game, DimAlpha);
     drawWindow(game, menu.windowImages[4], "PUBLICITY_MENU_WINDOW", WindowAlpha);
-    const app::Point cursor = app::point(game, "PUBLICITY_CURSOR_START");
-    drawCursorImage(game, layoutOffset(cursor.x, index % 3, app::constant(game, "PUBLICITY_CURSOR_WIDTH")),
-                    layoutOffset(cursor.y, index / 3, app::constant(game, "PUBLICITY_CURSOR_HEIGHT")), CursorAlpha);
+    const core::Point cursor = core::point(game, "PUBLICITY_CURSOR_START");
+    drawCursorImage(game, layoutOffset(cursor.x, index % 3, core::constant(game, "PUBLICITY_CURSOR_WIDTH")),
+                    layoutOffset(cursor.y, index / 3, core::constant(game, "PUBLICITY_CURSOR_HEIGHT")), CursorAlpha);
 
     // Names up to the first campaign not offered.
-    const app::Point text = app::point(game, "PUBLICITY_TEXT_START");
-    const std::int32_t textWidth = app::constant(game, "PUBLICITY_TEXT_WIDTH");
-    const std::int32_t textHeight = app::constant(game, "PUBLICITY_TEXT_HEIGHT");
+    const core::Point text = core::point(game, "PUBLICITY_TEXT_START");
+    const std::int32_t textWidth = core::constant(game, "PUBLICITY_TEXT_WIDTH");
+    const std::int32_t textHeight = core::constant(game, "PUBLICITY_TEXT_HEIGHT");
     for (std::int32_t row = 0; row < CampaignCount && economy::campaignAvailable(game, row); ++row) {
         const economy::Publicity* campaign = campaignRow(game, row);
         if (!campaign) break;
-        app::drawTextCentred(
-            game, app::Point{layoutOffset(text.x, row % 3, textWidth), layoutOffset(text.y, row / 3, textHeight)},
-            campaign->name, app::Black, app::Font20);
+        core::drawTextCentred(
+            game, core::Point{layoutOffset(text.x, row % 3, textWidth), layoutOffset(text.y, row / 3, textHeight)},
+            campaign->name, core::Black, core::Font20);
     }
 
-    drawAt(game, "PUBLICITY_POPULAR_TEXT", "人気", app::Font16);
-    drawCentred(game, "PUBLICITY_POPULAR_NUM", app::format("%3d / 100", game.shop.popularity), app::Font20);
-    const app::Point bar = app::point(game, "PUBLICITY_GAGE_START");
+    drawAt(game, "PUBLICITY_POPULAR_TEXT", "人気", core::Font16);
+    drawCentred(game, "PUBLICITY_POPULAR_NUM", core::format("%3d / 100", game.shop.popularity), core::Font20);
+    const core::Point bar = core::point(game, "PUBLICITY_GAGE_START");
     platform::drawBox(bar.x, bar.y, layoutOffset(bar.x, 2, game.shop.popularity),
-                      layoutOffset(bar.y, 1, app::constant(game, "PUBLICITY_GAGE_HEIGHT")), app::Red, true, 192);
+                      layoutOffset(bar.y, 1, core::constant(game, "PUBLICITY_GAGE_HEIGHT")), core::Red, true, 192);
     drawWindow(game, menu.gaugeImage, "PUBLICITY_GAGE", Opaque);
-    drawAt(game, "PUBLICITY_GAGE_0%", "0", app::Font16);
-    drawAt(game, "PUBLICITY_GAGE_100%", "100", app::Font16);
+    drawAt(game, "PUBLICITY_GAGE_0%", "0", core::Font16);
+    drawAt(game, "PUBLICITY_GAGE_100%", "100", core::Font16);
 
     const economy::Publicity* row = campaignRow(game, index);
-    drawAt(game, "PUBLICITY_PRICE_TEXT", "宣伝費用", app::Font16);
-    drawCentred(game, "PUBLICITY_PRICE_NUM", app::format("%d", row ? row->cost : 0), app::Font20);
-    drawAt(game, "PUBLICITY_EFFECT_TEXT", "効果", app::Font16);
-    drawCentred(game, "PUBLICITY_EFFECT", row ? row->effectText : std::string(), app::Font20);
-    drawCentred(game, "PUBLICITY_EXPLAIN", row ? row->explanation : std::string(), app::Font20);
+    drawAt(game, "PUBLICITY_PRICE_TEXT", "宣伝費用", core::Font16);
+    drawCentred(game, "PUBLICITY_PRICE_NUM", core::format("%d", row ? row->cost : 0), core::Font20);
+    drawAt(game, "PUBLICITY_EFFECT_TEXT", "効果", core::Font16);
+    drawCentred(game, "PUBLICITY_EFFECT", row ? row->effectText : std::string(), core::Font20);
+    drawCentred(game, "PUBLICITY_EXPLAIN", row ? row->explanation : std::string(), core::Font20);
 
     if (menu.publicityStep == Confirmation) drawConfirmationWindow(game, row);
 }

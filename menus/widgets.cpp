@@ -10,23 +10,23 @@ namespace menus {
 
 // ---- Input ---------------------------------------------------------------------------------
 
-Key pressedCursorKey(const app::InputState& input, unsigned keysRead) {
-    if ((keysRead & 1u) && app::upPressed(input)) return Key::Up;
-    if ((keysRead & 2u) && app::downPressed(input)) return Key::Down;
-    if ((keysRead & 4u) && app::leftPressed(input)) return Key::Left;
-    if ((keysRead & 8u) && app::rightPressed(input)) return Key::Right;
+Key pressedCursorKey(const core::InputState& input, unsigned keysRead) {
+    if ((keysRead & 1u) && core::upPressed(input)) return Key::Up;
+    if ((keysRead & 2u) && core::downPressed(input)) return Key::Down;
+    if ((keysRead & 4u) && core::leftPressed(input)) return Key::Left;
+    if ((keysRead & 8u) && core::rightPressed(input)) return Key::Right;
     return Key::None;
 }
 
-Action pressedAction(const app::InputState& input) {
-    if (app::confirmPressed(input)) return Action::Confirm;
-    if (app::cancelPressed(input)) return Action::Cancel;
+Action pressedAction(const core::InputState& input) {
+    if (core::confirmPressed(input)) return Action::Confirm;
+    if (core::cancelPressed(input)) return Action::Cancel;
     return Action::None;
 }
 
 void refuse(Game& game, std::string_view text) {
-    app::showCaution(game, text);
-    app::playEffect(game, app::Refusal);
+    core::showCaution(game, text);
+    core::playEffect(game, core::Refusal);
 }
 
 // ---- Digit entry ---------------------------------------------------------------------------
@@ -49,7 +49,7 @@ void stepDigitEntry(Game& game, std::span<std::int32_t> digits, std::int32_t& po
         case Key::Right: position = position == 0 ? count - 1 : position - 1; break;
         case Key::None: break;
     }
-    app::playEffect(game, app::Cursor);
+    core::playEffect(game, core::Cursor);
 }
 
 void clearDigits(std::span<std::int32_t> digits, std::int32_t& position) {
@@ -59,8 +59,8 @@ void clearDigits(std::span<std::int32_t> digits, std::int32_t& position) {
 
 void drawDigitBox(Game& game, std::span<const char* const> cursorPoints, std::int32_t position) {
     if (position < 0 || position >= static_cast<std::int32_t>(cursorPoints.size())) return;
-    const app::Point p = app::point(game, cursorPoints[static_cast<std::size_t>(position)]);
-    platform::drawBox(p.x, p.y, p.x + 20, p.y + 30, app::Red, false);
+    const core::Point p = core::point(game, cursorPoints[static_cast<std::size_t>(position)]);
+    platform::drawBox(p.x, p.y, p.x + 20, p.y + 30, core::Red, false);
 }
 
 // ---- Choice pair ---------------------------------------------------------------------------
@@ -68,14 +68,14 @@ void drawDigitBox(Game& game, std::span<const char* const> cursorPoints, std::in
 void toggleChoice(Game& game, bool& cancelChosen, Key key) {
     if (key != Key::Left && key != Key::Right) return;
     cancelChosen = !cancelChosen;
-    app::playEffect(game, app::Cursor);
+    core::playEffect(game, core::Cursor);
 }
 
 void drawChoicePair(Game& game, const ChoicePoints& points, bool cancelChosen, int cursorAlpha) {
-    const app::Point cursor = app::point(game, cancelChosen ? points.cancelCursor : points.confirmCursor);
+    const core::Point cursor = core::point(game, cancelChosen ? points.cancelCursor : points.confirmCursor);
     drawCursorImage(game, cursor.x, cursor.y, cursorAlpha);
-    drawAt(game, points.confirm, ConfirmLabel, app::Font20);
-    drawAt(game, points.cancel, CancelLabel, app::Font20);
+    drawAt(game, points.confirm, ConfirmLabel, core::Font20);
+    drawAt(game, points.cancel, CancelLabel, core::Font20);
 }
 
 // ---- Cursor rules --------------------------------------------------------------------------
@@ -153,39 +153,39 @@ std::int32_t layoutOffset(std::int32_t base, std::int32_t index, std::int32_t st
 }
 
 void drawDimLayer(Game& game, int alpha) {
-    drawMenuImage(game, game.blackImage, app::Point{0, 0}, alpha);
+    drawMenuImage(game, game.blackImage, core::Point{0, 0}, alpha);
 }
 
-void drawMenuImage(Game&, int image, app::Point at, int alpha) {
+void drawMenuImage(Game&, int image, core::Point at, int alpha) {
     platform::drawImage(at.x, at.y, image, platform::DrawOptions{.transparent = true, .alpha = alpha});
 }
 
 void drawWindow(Game& game, int image, std::string_view windowPoint, int alpha) {
-    drawMenuImage(game, image, app::point(game, windowPoint), alpha);
+    drawMenuImage(game, image, core::point(game, windowPoint), alpha);
 }
 
 void drawCursorImage(Game& game, int x, int y, int alpha) {
-    drawMenuImage(game, game.menu.cursorImage, app::Point{x, y}, alpha);
+    drawMenuImage(game, game.menu.cursorImage, core::Point{x, y}, alpha);
 }
 
 void drawAt(Game& game, std::string_view pointName, std::string_view text, int font, platform::Colour colour) {
-    const app::Point p = app::point(game, pointName);
-    app::drawText(game, p.x, p.y, text, colour, font);
+    const core::Point p = core::point(game, pointName);
+    core::drawText(game, p.x, p.y, text, colour, font);
 }
 
 void drawCentred(Game& game, std::string_view pointName, std::string_view text, int font, platform::Colour colour) {
-    app::drawTextCentred(game, app::point(game, pointName), text, colour, font);
+    core::drawTextCentred(game, core::point(game, pointName), text, colour, font);
 }
 
 void drawMoneyAfter(Game& game, std::string_view pointName, std::int64_t after) {
-    drawCentred(game, pointName, app::format("%lld", static_cast<long long>(after)), app::Font20,
-                after < 0 ? app::Red : app::Black);
+    drawCentred(game, pointName, core::format("%lld", static_cast<long long>(after)), core::Font20,
+                after < 0 ? core::Red : core::Black);
 }
 
-void drawMarks(Game& game, app::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks) {
+void drawMarks(Game& game, core::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks) {
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const int image = game.menu.gradeImages[static_cast<std::size_t>(marks[i])];
-        drawMenuImage(game, image, app::Point{layoutOffset(start.x, static_cast<std::int32_t>(i), spacing), start.y},
+        drawMenuImage(game, image, core::Point{layoutOffset(start.x, static_cast<std::int32_t>(i), spacing), start.y},
                       Opaque);
     }
 }

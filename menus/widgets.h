@@ -26,12 +26,12 @@ inline constexpr unsigned AllCursorKeys = UpDownKeys | LeftRightKeys;
 
 // At most one cursor key per frame: the first pressed of the ones read, in the order Up, Down,
 // Left, Right. Holding a key does not repeat (only the first frame of a press counts).
-Key pressedCursorKey(const app::InputState& input, unsigned keysRead);
+Key pressedCursorKey(const core::InputState& input, unsigned keysRead);
 
 // What a step does after its cursor key: Confirm, else Cancel (Cancel counts only when Confirm is
 // not pressed in the same frame). The main menu alone tests Cancel first and does not use this.
 enum class Action { None, Confirm, Cancel };
-Action pressedAction(const app::InputState& input);
+Action pressedAction(const core::InputState& input);
 
 // A refused action: the caution window shows the text and the refusal sound plays; the caller
 // changes nothing else (screen, step, cursor and digits stay as they are).
@@ -96,21 +96,21 @@ std::int32_t layoutOffset(std::int32_t base, std::int32_t index, std::int32_t st
 // The dim layer: exactly one per frame, drawn directly under the topmost menu window.
 void drawDimLayer(Game& game, int alpha);
 // A menu image at a point, with the transparent colour on.
-void drawMenuImage(Game& game, int image, app::Point at, int alpha);
+void drawMenuImage(Game& game, int image, core::Point at, int alpha);
 void drawWindow(Game& game, int image, std::string_view windowPoint, int alpha);
 void drawCursorImage(Game& game, int x, int y, int alpha);
 // Text with its top-left corner at the named point.
 void drawAt(Game& game, std::string_view pointName, std::string_view text, int font,
-            platform::Colour colour = app::Black);
+            platform::Colour colour = core::Black);
 // Text centred on the named point.
 void drawCentred(Game& game, std::string_view pointName, std::string_view text, int font,
-                 platform::Colour colour = app::Black);
+                 platform::Colour colour = core::Black);
 // Money left after a payment, "%lld" at font 20 centred on the named point: Red when negative.
 void drawMoneyAfter(Game& game, std::string_view pointName, std::int64_t after);
 
 // Level marks: five cells of the grade image, 0 empty, 1 half, 2 full.
 enum Mark { EmptyMark = 0, HalfMark = 1, FullMark = 2 };
-void drawMarks(Game& game, app::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks);
+void drawMarks(Game& game, core::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks);
 
 // "確定する" / "取り消す".
 inline constexpr const char* ConfirmLabel = "確定する";

@@ -38,8 +38,8 @@ TEST(DataRanges, ValuesOutsideTheRangeReadAsItsNearestEndAndAreReported) {
         test::resetMachine();
         Game game;
         platform::fake::state().dataFiles["Data/t.csv"] = std::string("head\r\nname,") + c.field + "\r\n";
-        const app::TableText table = app::readTable("Data/t.csv", true, "o", "c");
-        EXPECT_EQ(app::intField(game, table, 0, 1, {-10, 10}), c.expected) << c.field;
+        const core::TableText table = core::readTable("Data/t.csv", true, "o", "c");
+        EXPECT_EQ(core::intField(game, table, 0, 1, {-10, 10}), c.expected) << c.field;
         EXPECT_EQ(reported(game, "Data/t.csv", 2), c.error) << c.field;
     }
 }
@@ -48,10 +48,10 @@ TEST(DataRanges, MissingFieldsExtraFieldsAndExtraRowsAreReportedByLine) {
     test::resetMachine();
     Game game;
     platform::fake::state().dataFiles["Data/t.csv"] = "1,2\r\n3\r\n4,5,6\r\n7,8\r\n";
-    const app::TableText table = app::readTable("Data/t.csv", false, "o", "c");
-    EXPECT_EQ(app::intField(game, table, 1, 1, {2, 9}), 2);  // missing: the end nearest 0
+    const core::TableText table = core::readTable("Data/t.csv", false, "o", "c");
+    EXPECT_EQ(core::intField(game, table, 1, 1, {2, 9}), 2);  // missing: the end nearest 0
     EXPECT_TRUE(reported(game, "Data/t.csv", 2));
-    app::checkShape(game, table, 2, 3);
+    core::checkShape(game, table, 2, 3);
     EXPECT_TRUE(reported(game, "Data/t.csv", 3));  // a column too many
     EXPECT_TRUE(reported(game, "Data/t.csv", 4));  // the fourth row of a three-row table
     EXPECT_FALSE(reported(game, "Data/t.csv", 1));
@@ -70,17 +70,17 @@ TEST(DataRanges, ExtremeLayoutValuesAreClampedAtLoadAndScreensStillDraw) {
     fake.dataFiles["Data/Info/const.csv"] = "EVENT_TEXT_HEIGHT,-2147483649\r\nTITLE_CURSOR_HEIGHT,2147483647\r\n";
     auto game = std::make_unique<Game>();
     app::startupInit(*game);
-    app::loadCommonData(*game);
-    EXPECT_EQ(app::point(*game, "MESSAGE_START"), (app::Point{2048, 2048}));
-    EXPECT_EQ(app::point(*game, "CAUTION_TEXT"), (app::Point{-2048, -2048}));
-    EXPECT_EQ(app::constant(*game, "EVENT_TEXT_HEIGHT"), -4096);
+    core::loadCommonData(*game);
+    EXPECT_EQ(core::point(*game, "MESSAGE_START"), (core::Point{2048, 2048}));
+    EXPECT_EQ(core::point(*game, "CAUTION_TEXT"), (core::Point{-2048, -2048}));
+    EXPECT_EQ(core::constant(*game, "EVENT_TEXT_HEIGHT"), -4096);
     EXPECT_TRUE(reported(*game, "Data/Info/point.csv", 1));
     EXPECT_TRUE(reported(*game, "Data/Info/const.csv", 2));
     EXPECT_EQ(boxesNaming("Data/Info/point.csv"), 1);
     game->textLines[0] = "x";
     app::drawMessageLines(*game);
-    app::showCaution(*game, "x");
-    app::drawCaution(*game);
+    core::showCaution(*game, "x");
+    core::drawCaution(*game);
     game->scene = app::InGame;
     game->eventWindowOpen = true;
     app::drawInGame(*game);
@@ -233,7 +233,7 @@ TEST(DataFiles, ImagesThatDoNotLoadOrFitBecomeVisibleStandIns) {
     fake.missingDataFiles.insert("Data/Sound/003.wav");
     auto game = std::make_unique<Game>();
     app::startupInit(*game);
-    app::loadCommonData(*game);
+    core::loadCommonData(*game);
     EXPECT_TRUE(reported(*game, "Data/Img/title.png", 0));
     EXPECT_TRUE(reported(*game, "Data/Img/npc.png", 0));
     EXPECT_TRUE(reported(*game, "Data/Sound/003.wav", 0));

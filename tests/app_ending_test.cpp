@@ -130,7 +130,7 @@ TEST(EndingRoll, TheTownFadesInAfterTheRoll) {
 
 TEST(EndingRoll, EndingMusicIsRestartedOnlyBeforeFrame3000AndStopsAtTheEnd) {
     auto game = rollingGame(entries({}));
-    const int music = game->musicHandles[app::EndingMusic];
+    const int music = game->musicHandles[core::EndingMusic];
     auto plays = [&] { return platform::fake::state().sounds[static_cast<std::size_t>(music)].plays; };
     app::updateEnding(*game);
     EXPECT_TRUE(apptest::isPlaying(music));
@@ -163,8 +163,8 @@ TEST(EndingRoll, DrawsOverBlackWithTheParadeAndCentredWhiteText) {
     EXPECT_EQ(draws[0].options.alpha, 255);
 
     EXPECT_EQ(draws[1].text, "ABCD");
-    EXPECT_EQ(draws[1].handle, game->fonts[app::Font24]);
-    EXPECT_EQ(draws[1].colour, app::White);
+    EXPECT_EQ(draws[1].handle, game->fonts[core::Font24]);
+    EXPECT_EQ(draws[1].colour, core::White);
     EXPECT_EQ(std::make_pair(draws[1].x, draws[1].y), std::make_pair(320 - 48 / 2, 300));  // 4 x 12 px
     for (int k = 0; k < 10; ++k) {
         const auto& d = draws[static_cast<std::size_t>(2 + k)];

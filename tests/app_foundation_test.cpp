@@ -29,7 +29,7 @@ TEST(TableReading, SplitsLinesOnCrLfOnly) {
         {"line longer than 1023 bytes goes on", longLine + "\r\n",
          {std::string(1023, 'a'), std::string(7, 'a')}},
     };
-    for (const auto& c : cases) EXPECT_EQ(app::splitLines(c.bytes), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(core::splitLines(c.bytes), c.expected) << c.name;
 }
 
 TEST(TableReading, SplitsFieldsAtRunsOfTabsAndCommas) {
@@ -40,7 +40,7 @@ TEST(TableReading, SplitsFieldsAtRunsOfTabsAndCommas) {
         {"", {}},
         {"text with spaces,1", {"text with spaces", "1"}},
     };
-    for (const auto& [line, expected] : cases) EXPECT_EQ(app::splitFields(line), expected) << line;
+    for (const auto& [line, expected] : cases) EXPECT_EQ(core::splitFields(line), expected) << line;
 }
 
 TEST(TableReading, ParsesIntegersLikeTheConvention) {
@@ -49,14 +49,14 @@ TEST(TableReading, ParsesIntegersLikeTheConvention) {
         {"+7", 7},      {"-", 0},              {"99999999999", INT32_MAX},
         {"-99999999999", INT32_MIN},           {"0012", 12},
     };
-    for (const auto& [field, expected] : cases) EXPECT_EQ(app::parseInt(field), expected) << field;
+    for (const auto& [field, expected] : cases) EXPECT_EQ(core::parseInt(field), expected) << field;
 }
 
 TEST(TableReading, MissingFileShowsBothMessagesAndYieldsNoRows) {
     test::resetMachine();
     auto& fake = platform::fake::state();
     fake.missingDataFiles.insert("Data/Info/nothing.csv");
-    const app::TableText table = app::readTable("Data/Info/nothing.csv", true, "open failed", "close failed");
+    const core::TableText table = core::readTable("Data/Info/nothing.csv", true, "open failed", "close failed");
     EXPECT_FALSE(table.opened);
     EXPECT_TRUE(table.rows.empty());
     ASSERT_EQ(fake.messageBoxes.size(), 2u);
@@ -68,7 +68,7 @@ TEST(TableReading, MissingFileShowsBothMessagesAndYieldsNoRows) {
 TEST(TableReading, HeaderFormDropsTheFirstLine) {
     test::resetMachine();
     platform::fake::state().dataFiles["Data/t.csv"] = "id,name\r\n1,x\r\n";
-    const app::TableText table = app::readTable("Data/t.csv", true, "o", "c");
+    const core::TableText table = core::readTable("Data/t.csv", true, "o", "c");
     ASSERT_EQ(table.rows.size(), 1u);
     EXPECT_EQ(table.rows[0], (Lines{"1", "x"}));
 }
@@ -79,17 +79,17 @@ TEST(Constants, FirstLineWinsAndMissingNamesAreInserted) {
     fake.dataFiles["Data/Info/const.csv"] = "A,5\r\nA,7\r\nB,,12\r\nC,12xy\r\nD,zz\r\n";
     fake.dataFiles["Data/Info/point.csv"] = "P,10,20\r\nP,30,40\r\n";
     Game game;
-    app::loadCommonData(game);
-    EXPECT_EQ(app::constant(game, "A"), 5);
-    EXPECT_EQ(app::constant(game, "B"), 12);
-    EXPECT_EQ(app::constant(game, "C"), 12);
-    EXPECT_EQ(app::constant(game, "D"), 0);
-    EXPECT_EQ(app::point(game, "P"), (app::Point{10, 20}));
+    core::loadCommonData(game);
+    EXPECT_EQ(core::constant(game, "A"), 5);
+    EXPECT_EQ(core::constant(game, "B"), 12);
+    EXPECT_EQ(core::constant(game, "C"), 12);
+    EXPECT_EQ(core::constant(game, "D"), 0);
+    EXPECT_EQ(core::point(game, "P"), (core::Point{10, 20}));
 
     EXPECT_EQ(game.layoutPoints.count("NOWHERE"), 0u);
-    EXPECT_EQ(app::point(game, "NOWHERE"), (app::Point{0, 0}));
+    EXPECT_EQ(core::point(game, "NOWHERE"), (core::Point{0, 0}));
     EXPECT_EQ(game.layoutPoints.count("NOWHERE"), 1u);
-    EXPECT_EQ(app::constant(game, "NOTHING"), 0);
+    EXPECT_EQ(core::constant(game, "NOTHING"), 0);
     EXPECT_EQ(game.constants.count("NOTHING"), 1u);
 }
 
@@ -98,13 +98,13 @@ TEST(Constants, MissingLayoutFilesShowTheirTwoMessagesEach) {
     auto& fake = platform::fake::state();
     fake.missingDataFiles = {"Data/Info/const.csv", "Data/Info/point.csv"};
     Game game;
-    app::loadCommonData(game);
+    core::loadCommonData(game);
     ASSERT_EQ(fake.messageBoxes.size(), 4u);
     EXPECT_EQ(fake.messageBoxes[0].text, "定数情報ファイル読込に失敗しました");
     EXPECT_EQ(fake.messageBoxes[1].text, "定数情報ファイル終了エラー");
     EXPECT_EQ(fake.messageBoxes[2].text, "位置情報ファイル読込に失敗しました");
     EXPECT_EQ(fake.messageBoxes[3].text, "位置情報ファイル読込終了エラー");
-    EXPECT_EQ(app::point(game, "MESSAGE_START"), (app::Point{0, 0}));
+    EXPECT_EQ(core::point(game, "MESSAGE_START"), (core::Point{0, 0}));
 }
 
 TEST(Text, GameStringsAreShiftJisBytes) {
@@ -112,16 +112,16 @@ TEST(Text, GameStringsAreShiftJisBytes) {
     EXPECT_EQ(std::string("メイリオ"), std::string("\x83\x81\x83\x43\x83\x8A\x83\x49"));
     EXPECT_EQ(std::string("ロードが完了しました"),
               std::string("\x83\x8D\x81\x5B\x83\x68\x82\xAA\x8A\xAE\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD"));
-    EXPECT_EQ(app::format("%4d年目", 1), std::string("   1\x94\x4E\x96\xDA"));
+    EXPECT_EQ(core::format("%4d年目", 1), std::string("   1\x94\x4E\x96\xDA"));
 }
 
 TEST(Input, CountersRiseWhileHeldAndRestartAfterRelease) {
     test::resetMachine();
-    app::InputState in;
+    core::InputState in;
     std::vector<int> seen;
     for (bool down : {true, true, true, false, true}) {
         test::holdKeys(down ? std::initializer_list<int>{platform::KeyZ} : std::initializer_list<int>{});
-        app::takeInputSnapshot(in);
+        core::takeInputSnapshot(in);
         seen.push_back(in.z);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0, 1}));
@@ -129,22 +129,22 @@ TEST(Input, CountersRiseWhileHeldAndRestartAfterRelease) {
 
 TEST(Input, KeyboardAndJoypadCountSeparately) {
     test::resetMachine();
-    app::InputState in;
+    core::InputState in;
     test::holdKeys({platform::KeyZ});
-    app::takeInputSnapshot(in);
-    EXPECT_TRUE(app::confirmPressed(in));
+    core::takeInputSnapshot(in);
+    EXPECT_TRUE(core::confirmPressed(in));
     test::holdKeys({platform::KeyZ}, platform::PadButton1);
-    app::takeInputSnapshot(in);
+    core::takeInputSnapshot(in);
     EXPECT_EQ(in.z, 2);
     EXPECT_EQ(in.padButton1, 1);
-    EXPECT_TRUE(app::confirmPressed(in)) << "a second button pressed while the first is held confirms again";
+    EXPECT_TRUE(core::confirmPressed(in)) << "a second button pressed while the first is held confirms again";
 
     test::holdKeys({}, platform::PadUp | platform::PadButton2);
-    app::takeInputSnapshot(in);
-    EXPECT_TRUE(app::upPressed(in));
-    EXPECT_TRUE(app::upHeld(in));
-    EXPECT_TRUE(app::cancelPressed(in));
-    EXPECT_FALSE(app::confirmPressed(in));
+    core::takeInputSnapshot(in);
+    EXPECT_TRUE(core::upPressed(in));
+    EXPECT_TRUE(core::upHeld(in));
+    EXPECT_TRUE(core::cancelPressed(in));
+    EXPECT_FALSE(core::confirmPressed(in));
     EXPECT_EQ(in.padDown + in.padLeft + in.padRight, 0);
 }
 
@@ -171,7 +171,7 @@ TEST(FrameLoop, QuitFrameIsDrawnButNotPresented) {
     EXPECT_TRUE(app::runFrame(*game));
     EXPECT_EQ(fake.presents, 1);
     game->quitRequested = true;
-    app::showCaution(*game, "x");
+    core::showCaution(*game, "x");
     EXPECT_FALSE(app::runFrame(*game));
     EXPECT_EQ(fake.presents, 1);
     EXPECT_FALSE(fake.draws.empty()) << "the quit frame is still drawn";
@@ -181,7 +181,7 @@ TEST(FrameLoop, SceneOneShowsOnlyTheCautionAndTheFade) {
     auto game = test::startedGame();
     game->scene = 1;
     game->fadeMode = app::FullBlack;
-    app::showCaution(*game, "注意");
+    core::showCaution(*game, "注意");
     ASSERT_TRUE(app::runFrame(*game));
     const auto& draws = platform::fake::state().draws;
     ASSERT_EQ(draws.size(), 3u);  // caution window, caution text, black overlay
@@ -212,7 +212,7 @@ TEST(FrameLoop, FadeOverlayAlphaFollowsTheMode) {
 TEST(FrameLoop, CautionIsDrawnInSixtyOneFrames) {
     auto game = test::startedGame();
     game->scene = 1;
-    app::showCaution(*game, "a");
+    core::showCaution(*game, "a");
     int framesWithCaution = 0;
     for (int i = 0; i < 70; ++i) {
         ASSERT_TRUE(app::runFrame(*game));

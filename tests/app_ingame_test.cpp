@@ -30,10 +30,10 @@ std::vector<int> effectsSince(const Game& game, std::size_t from) {
 }
 
 TEST(InGameScene, PlaysTheSeasonTrackOfEveryMonth) {
-    const int expected[12] = {app::Winter, app::Winter, app::Spring, app::Spring, app::Spring, app::Summer,
-                              app::Summer, app::Summer, app::Autumn, app::Autumn, app::Autumn, app::Winter};
+    const int expected[12] = {core::WinterMusic, core::WinterMusic, core::SpringMusic, core::SpringMusic, core::SpringMusic, core::SummerMusic,
+                              core::SummerMusic, core::SummerMusic, core::AutumnMusic, core::AutumnMusic, core::AutumnMusic, core::WinterMusic};
     for (int month = 0; month < 12; ++month) {
-        EXPECT_EQ(app::seasonTrack(month), expected[month]) << month;
+        EXPECT_EQ(core::seasonTrack(month), expected[month]) << month;
         auto game = inGame();
         game->date.month = month;
         game->menuOpen = true;  // the music is kept going in every mode
@@ -44,7 +44,7 @@ TEST(InGameScene, PlaysTheSeasonTrackOfEveryMonth) {
     }
     auto game = inGame();
     update(*game);
-    const int winter = game->musicHandles[app::Winter];
+    const int winter = game->musicHandles[core::WinterMusic];
     platform::fake::finishSound(winter);
     const int plays = platform::fake::state().sounds[static_cast<std::size_t>(winter)].plays;
     update(*game);
@@ -76,7 +76,7 @@ TEST(InGameScene, CancelInTheFrameANoticeFallsDueOpensBothAndTheMenuComesFirst) 
     EXPECT_EQ(game->menu.screen, menus::MainMenu);
     EXPECT_TRUE(game->eventWindowOpen);
     EXPECT_EQ(game->eventWindow.currentId, 64);
-    EXPECT_EQ(effectsSince(*game, from), (std::vector<int>{app::Confirm, app::EventNotice}));
+    EXPECT_EQ(effectsSince(*game, from), (std::vector<int>{core::Confirm, core::EventNotice}));
 
     // The menu has the input: the notice window does not count down, time stands still.
     const auto date = game->date.frameInWeek;
@@ -133,7 +133,7 @@ const platform::fake::Draw* textAt(const std::vector<platform::fake::Draw>& draw
 TEST(InGameScene, HudShowsTheDateAndTheMoney) {
     auto game = inGame();
     struct DateCase {
-        economy::GameDate date;
+        core::GameDate date;
         std::string text;
     };
     const std::vector<DateCase> dates = {
@@ -147,8 +147,8 @@ TEST(InGameScene, HudShowsTheDateAndTheMoney) {
         const auto* d = textAt(draws, 410, 20);
         ASSERT_NE(d, nullptr) << c.text;
         EXPECT_EQ(d->text, c.text);
-        EXPECT_EQ(d->colour, app::Black);
-        EXPECT_EQ(d->handle, game->fonts[app::Font16]);
+        EXPECT_EQ(d->colour, core::Black);
+        EXPECT_EQ(d->handle, game->fonts[core::Font16]);
     }
 
     struct MoneyCase {
@@ -159,12 +159,12 @@ TEST(InGameScene, HudShowsTheDateAndTheMoney) {
     // The amount right-aligned in twelve characters after "資金 ".
     auto funds = [](int spaces, const char* digits) { return "資金 " + std::string(static_cast<std::size_t>(spaces), ' ') + digits; };
     const std::vector<MoneyCase> moneys = {
-        {5000, funds(8, "5000"), app::Black},
-        {0, funds(11, "0"), app::Black},
-        {-1234, funds(7, "-1234"), app::Red},
-        {-1, funds(10, "-1"), app::Red},
-        {-999'999'999'999LL, funds(0, "-999999999999"), app::Red},
-        {999'999'999'999LL, funds(0, "999999999999"), app::Black},
+        {5000, funds(8, "5000"), core::Black},
+        {0, funds(11, "0"), core::Black},
+        {-1234, funds(7, "-1234"), core::Red},
+        {-1, funds(10, "-1"), core::Red},
+        {-999'999'999'999LL, funds(0, "-999999999999"), core::Red},
+        {999'999'999'999LL, funds(0, "999999999999"), core::Black},
     };
     for (const MoneyCase& c : moneys) {
         game->shop.money = c.money;
@@ -213,7 +213,7 @@ TEST(InGameScene, EffectWindowShowsWhileAnEffectRunsWithItsName) {
 
 TEST(InGameScene, DrawsTheWindowsBetweenTheMessageLinesAndTheHud) {
     auto game = inGame();
-    app::addMessage(*game, "メッセージ");
+    core::addMessage(*game, "メッセージ");
     game->eventWindowOpen = true;
     game->eventWindow.currentId = 63;
     platform::clearScreen();

@@ -240,8 +240,8 @@ TEST(SaveFile, LoadingRestoresEverythingThatWasSaved) {
     other->eventQueue = {12, 40};
     other->crowd.customers = {customer(1, {{10, 10}})};
     other->shop.orders = {{0, 1, 1}, {1, 1, 1}, {2, 1, 1}};
-    app::addMessage(*other, "前のメッセージ");
-    app::addMessage(*other, "もうひとつ");
+    core::addMessage(*other, "前のメッセージ");
+    core::addMessage(*other, "もうひとつ");
     ASSERT_NE(stored(*other), saved);
     ASSERT_TRUE(loadFrom(*other, path));
 
@@ -263,7 +263,7 @@ TEST(SaveFile, LoadingStopsTheMusicAndAppliesTheLoadedVolumes) {
     ASSERT_TRUE(saveTo(*game, path));
 
     auto other = apptest::sceneGame();
-    const int season = other->musicHandles[app::Winter];
+    const int season = other->musicHandles[core::WinterMusic];
     platform::playSound(season);
     ASSERT_TRUE(loadFrom(*other, path));
     EXPECT_FALSE(apptest::isPlaying(season));
@@ -337,7 +337,7 @@ TEST(SaveFile, DamagedFilesAreRefusedAndTheGameIsUntouched) {
     for (const Case& c : cases) {
         auto game = apptest::sceneGame();
         game->eventQueue = {5};
-        app::addMessage(*game, "そのまま");
+        core::addMessage(*game, "そのまま");
         const std::string before = stored(*game);
         const fs::path path = folder / "damaged.sav";
         writeFile(path, c.bytes);

@@ -223,10 +223,10 @@ TEST(ScriptPlayer, APageMarkBlinksAfterTheTextWhileTheScriptWaits) {
     for (int i = 0; i < 64; ++i) EXPECT_EQ(shown[static_cast<std::size_t>(i)], i % 32 < 20) << i;
     while (!markDraw()) step(*game);
     const auto d = *markDraw();
-    const app::Point start = app::point(*game, "MESSAGE_START");
+    const core::Point start = core::point(*game, "MESSAGE_START");
     EXPECT_EQ(d.y, start.y + 20) << "on the line of the last text";
     EXPECT_EQ(d.x, start.x + 16 + 4) << "after \"cd\" (16 px in the fake)";
-    EXPECT_EQ(d.colour, app::White);
+    EXPECT_EQ(d.colour, core::White);
     EXPECT_TRUE(d.outline.has_value());
     test::snapshot(*game, {});
     step(*game, {platform::KeyX});

@@ -55,7 +55,7 @@ inline std::unique_ptr<Game> sceneGame() {
     installMedia();
     auto game = std::make_unique<Game>();
     app::startupInit(*game);
-    app::loadCommonData(*game);
+    core::loadCommonData(*game);
     platform::fake::state().messageBoxes.clear();
     return game;
 }

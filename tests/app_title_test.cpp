@@ -29,7 +29,7 @@ int played(const Game& game, int effect, std::size_t from) {
 
 TEST(TitleScreen, PlaysItsMusicAndMovesTheCursor) {
     auto game = apptest::sceneGame();
-    const int music = game->musicHandles[app::TitleMusic];
+    const int music = game->musicHandles[core::TitleMusic];
     update(*game, {});
     EXPECT_TRUE(apptest::isPlaying(music));
     platform::fake::finishSound(music);
@@ -54,7 +54,7 @@ TEST(TitleScreen, PlaysItsMusicAndMovesTheCursor) {
         auto& fake = platform::fake::state();
         fake.keys.fill(false);
         for (int k : keys) fake.keys[static_cast<std::size_t>(k)] = true;
-        app::takeInputSnapshot(game->input);
+        core::takeInputSnapshot(game->input);
     };
     for (const Step& s : steps) {
         const std::size_t from = platform::fake::state().soundsPlayed.size();
@@ -62,7 +62,7 @@ TEST(TitleScreen, PlaysItsMusicAndMovesTheCursor) {
         hold(s.keys);
         app::updateTitle(*game);
         EXPECT_EQ(game->titleChoice, s.choice) << s.name;
-        EXPECT_EQ(played(*game, app::Cursor, from), s.cursorSounds) << s.name;
+        EXPECT_EQ(played(*game, core::Cursor, from), s.cursorSounds) << s.name;
     }
 }
 
@@ -72,11 +72,11 @@ TEST(TitleScreen, NewGameStartsTheOpeningScriptOnce) {
     update(*game, {});
     const std::size_t from = platform::fake::state().soundsPlayed.size();
     press(*game, {platform::KeyZ});
-    EXPECT_FALSE(apptest::isPlaying(game->musicHandles[app::TitleMusic]));
+    EXPECT_FALSE(apptest::isPlaying(game->musicHandles[core::TitleMusic]));
     EXPECT_TRUE(game->script.scriptActive);
     EXPECT_EQ(game->scripts[static_cast<std::size_t>(game->script.scriptIndex)].id, 0);
     EXPECT_EQ(game->eventQueue, (std::deque<std::int32_t>{notice::NewGame}));
-    EXPECT_EQ(played(*game, app::Confirm, from), 1);
+    EXPECT_EQ(played(*game, core::Confirm, from), 1);
     EXPECT_EQ(game->scene, app::Title) << "the script switches the scene, not the title";
 
     // Holding Confirm: the script runs in place of the title, which does not start a second game.
@@ -85,7 +85,7 @@ TEST(TitleScreen, NewGameStartsTheOpeningScriptOnce) {
         ASSERT_TRUE(app::runFrame(*game));
     }
     EXPECT_EQ(game->eventQueue.size(), 1u);
-    EXPECT_EQ(played(*game, app::Confirm, from), 1);
+    EXPECT_EQ(played(*game, core::Confirm, from), 1);
 }
 
 TEST(TitleScreen, ContinueWithACancelledDialogKeepsTheTitle) {
@@ -96,8 +96,8 @@ TEST(TitleScreen, ContinueWithACancelledDialogKeepsTheTitle) {
     press(*game, {platform::KeyZ});
     EXPECT_EQ(platform::fake::state().dialogsShown.size(), 1u);
     EXPECT_EQ(game->scene, app::Title);
-    EXPECT_TRUE(apptest::isPlaying(game->musicHandles[app::TitleMusic]));
-    EXPECT_EQ(played(*game, app::Confirm, from), 1);
+    EXPECT_TRUE(apptest::isPlaying(game->musicHandles[core::TitleMusic]));
+    EXPECT_EQ(played(*game, core::Confirm, from), 1);
     EXPECT_FALSE(game->script.scriptActive);
 }
 
@@ -124,8 +124,8 @@ TEST(TitleScreen, ContinueLoadsAGameIntoTheTown) {
         press(*game, {platform::KeyZ});
         EXPECT_EQ(game->scene, c.valid ? app::InGame : app::Title) << c.name;
         EXPECT_EQ(game->shop.money, c.valid ? 777 : 1) << c.name;
-        EXPECT_EQ(apptest::isPlaying(game->musicHandles[app::TitleMusic]), !c.valid) << c.name;
-        EXPECT_EQ(played(*game, app::Confirm, from), 1) << c.name;
+        EXPECT_EQ(apptest::isPlaying(game->musicHandles[core::TitleMusic]), !c.valid) << c.name;
+        EXPECT_EQ(played(*game, core::Confirm, from), 1) << c.name;
     }
 }
 
@@ -152,8 +152,8 @@ TEST(TitleScreen, DrawsThePictureTheWindowTheCursorAndBothChoices) {
         EXPECT_EQ(draws[4].text, "続きからはじめる");
         EXPECT_EQ(std::make_pair(draws[4].x, draws[4].y), std::make_pair(130, 252));
         for (int i : {3, 4}) {
-            EXPECT_EQ(draws[static_cast<std::size_t>(i)].handle, game->fonts[app::Font20]);
-            EXPECT_EQ(draws[static_cast<std::size_t>(i)].colour, app::Black);
+            EXPECT_EQ(draws[static_cast<std::size_t>(i)].handle, game->fonts[core::Font20]);
+            EXPECT_EQ(draws[static_cast<std::size_t>(i)].colour, core::Black);
         }
     }
 }

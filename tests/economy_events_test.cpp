@@ -244,7 +244,7 @@ TEST(NoticeWindow, CountsDownAndClosesByItself) {
     ASSERT_TRUE(game->eventWindowOpen);
     EXPECT_EQ(game->eventWindow.currentId, 5);
     EXPECT_EQ(econtest::queue(*game), std::vector<int>{7});
-    EXPECT_EQ(platform::fake::state().soundsPlayed, std::vector<int>{game->soundHandles[app::EventNotice]});
+    EXPECT_EQ(platform::fake::state().soundsPlayed, std::vector<int>{game->soundHandles[core::EventNotice]});
     EXPECT_EQ(secondsText(*game), "あと残り11秒で閉じる");
     releaseKeys(*game);
     economy::updateEventWindow(*game);
@@ -329,7 +329,7 @@ TEST(NoticeWindow, DrawsImageTitleLinesAndSeconds) {
     }
     EXPECT_EQ(draws[8].text, "あと残り 3秒で閉じる");
     EXPECT_EQ(std::make_pair(draws[8].x, draws[8].y), std::make_pair(400, 330));
-    for (std::size_t i = 1; i < draws.size(); ++i) EXPECT_EQ(draws[i].colour, app::Black);
+    for (std::size_t i = 1; i < draws.size(); ++i) EXPECT_EQ(draws[i].colour, core::Black);
 }
 
 TEST(NoticeWindow, ANoticeWithoutARowOpensEmptyAndClosesNextFrame) {

@@ -84,7 +84,7 @@ TEST(Publicity, ACampaignCostsRaisesAndMarksTheMonth) {
         EXPECT_EQ(game->shop.money, c.moneyAfter) << c.row;
         EXPECT_EQ(game->shop.popularity, c.popularityAfter) << c.row;
         EXPECT_TRUE(game->shop.publicityUsedThisMonth);
-        EXPECT_EQ(platform::fake::state().soundsPlayed, std::vector<int>{game->soundHandles[app::Money]});
+        EXPECT_EQ(platform::fake::state().soundsPlayed, std::vector<int>{game->soundHandles[core::Money]});
         EXPECT_EQ(messages(*game), std::vector<std::string>{"宣伝「宣伝" + std::to_string(c.row) + "」を実行しました"});
     }
 }
@@ -196,7 +196,7 @@ TEST(ShopExtension, ExtendingRaisesTheLevelStageGoodsAndPrices) {
         }
         EXPECT_EQ(queue(*game), c.notices);
         EXPECT_EQ(messages(*game), (std::vector<std::string>{"商品レベルが上がりました", "店舗増築を行いました"}));
-        EXPECT_EQ(platform::fake::state().soundsPlayed, std::vector<int>{game->soundHandles[app::Money]});
+        EXPECT_EQ(platform::fake::state().soundsPlayed, std::vector<int>{game->soundHandles[core::Money]});
     }
 }
 
@@ -240,7 +240,7 @@ TEST(WarehouseExtension, RefusalsInTheirOrderAndTheEffect) {
         EXPECT_EQ(game->shop.money, 0);
         EXPECT_EQ(economy::warehouseCapacity(*game), 300) << "the new capacity at once";
         EXPECT_EQ(messages(*game), std::vector<std::string>{"倉庫拡張を行いました"});
-        EXPECT_EQ(platform::fake::state().soundsPlayed, std::vector<int>{game->soundHandles[app::Money]});
+        EXPECT_EQ(platform::fake::state().soundsPlayed, std::vector<int>{game->soundHandles[core::Money]});
     }
 }
 

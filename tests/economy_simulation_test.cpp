@@ -172,7 +172,7 @@ RunSummary runYears(SalesSource source, int years, std::uint64_t seed) {
         }
         if (game.eventWindowOpen) {
             // The player reads each notice for half a second, then presses Confirm.
-            game.input = app::InputState{};
+            game.input = core::InputState{};
             for (int frame = 0; frame < 30 && game.eventWindowOpen; ++frame) economy::updateEventWindow(game);
             game.input.z = 1;
             if (game.eventWindowOpen) economy::updateEventWindow(game);
@@ -199,7 +199,7 @@ RunSummary runYears(SalesSource source, int years, std::uint64_t seed) {
         if (game.date.frameInWeek != 0) continue;
         // A week has just ended: check, report, and let the shopkeeper act.
         ++summary.weeks;
-        const economy::GameDate& d = game.date;
+        const core::GameDate& d = game.date;
         const std::string when = "year " + std::to_string(d.year + 1) + " month " + std::to_string(d.month + 1) +
                                  " week " + std::to_string(d.week + 1);
         checkInvariants(game, when);

@@ -127,8 +127,8 @@ inline std::unique_ptr<Game> makeGame() {
     }
     for (int i = 0; i < 3; ++i) game->fonts[static_cast<std::size_t>(i)] = platform::createFont("f", 16 + 4 * i);
     for (int i = 0; i < 7; ++i) files["Data/Sound/00" + std::to_string(i) + ".wav"] = "sound";
-    app::loadSoundEffects(*game);
-    app::loadMusic(*game);
+    core::loadSoundEffects(*game);
+    core::loadMusic(*game);
     game->weeksToNextRandomEvent = 1000;
     game->nextRandomEventId = notice::Quarrel;
     return game;

@@ -32,13 +32,13 @@ TEST(ConfigMenu, VolumeIsHeardWhileAdjustingAndRestoredWhenBackingOut) {
         std::vector<int> lastEffects;
     };
     const std::vector<Case> cases = {
-        {"music: Cancel in adjust", Music, {{KeyX}}, 5, {app::Cancel}},
-        {"music: 取り消す in the confirmation", Music, {{KeyZ}, {KeyRight}, {KeyZ}}, 5, {app::Cancel}},
-        {"music: Cancel in the confirmation", Music, {{KeyZ}, {KeyX}}, 5, {app::Cancel}},
-        {"music: 確定する keeps the level", Music, {{KeyZ}, {KeyZ}}, 8, {app::Confirm}},
-        {"sound: Cancel in adjust", Sound, {{KeyX}}, 5, {app::Cancel}},
-        {"sound: 取り消す in the confirmation", Sound, {{KeyZ}, {KeyLeft}, {KeyZ}}, 5, {app::Cancel}},
-        {"sound: 確定する keeps the level", Sound, {{KeyZ}, {KeyZ}}, 8, {app::Confirm}},
+        {"music: Cancel in adjust", Music, {{KeyX}}, 5, {core::Cancel}},
+        {"music: 取り消す in the confirmation", Music, {{KeyZ}, {KeyRight}, {KeyZ}}, 5, {core::Cancel}},
+        {"music: Cancel in the confirmation", Music, {{KeyZ}, {KeyX}}, 5, {core::Cancel}},
+        {"music: 確定する keeps the level", Music, {{KeyZ}, {KeyZ}}, 8, {core::Confirm}},
+        {"sound: Cancel in adjust", Sound, {{KeyX}}, 5, {core::Cancel}},
+        {"sound: 取り消す in the confirmation", Sound, {{KeyZ}, {KeyLeft}, {KeyZ}}, 5, {core::Cancel}},
+        {"sound: 確定する keeps the level", Sound, {{KeyZ}, {KeyZ}}, 8, {core::Confirm}},
     };
     for (const Case& c : cases) {
         auto game = configScreen(c.item);
@@ -80,7 +80,7 @@ TEST(ConfigMenu, LevelsStopAtZeroAndTenWithTheCursorSoundAllTheSame) {
         level = c.level;
         pressInMenu(*game, {c.key});
         EXPECT_EQ(level, c.level) << c.item;
-        EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Cursor}) << c.item;
+        EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Cursor}) << c.item;
     }
 }
 

@@ -29,12 +29,12 @@ TEST(DecorationMenu, StepsAndCancelPaths) {
         std::vector<int> effects;
     };
     const std::vector<Case> cases = {
-        {"choose kind: Confirm opens the rows on row 0", 0, 0, false, {KeyZ}, 1, 0, {app::Confirm}},
-        {"choose row: Confirm opens the confirmation, no condition", 1, 4, false, {KeyZ}, 2, 4, {app::Confirm}},
-        {"choose row: Cancel back to the kinds, row reset", 1, 4, false, {KeyX}, 0, 0, {app::Cancel}},
-        {"confirmation: 取り消す back to the rows", 2, 4, true, {KeyZ}, 1, 4, {app::Cancel}},
-        {"confirmation: Cancel back to the rows", 2, 4, false, {KeyX}, 1, 4, {app::Cancel}},
-        {"confirmation: Right toggles", 2, 4, false, {KeyRight}, 2, 4, {app::Cursor}},
+        {"choose kind: Confirm opens the rows on row 0", 0, 0, false, {KeyZ}, 1, 0, {core::Confirm}},
+        {"choose row: Confirm opens the confirmation, no condition", 1, 4, false, {KeyZ}, 2, 4, {core::Confirm}},
+        {"choose row: Cancel back to the kinds, row reset", 1, 4, false, {KeyX}, 0, 0, {core::Cancel}},
+        {"confirmation: 取り消す back to the rows", 2, 4, true, {KeyZ}, 1, 4, {core::Cancel}},
+        {"confirmation: Cancel back to the rows", 2, 4, false, {KeyX}, 1, 4, {core::Cancel}},
+        {"confirmation: Right toggles", 2, 4, false, {KeyRight}, 2, 4, {core::Cursor}},
     };
     for (const Case& c : cases) {
         auto game = decorationScreen(c.step, 1, c.index);
@@ -69,7 +69,7 @@ TEST(DecorationMenu, ConfirmedChangeSetsTheStyleAndRebuildsForFloorAndWall) {
         pressInMenu(*game, {KeyZ});
         EXPECT_EQ(game->shop.*c.field, 7) << c.kind;
         EXPECT_EQ(game->townMap.cells.empty(), !c.rebuilds) << c.kind;
-        EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Confirm}) << c.kind;
+        EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Confirm}) << c.kind;
         EXPECT_EQ(game->menu.decorationStep, 1) << c.kind;
         EXPECT_EQ(game->menu.decorationIndex, 5) << c.kind;
         EXPECT_TRUE(game->textLines[0].empty()) << c.kind;
@@ -87,12 +87,12 @@ TEST(DecorationMenu, TheCurrentRowIsBlueAndTurnsBlackAfterAChange) {
     auto game = decorationScreen(2, 0, 1);
     game->shop.floorStyle = 2;
     auto draws = menutest::drawMenuFrame(*game);
-    EXPECT_EQ(colourOf(draws, "床2"), app::Blue);
-    EXPECT_EQ(colourOf(draws, "床1"), app::Black);
+    EXPECT_EQ(colourOf(draws, "床2"), core::Blue);
+    EXPECT_EQ(colourOf(draws, "床1"), core::Black);
     pressInMenu(*game, {KeyZ});
     draws = menutest::drawMenuFrame(*game);
-    EXPECT_EQ(colourOf(draws, "床1"), app::Blue);
-    EXPECT_EQ(colourOf(draws, "床2"), app::Black);
+    EXPECT_EQ(colourOf(draws, "床1"), core::Blue);
+    EXPECT_EQ(colourOf(draws, "床2"), core::Black);
 }
 
 TEST(DecorationMenu, RowsNotOfferedLeaveEmptyCellsAndAreSkipped) {

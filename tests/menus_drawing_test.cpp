@@ -149,14 +149,14 @@ TEST(MenuDrawing, MoneyAfterIsRedOnlyWhenNegative) {
         g.menu.extensionKind = 1;  // warehouse stage 0 costs 1000
     };
     const std::vector<Case> cases = {
-        {"goods zero", goods, 1000, "0", app::Black},
-        {"goods negative", goods, 999, "-1", app::Red},
-        {"investment zero", investment, 1000, "0", app::Black},
-        {"investment negative", investment, 998, "-2", app::Red},
-        {"publicity zero", publicity, 500, "0", app::Black},
-        {"publicity negative", publicity, 497, "-3", app::Red},
-        {"extension zero", extension, 1000, "0", app::Black},
-        {"extension negative", extension, 996, "-4", app::Red},
+        {"goods zero", goods, 1000, "0", core::Black},
+        {"goods negative", goods, 999, "-1", core::Red},
+        {"investment zero", investment, 1000, "0", core::Black},
+        {"investment negative", investment, 998, "-2", core::Red},
+        {"publicity zero", publicity, 500, "0", core::Black},
+        {"publicity negative", publicity, 497, "-3", core::Red},
+        {"extension zero", extension, 1000, "0", core::Black},
+        {"extension negative", extension, 996, "-4", core::Red},
     };
     for (const Case& c : cases) {
         auto game = menutest::menuGame();
@@ -186,12 +186,12 @@ TEST(MenuDrawing, TheSelectedDigitIsMarkedByARedBoxAtItsPoint) {
         game->menu.screen = c.screen;
         game->menu.goodsStep = game->menu.investStep = 1;
         game->menu.quantityDigitPos = game->menu.amountDigitPos = c.position;
-        const app::Point p = app::point(*game, c.point);
+        const core::Point p = core::point(*game, c.point);
         int boxes = 0;
         for (const auto& d : menutest::drawMenuFrame(*game)) {
             if (d.kind != platform::fake::Draw::Kind::Box || d.filled || d.x2 - d.x != 20) continue;
             ++boxes;
-            EXPECT_EQ(d.colour, app::Red) << c.point;
+            EXPECT_EQ(d.colour, core::Red) << c.point;
             EXPECT_EQ(d.x, p.x) << c.point;
             EXPECT_EQ(d.y, p.y) << c.point;
             EXPECT_EQ(d.y2 - d.y, 30) << c.point;

@@ -67,7 +67,7 @@ TEST(MenuEndToEnd, OrderWaitInvestCampaignExpandDecorateSaveAndLoad) {
     // Time runs again: the order arrives after its weeks (customers may sell some of it meanwhile,
     // so stock plus units sold is what grows by the order).
     const auto held = [&] { return game->shop.stock[0] + game->shop.unitsSold[0]; };
-    const economy::GameDate ordered = game->date;
+    const core::GameDate ordered = game->date;
     const int weeks = game->shop.orders[0].weeksLeft;
     int frames = 0;
     while (!game->shop.orders.empty() && frames < (weeks + 1) * app::FramesPerWeek) {

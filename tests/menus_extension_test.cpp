@@ -70,7 +70,7 @@ TEST(ExtensionMenu, RefusalsOfTheExtensionRulesChangeNothing) {
         const auto shopBefore = std::make_tuple(game->shop.money, game->shop.shopStage, game->shop.warehouseStage);
         pressInMenu(*game, {KeyZ});
         EXPECT_EQ(game->cautionText, c.text) << c.name;
-        EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Refusal}) << c.name;
+        EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Refusal}) << c.name;
         EXPECT_EQ(menutest::menuFields(game->menu), menuBefore) << c.name;
         EXPECT_EQ(std::make_tuple(game->shop.money, game->shop.shopStage, game->shop.warehouseStage), shopBefore)
             << c.name;
@@ -92,7 +92,7 @@ TEST(ExtensionMenu, ConfirmedWarehouseExpansionPaysAndStaysOnTheKind) {
     EXPECT_EQ(game->shop.warehouseStage, 3);
     EXPECT_EQ(game->shop.money, 0);
     EXPECT_EQ(economy::warehouseCapacity(*game), 250);
-    EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Money});
+    EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Money});
     EXPECT_EQ(game->menu.extensionStep, 0);
     EXPECT_EQ(game->menu.extensionKind, 1);
     EXPECT_FALSE(game->menu.extensionCancelChosen);
@@ -127,9 +127,9 @@ TEST(ExtensionMenu, ChoicePairAndCancelChangeNoMoneyAndNoStage) {
         std::vector<int> effects;
     };
     const std::vector<Case> cases = {
-        {"取り消す", true, {KeyZ}, 0, {app::Cancel}},
-        {"Cancel", false, {KeyX}, 0, {app::Cancel}},
-        {"Left toggles", false, {KeyLeft}, 1, {app::Cursor}},
+        {"取り消す", true, {KeyZ}, 0, {core::Cancel}},
+        {"Cancel", false, {KeyX}, 0, {core::Cancel}},
+        {"Left toggles", false, {KeyLeft}, 1, {core::Cursor}},
     };
     for (const Case& c : cases) {
         auto game = extensionScreen(1, 1);

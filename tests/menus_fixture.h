@@ -92,7 +92,7 @@ inline std::unique_ptr<Game> menuGame() {
     auto game = std::make_unique<Game>(*started);
     installTables(*game);
     economy::newGameShopState(game->shop);
-    game->date = economy::GameDate{};
+    game->date = core::GameDate{};
     game->activeEffect = economy::ActiveEffect{};
     game->scene = app::InGame;
     game->menuOpen = true;
@@ -108,7 +108,7 @@ inline void pressKeys(Game& game, const std::vector<int>& keys) {
     auto& fake = platform::fake::state();
     fake.keys.fill(false);
     for (int k : keys) fake.keys[static_cast<std::size_t>(k)] = true;
-    app::takeInputSnapshot(game.input);
+    core::takeInputSnapshot(game.input);
 }
 
 // One menu update with these keys pressed.

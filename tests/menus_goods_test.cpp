@@ -72,7 +72,7 @@ TEST(GoodsMenu, RefusalsComeInOrderAndChangeNothing) {
         pressInMenu(*game, {KeyZ});
         EXPECT_EQ(game->cautionText, c.text) << c.name;
         EXPECT_TRUE(game->cautionVisible) << c.name;
-        EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Refusal}) << c.name;
+        EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Refusal}) << c.name;
         EXPECT_EQ(menutest::menuFields(game->menu), menuBefore) << c.name;
         EXPECT_EQ(game->shop.money, money) << c.name;
         EXPECT_EQ(game->shop.orders.size(), orderCount) << c.name;
@@ -111,7 +111,7 @@ TEST(GoodsMenu, ChecksPassAtTheirLimits) {
         pressInMenu(*game, {KeyZ});
         EXPECT_EQ(game->menu.goodsStep, c.step + 1) << c.name;
         EXPECT_FALSE(game->cautionVisible) << c.name;
-        EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Confirm}) << c.name;
+        EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Confirm}) << c.name;
     }
 }
 
@@ -135,7 +135,7 @@ TEST(GoodsMenu, AnOrderIsPaidLoggedAndShownOnTheSameGoods) {
     EXPECT_EQ(game->shop.orders[0].quantity, 21);
     EXPECT_EQ(game->shop.orders[0].weeksLeft, economy::orderLeadWeeks(*game, 1));
     EXPECT_EQ(game->shop.money, 5000 - 21 * 110);
-    EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Money});
+    EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Money});
     EXPECT_EQ(game->textLines[0], "品1の仕入れ先に注文を出しました");
     EXPECT_EQ(game->menu.goodsStep, 0);
     EXPECT_EQ(game->menu.goodsIndex, 1);
@@ -157,11 +157,11 @@ TEST(GoodsMenu, ChoicePairAndCancelPaths) {
         std::vector<int> effects;
     };
     const std::vector<Case> cases = {
-        {"取り消す: back to browse, digits cleared", 2, true, {KeyZ}, 0, 0, {app::Cancel}},
-        {"toggle to 取り消す and confirm in one frame", 2, false, {KeyRight, KeyZ}, 0, 0, {app::Cursor, app::Cancel}},
-        {"Cancel in the confirmation keeps the digits", 2, true, {KeyX}, 1, 42, {app::Cancel}},
-        {"Cancel in the quantity entry clears them", 1, false, {KeyX}, 0, 0, {app::Cancel}},
-        {"Left toggles only", 2, false, {KeyLeft}, 2, 42, {app::Cursor}},
+        {"取り消す: back to browse, digits cleared", 2, true, {KeyZ}, 0, 0, {core::Cancel}},
+        {"toggle to 取り消す and confirm in one frame", 2, false, {KeyRight, KeyZ}, 0, 0, {core::Cursor, core::Cancel}},
+        {"Cancel in the confirmation keeps the digits", 2, true, {KeyX}, 1, 42, {core::Cancel}},
+        {"Cancel in the quantity entry clears them", 1, false, {KeyX}, 0, 0, {core::Cancel}},
+        {"Left toggles only", 2, false, {KeyLeft}, 2, 42, {core::Cursor}},
     };
     for (const Case& c : cases) {
         auto game = goodsScreen(c.step, 42);
@@ -190,9 +190,9 @@ TEST(GoodsMenu, BigSaleHalvesThePriceShownChargedAndInRed) {
     auto draws = menutest::drawMenuFrame(*game);
     const auto* price = menutest::findText(draws, "55");
     ASSERT_NE(price, nullptr);
-    EXPECT_EQ(price->colour, app::Red);
+    EXPECT_EQ(price->colour, core::Red);
     ASSERT_NE(menutest::findText(draws, "550"), nullptr) << "total of the halved price";
-    EXPECT_EQ(menutest::findText(draws, "550")->colour, app::Black);
+    EXPECT_EQ(menutest::findText(draws, "550")->colour, core::Black);
 
     pressInMenu(*game, {KeyZ});
     pressInMenu(*game, {KeyZ});
@@ -202,7 +202,7 @@ TEST(GoodsMenu, BigSaleHalvesThePriceShownChargedAndInRed) {
     draws = menutest::drawMenuFrame(*game);
     for (const auto& d : draws)
         if (d.kind == platform::fake::Draw::Kind::Text) {
-            EXPECT_NE(d.colour, app::Red) << d.text;
+            EXPECT_NE(d.colour, core::Red) << d.text;
         }
 }
 
@@ -212,7 +212,7 @@ TEST(GoodsMenu, PeddlerShowsOneWeekInRedAndTheOrderArrivesInOne) {
     const auto draws = menutest::drawMenuFrame(*game);
     const auto* weeks = menutest::findText(draws, "1週");
     ASSERT_NE(weeks, nullptr);
-    EXPECT_EQ(weeks->colour, app::Red);
+    EXPECT_EQ(weeks->colour, core::Red);
     pressInMenu(*game, {KeyZ});
     ASSERT_EQ(game->shop.orders.size(), 1u);
     EXPECT_EQ(game->shop.orders[0].weeksLeft, 1);
@@ -220,7 +220,7 @@ TEST(GoodsMenu, PeddlerShowsOneWeekInRedAndTheOrderArrivesInOne) {
     game->activeEffect = economy::ActiveEffect{};
     const auto plain = menutest::drawMenuFrame(*game);
     ASSERT_NE(menutest::findText(plain, "3週"), nullptr);
-    EXPECT_EQ(menutest::findText(plain, "3週")->colour, app::Black);
+    EXPECT_EQ(menutest::findText(plain, "3週")->colour, core::Black);
 }
 
 TEST(GoodsMenu, MoneyAfterTheOrderIsRedOnlyWhenNegative) {
@@ -230,7 +230,7 @@ TEST(GoodsMenu, MoneyAfterTheOrderIsRedOnlyWhenNegative) {
         platform::Colour colour;
     };
     // 50 units of goods 0 at 100 each.
-    const std::vector<Case> cases = {{5000, "0", app::Black}, {4999, "-1", app::Red}, {7000, "2000", app::Black}};
+    const std::vector<Case> cases = {{5000, "0", core::Black}, {4999, "-1", core::Red}, {7000, "2000", core::Black}};
     for (const Case& c : cases) {
         auto game = goodsScreen(1, 50);
         game->shop.money = c.money;

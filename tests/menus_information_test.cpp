@@ -29,11 +29,11 @@ TEST(InformationMenu, ConfirmChangesNothingAndCancelReturnsToTheFirstPage) {
     auto game = informationScreen(0);
     pressInMenu(*game, {KeyUp});
     EXPECT_EQ(game->menu.infoPage, 3);
-    EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Cursor});
+    EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Cursor});
 }
 
 // The grade cells drawn, in order.
-std::vector<int> marksDrawn(const Game& game, const std::vector<platform::fake::Draw>& draws, app::Point start) {
+std::vector<int> marksDrawn(const Game& game, const std::vector<platform::fake::Draw>& draws, core::Point start) {
     std::vector<int> marks;
     for (const auto& d : draws) {
         if (d.kind != platform::fake::Draw::Kind::Image || d.y != start.y) continue;
@@ -56,7 +56,7 @@ TEST(InformationMenu, LevelMarksHalfAtTwiceTheMarkFullAbove) {
         auto game = informationScreen(0);
         game->shop.industryLevel = c.level;
         const auto draws = menutest::drawMenuFrame(*game);
-        const app::Point start = app::point(*game, "INFORMATION_SHOP_INDUSTRY_START");
+        const core::Point start = core::point(*game, "INFORMATION_SHOP_INDUSTRY_START");
         EXPECT_EQ(marksDrawn(*game, draws, start), c.marks) << c.level;
     }
 }
@@ -78,9 +78,9 @@ TEST(InformationMenu, GoodsListsStopAtTheFirstGoodsNotOnSale) {
             game->shop.unitsSold[static_cast<std::size_t>(k)] = 1000 + k;
         }
         const auto draws = menutest::drawMenuFrame(*game);
-        const app::Point p = app::point(*game, c.namePoint);
-        const std::int32_t w = app::constant(*game, "INFORMATION_GOODS_WIDTH");
-        const std::int32_t h = app::constant(*game, "INFORMATION_GOODS_HEIGHT");
+        const core::Point p = core::point(*game, c.namePoint);
+        const std::int32_t w = core::constant(*game, "INFORMATION_GOODS_WIDTH");
+        const std::int32_t h = core::constant(*game, "INFORMATION_GOODS_HEIGHT");
         for (int m = 0; m < 5; ++m) {
             const auto* name = menutest::findText(draws, "品" + std::to_string(m));
             ASSERT_NE(name, nullptr) << c.page << " goods " << m;
@@ -88,7 +88,7 @@ TEST(InformationMenu, GoodsListsStopAtTheFirstGoodsNotOnSale) {
             EXPECT_EQ(name->y, p.y + (m / 4) * h) << c.page << " goods " << m;
             const auto* figure = menutest::findText(draws, std::to_string(1000 + m));
             ASSERT_NE(figure, nullptr);
-            EXPECT_EQ(figure->y, app::point(*game, c.figurePoint).y + (m / 4) * h);
+            EXPECT_EQ(figure->y, core::point(*game, c.figurePoint).y + (m / 4) * h);
         }
         EXPECT_EQ(menutest::findText(draws, "品5"), nullptr) << c.page;
         EXPECT_EQ(menutest::findText(draws, "1005"), nullptr) << c.page;

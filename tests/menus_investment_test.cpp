@@ -66,7 +66,7 @@ TEST(InvestmentMenu, RefusalsComeInOrderAndChangeNothing) {
         const auto shopPlanned = game->shop.investmentPlanned;
         pressInMenu(*game, {KeyZ});
         EXPECT_EQ(game->cautionText, c.text) << c.name;
-        EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Refusal}) << c.name;
+        EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Refusal}) << c.name;
         EXPECT_EQ(menutest::menuFields(game->menu), menuBefore) << c.name;
         EXPECT_EQ(game->shop.money, 5000) << c.name;
         EXPECT_EQ(game->shop.investmentPlanned, shopPlanned) << c.name;
@@ -97,7 +97,7 @@ TEST(InvestmentMenu, TracksThatAreNotWaitingAcceptMoney) {
         c.setup(*game);
         pressInMenu(*game, {KeyZ});
         EXPECT_EQ(game->menu.investStep, 1) << c.name;
-        EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Confirm}) << c.name;
+        EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Confirm}) << c.name;
     }
 }
 
@@ -124,7 +124,7 @@ TEST(InvestmentMenu, PayingInTakesTheWholeAmountUpToWhatTheTrackCanTake) {
         EXPECT_EQ(game->shop.investmentPlanned[static_cast<std::size_t>(c.track)], c.plannedAfter) << c.name;
         EXPECT_EQ(game->shop.money, c.money - c.amount) << c.name;
         EXPECT_EQ(game->textLines[0], c.message) << c.name;
-        EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Money}) << c.name;
+        EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Money}) << c.name;
         EXPECT_EQ(game->menu.investStep, 0) << c.name;
         EXPECT_EQ(game->menu.investTrack, c.track) << c.name;
         EXPECT_EQ(menus::digitValue(game->menu.amountDigits), 0) << c.name;
@@ -143,10 +143,10 @@ TEST(InvestmentMenu, ChoicePairAndCancelPaths) {
         std::vector<int> effects;
     };
     const std::vector<Case> cases = {
-        {"取り消す: back to the track choice, digits cleared", 2, true, {KeyZ}, 0, 0, {app::Cancel}},
-        {"Cancel in the confirmation keeps the digits", 2, false, {KeyX}, 1, 1234, {app::Cancel}},
-        {"Cancel in the amount entry clears them", 1, false, {KeyX}, 0, 0, {app::Cancel}},
-        {"Right toggles back to 確定する", 2, true, {KeyRight}, 2, 1234, {app::Cursor}},
+        {"取り消す: back to the track choice, digits cleared", 2, true, {KeyZ}, 0, 0, {core::Cancel}},
+        {"Cancel in the confirmation keeps the digits", 2, false, {KeyX}, 1, 1234, {core::Cancel}},
+        {"Cancel in the amount entry clears them", 1, false, {KeyX}, 0, 0, {core::Cancel}},
+        {"Right toggles back to 確定する", 2, true, {KeyRight}, 2, 1234, {core::Cursor}},
     };
     for (const Case& c : cases) {
         auto game = investmentScreen(c.step, 1, 1234);
@@ -170,8 +170,8 @@ Bars gaugeBars(const std::vector<platform::fake::Draw>& draws) {
     Bars bars;
     for (const auto& d : draws) {
         if (d.kind != platform::fake::Draw::Kind::Box || !d.filled) continue;
-        if (d.colour == app::Blue && d.options.alpha == 120) bars.blue = d.x2 - d.x;
-        if (d.colour == app::Red && d.options.alpha == 192) bars.red = d.x2 - d.x;
+        if (d.colour == core::Blue && d.options.alpha == 120) bars.blue = d.x2 - d.x;
+        if (d.colour == core::Red && d.options.alpha == 192) bars.red = d.x2 - d.x;
     }
     return bars;
 }
@@ -227,7 +227,7 @@ TEST(InvestmentMenu, EntryWindowShowsThePlannedTotalAndTheMoneyAfter) {
     EXPECT_NE(menutest::findText(draws, "100005000"), nullptr) << "the total is not capped";
     const auto* after = menutest::findText(draws, "-1000");
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(after->colour, app::Red);
+    EXPECT_EQ(after->colour, core::Red);
     EXPECT_NE(menutest::findText(draws, "0 0 0 0 6 0 0 0"), nullptr);
 }
 

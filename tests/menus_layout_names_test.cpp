@@ -8,12 +8,12 @@
 
 namespace {
 
-std::set<std::string> keysOf(const app::ConstantTable& table) {
+std::set<std::string> keysOf(const core::ConstantTable& table) {
     std::set<std::string> keys;
     for (const auto& [name, value] : table) keys.insert(name);
     return keys;
 }
-std::set<std::string> keysOf(const app::LayoutPoints& table) {
+std::set<std::string> keysOf(const core::LayoutPoints& table) {
     std::set<std::string> keys;
     for (const auto& [name, value] : table) keys.insert(name);
     return keys;

@@ -14,14 +14,14 @@ TEST(MainMenu, CursorRingsAndEachEntryOpensItsScreen) {
     EXPECT_EQ(game->menu.mainCursor, 6);
     pressInMenu(*game, {KeyDown});
     EXPECT_EQ(game->menu.mainCursor, 0);
-    EXPECT_EQ(takeEffects(*game), (std::vector<int>{app::Cursor, app::Cursor}));
+    EXPECT_EQ(takeEffects(*game), (std::vector<int>{core::Cursor, core::Cursor}));
 
     for (int entry = 0; entry < 7; ++entry) {
         game->menu.screen = menus::MainMenu;
         game->menu.mainCursor = entry;
         pressInMenu(*game, {KeyZ});
         EXPECT_EQ(game->menu.screen, entry + 1) << entry;
-        EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Confirm}) << entry;
+        EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Confirm}) << entry;
     }
 }
 
@@ -32,14 +32,14 @@ TEST(MainMenu, CancelIsTestedBeforeConfirmAndResetsTheCursor) {
     EXPECT_FALSE(game->menuOpen);
     EXPECT_EQ(game->menu.screen, menus::MainMenu);
     EXPECT_EQ(game->menu.mainCursor, 0);
-    EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Cancel});
+    EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Cancel});
 }
 
 TEST(MainMenu, AMoveAndConfirmInOneFrameOpenTheNewEntry) {
     auto game = menutest::menuGame();
     pressInMenu(*game, {KeyDown, KeyZ});
     EXPECT_EQ(game->menu.screen, menus::InvestmentMenu);
-    EXPECT_EQ(takeEffects(*game), (std::vector<int>{app::Cursor, app::Confirm}));
+    EXPECT_EQ(takeEffects(*game), (std::vector<int>{core::Cursor, core::Confirm}));
 }
 
 // Cancel on each screen's first step goes back to the main menu with the entry that opened it,
@@ -71,7 +71,7 @@ TEST(MainMenu, CancelOnEveryScreenReturnsToTheEntryAndResetsTheScreensCursor) {
         EXPECT_EQ(game->menu.*c.cursor, 0) << c.screen;
         EXPECT_EQ(game->menu.mainCursor, c.screen - 1) << c.screen;
         EXPECT_TRUE(game->menuOpen) << c.screen;
-        EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Cancel}) << c.screen;
+        EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Cancel}) << c.screen;
     }
 }
 

@@ -47,7 +47,7 @@ TEST(PublicityMenu, RefusalsComeInOrderAndChangeNothing) {
         const auto money = game->shop.money;
         pressInMenu(*game, {KeyZ});
         EXPECT_EQ(game->cautionText, c.text) << c.name;
-        EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Refusal}) << c.name;
+        EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Refusal}) << c.name;
         EXPECT_EQ(menutest::menuFields(game->menu), menuBefore) << c.name;
         EXPECT_EQ(game->shop.money, money) << c.name;
         EXPECT_EQ(game->shop.popularity, 70) << c.name;
@@ -59,13 +59,13 @@ TEST(PublicityMenu, ACampaignRunsOnceAndTheNextConfirmIsRefused) {
     game->shop.money = 400;
     pressInMenu(*game, {KeyZ});
     ASSERT_EQ(game->menu.publicityStep, 1);
-    EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Confirm});
+    EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Confirm});
     pressInMenu(*game, {KeyZ});
     EXPECT_EQ(game->shop.money, 0);
     EXPECT_EQ(game->shop.popularity, 90);
     EXPECT_TRUE(game->shop.publicityUsedThisMonth);
     EXPECT_EQ(game->textLines[0], "宣伝「宣伝3」を実行しました");
-    EXPECT_EQ(takeEffects(*game), std::vector<int>{app::Money});
+    EXPECT_EQ(takeEffects(*game), std::vector<int>{core::Money});
     EXPECT_EQ(game->menu.publicityStep, 0);
     EXPECT_EQ(game->menu.publicityIndex, 3);
 
@@ -84,10 +84,10 @@ TEST(PublicityMenu, ChoicePairAndCancelPaths) {
         std::vector<int> effects;
     };
     const std::vector<Case> cases = {
-        {"取り消す with enough money closes", true, 5000, {KeyZ}, 0, {app::Cancel}},
-        {"Cancel closes", false, 5000, {KeyX}, 0, {app::Cancel}},
-        {"Cancel closes even with too little money", false, 0, {KeyX}, 0, {app::Cancel}},
-        {"Left toggles", false, 5000, {KeyLeft}, 1, {app::Cursor}},
+        {"取り消す with enough money closes", true, 5000, {KeyZ}, 0, {core::Cancel}},
+        {"Cancel closes", false, 5000, {KeyX}, 0, {core::Cancel}},
+        {"Cancel closes even with too little money", false, 0, {KeyX}, 0, {core::Cancel}},
+        {"Left toggles", false, 5000, {KeyLeft}, 1, {core::Cursor}},
     };
     for (const Case& c : cases) {
         auto game = publicityScreen(1, 2);
@@ -136,9 +136,9 @@ TEST(PublicityMenu, ConfirmationShowsPopularityAndMoneyAfter) {
     };
     // Campaign 1: cost 200, gain 10.
     const std::vector<Case> cases = {
-        {95, 5000, "100 / 100", "4800", app::Black},
-        {90, 200, "100 / 100", "0", app::Black},
-        {89, 199, "99 / 100", "-1", app::Red},
+        {95, 5000, "100 / 100", "4800", core::Black},
+        {90, 200, "100 / 100", "0", core::Black},
+        {89, 199, "99 / 100", "-1", core::Red},
     };
     for (const Case& c : cases) {
         auto game = publicityScreen(1, 1);
@@ -159,7 +159,7 @@ TEST(PublicityMenu, PopularityNumberAndBar) {
     EXPECT_NE(menutest::findText(draws, "  7 / 100"), nullptr);
     bool bar = false;
     for (const auto& d : draws)
-        if (d.kind == platform::fake::Draw::Kind::Box && d.filled && d.colour == app::Red && d.options.alpha == 192) {
+        if (d.kind == platform::fake::Draw::Kind::Box && d.filled && d.colour == core::Red && d.options.alpha == 192) {
             EXPECT_EQ(d.x2 - d.x, 14);
             bar = true;
         }

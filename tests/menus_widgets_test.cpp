@@ -173,7 +173,7 @@ TEST(DigitEntry, DigitsAndPositionsWrap) {
         menus::stepDigitEntry(*game, digits, position, c.key);
         EXPECT_EQ(menus::digitValue(digits), c.after) << c.name;
         EXPECT_EQ(position, c.positionAfter) << c.name;
-        EXPECT_EQ(menutest::takeEffects(*game), std::vector<int>{app::Cursor}) << c.name;
+        EXPECT_EQ(menutest::takeEffects(*game), std::vector<int>{core::Cursor}) << c.name;
     }
 
     const std::vector<Case> eight = {

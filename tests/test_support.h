@@ -20,7 +20,7 @@ inline std::unique_ptr<Game> startedGame() {
     resetMachine();
     auto game = std::make_unique<Game>();
     app::startupInit(*game);
-    app::loadCommonData(*game);
+    core::loadCommonData(*game);
     return game;
 }
 
@@ -35,7 +35,7 @@ inline void holdKeys(std::initializer_list<int> keys, std::uint32_t joypad = 0) 
 // Takes one input snapshot with these keys held.
 inline void snapshot(Game& game, std::initializer_list<int> keys, std::uint32_t joypad = 0) {
     holdKeys(keys, joypad);
-    app::takeInputSnapshot(game.input);
+    core::takeInputSnapshot(game.input);
 }
 
 // A press: one snapshot with the keys down after one with them up, so each counter reads 1.

@@ -120,9 +120,9 @@ TEST(CommentDrawing, BalloonAndCentredTextAboveTheFigure) {
         EXPECT_TRUE(fake.draws[0].options.transparent);
         EXPECT_EQ(fake.draws[1].kind, Draw::Kind::Text);
         EXPECT_EQ(fake.draws[1].text, c.text);
-        EXPECT_EQ(fake.draws[1].colour, app::Black);
-        EXPECT_EQ(fake.draws[1].outline, app::White) << c.name << ": ringed to read on any picture";
-        EXPECT_EQ(fake.draws[1].handle, game->fonts[app::Font16]);
+        EXPECT_EQ(fake.draws[1].colour, core::Black);
+        EXPECT_EQ(fake.draws[1].outline, core::White) << c.name << ": ringed to read on any picture";
+        EXPECT_EQ(fake.draws[1].handle, game->fonts[core::Font16]);
         EXPECT_EQ(std::make_pair(fake.draws[1].x, fake.draws[1].y), std::make_pair(sx + 10 - c.textWidth / 2, sy - 30))
             << c.name;
     }

@@ -170,7 +170,7 @@ TEST(TownMapLoading, SeasonTableRowsEachOwnTheirTiles) {
             }
         }
         const auto error = std::find_if(game.dataErrors.begin(), game.dataErrors.end(),
-                                        [](const app::DataError& e) { return e.file == "Data/Map/season_tiles.csv"; });
+                                        [](const core::DataError& e) { return e.file == "Data/Map/season_tiles.csv"; });
         EXPECT_EQ(error == game.dataErrors.end() ? 0 : error->line, c.errorLine) << c.name;
     }
 }
@@ -434,7 +434,7 @@ TEST(TownDrawing, OrderIsBarsLowLayersClerkCustomersHighLayersBalloons) {
     }
     EXPECT_EQ(phases, (std::vector<std::string>{"bar", "layer1", "layer2", "layer3", "clerk", "customer", "layer4",
                                                  "layer5", "layer6", "balloon", "text"}));
-    EXPECT_EQ(fake.draws[0].colour, app::Red);
+    EXPECT_EQ(fake.draws[0].colour, core::Red);
     EXPECT_TRUE(fake.draws[0].filled);
 }
 
@@ -494,7 +494,7 @@ TEST(TownCamera, ScrollsByHeldKeysWithinTheTown) {
             keys.fill(false);
             for (int k : c.keys) keys[static_cast<std::size_t>(k)] = true;
             platform::fake::state().joypad = c.pad;
-            app::takeInputSnapshot(game.input);
+            core::takeInputSnapshot(game.input);
             town::scrollCamera(game);
         }
         EXPECT_EQ(game.cameraX, c.endX) << c.name;
@@ -520,7 +520,7 @@ TEST(TownCamera, NoViewIsAllBlack) {
             auto& held = platform::fake::state().keys;
             held.fill(false);
             for (int k : keys) held[static_cast<std::size_t>(k)] = true;
-            app::takeInputSnapshot(game.input);
+            core::takeInputSnapshot(game.input);
             town::scrollCamera(game);
         }
     };

@@ -13,7 +13,7 @@ std::unique_ptr<Game> shopGame(int unlocked, int price) {
     auto& files = platform::fake::state().dataFiles;
     for (int i = 0; i < 7; ++i) files["Data/Sound/00" + std::to_string(i) + ".wav"] = "RIFF";
     auto game = std::make_unique<Game>();
-    app::loadSoundEffects(*game);
+    core::loadSoundEffects(*game);
     test::setGoods(*game, unlocked, price);
     game->shop.popularity = 70;
     game->shop.salesBeforePopularityDrop = 10;
@@ -68,7 +68,7 @@ TEST(Purchase, SaleMovesStockMoneyAndRecordsAndSaysSo) {
     EXPECT_EQ(game->shop.salesThisYear, 5000 + 360 * q);
     EXPECT_EQ(game->shop.salesBeforePopularityDrop, 9);
     EXPECT_EQ(game->textLines[0], "g1が" + std::to_string(q) + "個売れました(残り" + std::to_string(40 - q) + "個)");
-    EXPECT_EQ(test::effectsPlayed(*game), std::vector<int>{app::Money});
+    EXPECT_EQ(test::effectsPlayed(*game), std::vector<int>{core::Money});
 }
 
 TEST(Purchase, ShortStockSellsWhatIsLeftThenRunsOut) {
@@ -95,7 +95,7 @@ TEST(Purchase, ShortStockSellsWhatIsLeftThenRunsOut) {
     EXPECT_EQ(game->shop.salesBeforePopularityDrop, 9);  // a stock-out is not a sale
     EXPECT_EQ(game->shop.unitsSold[0], 2);
     EXPECT_EQ(game->textLines[1], "g0の在庫切れにより人気が下がりました");
-    EXPECT_EQ(test::effectsPlayed(*game), (std::vector<int>{app::Money, app::StockOut}));
+    EXPECT_EQ(test::effectsPlayed(*game), (std::vector<int>{core::Money, core::StockOut}));
 }
 
 TEST(Purchase, PopularityFallsEveryTenthSaleAndOnStockOutsNotBelowZero) {

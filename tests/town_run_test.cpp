@@ -75,8 +75,8 @@ TEST(TownRun, TenWeeksOfCustomersBuyingAndLeaving) {
     }
     // The register's outcomes, by their sounds.
     for (int handle : platform::fake::state().soundsPlayed) {
-        sales += handle == game->soundHandles[app::Money];
-        stockOuts += handle == game->soundHandles[app::StockOut];
+        sales += handle == game->soundHandles[core::Money];
+        stockOuts += handle == game->soundHandles[core::StockOut];
     }
 
     EXPECT_TRUE(platform::fake::state().messageBoxes.empty()) << platform::fake::state().messageBoxes[0].text;

@@ -157,7 +157,7 @@ inline std::unique_ptr<Game> loadTownGame(const std::vector<std::int32_t>& cells
     game->fonts = {platform::createFont("font", 16), platform::createFont("font", 20), platform::createFont("font", 24)};
     game->shop.popularity = 70;
     game->shop.salesBeforePopularityDrop = 10;
-    app::loadSoundEffects(*game);
+    core::loadSoundEffects(*game);
     loadTown(*game);
     return game;
 }

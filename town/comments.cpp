@@ -28,9 +28,9 @@ bool isCommentText(std::string_view line) {
 }  // namespace
 
 void loadComments(Game& game) {
-    game.balloonImage = app::loadImageOrStandIn(game, "Data/Img/wipe.png", 260, 44);
-    const app::LinesText text =
-        app::readLines(CommentFile, false, "コメントデータ読込に失敗しました", "コメントデータ読込終了エラー");
+    game.balloonImage = core::loadImageOrStandIn(game, "Data/Img/wipe.png", 260, 44);
+    const core::LinesText text =
+        core::readLines(CommentFile, false, "コメントデータ読込に失敗しました", "コメントデータ読込終了エラー");
     game.comments.clear();
     game.comments.reserve(text.lines.size());
     for (std::size_t i = 0; i < text.lines.size(); ++i) {
@@ -40,17 +40,17 @@ void loadComments(Game& game) {
             continue;
         }
         // Bytes that are no text would show as noise in a balloon: the line stays, empty.
-        app::reportDataError(game, CommentFile, line, "文字として読めないバイトがあります (このコメントは空として読みます)");
+        core::reportDataError(game, CommentFile, line, "文字として読めないバイトがあります (このコメントは空として読みます)");
         game.comments.push_back(Comment{static_cast<std::int32_t>(i), std::string()});
     }
     // Without a single line every balloon would be a data error of its own, late and far from
     // its cause: it is one now. So is a table shorter or longer than the comment roll draws from.
     const auto count = static_cast<int>(game.comments.size());
     if (count == 0)
-        app::reportDataError(game, CommentFile, 0, "コメントが一行もありません (ファイルがないか、空です)");
+        core::reportDataError(game, CommentFile, 0, "コメントが一行もありません (ファイルがないか、空です)");
     else if (count != CommentCount)
-        app::reportDataError(game, CommentFile, std::min(count, CommentCount) + 1,
-                             app::format("コメントは%d行です (%d行あります。%s)", CommentCount, count,
+        core::reportDataError(game, CommentFile, std::min(count, CommentCount) + 1,
+                             core::format("コメントは%d行です (%d行あります。%s)", CommentCount, count,
                                          count < CommentCount ? "足りない行のコメントは出ません" : "余りの行は使いません"));
 }
 
@@ -95,14 +95,14 @@ void drawComments(Game& game) {
         const TownPixel p = customerPixel(c);
         if (p.x < cameraX - 20 || p.x > cameraX + app::ScreenWidth) continue;
         if (p.y < cameraY - 36 || p.y > cameraY + app::ScreenHeight) continue;
-        const Comment* comment = app::checkedAt(game, game.comments, c.commentIndex, CommentFile);
+        const Comment* comment = core::checkedAt(game, game.comments, c.commentIndex, CommentFile);
         if (!comment) continue;
         const int sx = static_cast<int>(p.x - cameraX), sy = static_cast<int>(p.y - cameraY);
         const BalloonPlace at = placeBalloon(game, sx, sy);
         platform::drawImage(at.x, at.y, game.balloonImage, {.transparent = true});
-        const int w = app::textWidth(game, comment->text, app::Font16);
-        app::drawOutlinedText(game, at.x + BalloonTextX - w / 2, at.y + BalloonTextY, comment->text, app::Black,
-                              app::Font16);
+        const int w = core::textWidth(game, comment->text, core::Font16);
+        core::drawOutlinedText(game, at.x + BalloonTextX - w / 2, at.y + BalloonTextY, comment->text, core::Black,
+                              core::Font16);
     }
 }
 

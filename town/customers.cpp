@@ -30,13 +30,13 @@ bool effectInForce(const Game& game, int eventId) {
 std::vector<TownPoint> readPoints(Game& game, std::string_view path, std::string_view openText, std::string_view closeText,
                                   std::size_t maxRows) {
     std::vector<TownPoint> points;
-    const app::TableText table = app::readTable(path, false, openText, closeText);
-    app::checkShape(game, table, 3, maxRows);
-    constexpr app::Range CellRange{0, MapSize - 1};
+    const core::TableText table = core::readTable(path, false, openText, closeText);
+    core::checkShape(game, table, 3, maxRows);
+    constexpr core::Range CellRange{0, MapSize - 1};
     for (std::size_t r = 0; r < table.rows.size() && r < maxRows; ++r) {
         if (table.rows[r].empty()) continue;  // a blank line is no point
-        points.push_back(TownPoint{app::intField(game, table, r, 0, CellRange), app::intField(game, table, r, 1, CellRange),
-                                   app::intField(game, table, r, 2, {0, 3})});
+        points.push_back(TownPoint{core::intField(game, table, r, 0, CellRange), core::intField(game, table, r, 1, CellRange),
+                                   core::intField(game, table, r, 2, {0, 3})});
     }
     return points;
 }
@@ -48,20 +48,20 @@ Cell mapCell(std::int64_t x, std::int64_t y) {
 }
 
 const TownPoint* entrancePoint(Game& game) {
-    return app::checkedAt(game, game.crowd.entrancePoints, game.shop.goodsLevel, "Data/Npc/entrance.csv");
+    return core::checkedAt(game, game.crowd.entrancePoints, game.shop.goodsLevel, "Data/Npc/entrance.csv");
 }
 const TownPoint* registerPoint(Game& game) {
-    return app::checkedAt(game, game.crowd.registerPoints, game.shop.goodsLevel, "Data/Npc/register.csv");
+    return core::checkedAt(game, game.crowd.registerPoints, game.shop.goodsLevel, "Data/Npc/register.csv");
 }
 // The browsing points of the goods level; a list of fewer than two points is a data error.
 const std::vector<TownPoint>* checkList(Game& game) {
     const int level = game.shop.goodsLevel;
     if (level < 0 || level >= LevelCount) {
-        app::reportDataError(game, "Data/List/check_list.csv");
+        core::reportDataError(game, "Data/List/check_list.csv");
         return nullptr;
     }
     const auto& list = game.crowd.checkLists[static_cast<std::size_t>(level)];
-    if (list.size() < 2) app::reportDataError(game, "Data/List/check_list.csv");
+    if (list.size() < 2) core::reportDataError(game, "Data/List/check_list.csv");
     return list.empty() ? nullptr : &list;
 }
 
@@ -76,7 +76,7 @@ void faceToward(Game& game, Customer& c, Cell next) {
         c.facing = UpRight;
     } else {
         // A fault of the game's own state, not of a data file: told once, not at every step.
-        if (game.reportedDataErrors.insert("移動先が不明です").second) app::showErrer("移動先が不明です");
+        if (game.reportedDataErrors.insert("移動先が不明です").second) core::showErrer("移動先が不明です");
         c.facing = UpLeft;
     }
 }
@@ -232,7 +232,7 @@ int nextCheckPoint(const std::vector<TownPoint>& list, int current) {
 
 // Walks to a browsing point; false when there is none or no route.
 bool walkToCheckPoint(Game& game, Customer& c, const std::vector<TownPoint>& list) {
-    const TownPoint* p = app::checkedAt(game, list, c.checkPointIndex, "Data/List/check_list.csv");
+    const TownPoint* p = core::checkedAt(game, list, c.checkPointIndex, "Data/List/check_list.csv");
     return p && startWalk(game, c, mapCell(p->x, p->y));
 }
 
@@ -425,7 +425,7 @@ void spawnCustomer(Game& game) {
     crowd.nextEntrySide = (crowd.nextEntrySide >= 0 && crowd.nextEntrySide < 3) ? crowd.nextEntrySide + 1 : 0;
     c.lane = platform::randomInt(3);
     const TownPoint* spawn =
-        app::checkedAt(game, crowd.spawnPoints, std::int64_t{4} * c.entrySide + c.lane, "Data/Npc/spawn.csv");
+        core::checkedAt(game, crowd.spawnPoints, std::int64_t{4} * c.entrySide + c.lane, "Data/Npc/spawn.csv");
     if (!spawn) return;
     c.cellX = spawn->x;
     c.cellY = spawn->y;
@@ -477,7 +477,7 @@ void clearCustomers(Game& game) { game.crowd.customers.clear(); }
 
 void loadCustomerData(Game& game) {
     CustomerCrowd& crowd = game.crowd;
-    crowd.npcSheet = app::loadImageOrStandIn(game, "Data/Img/npc.png", NpcWidth * NpcColumns, NpcHeight * NpcRows, true);
+    crowd.npcSheet = core::loadImageOrStandIn(game, "Data/Img/npc.png", NpcWidth * NpcColumns, NpcHeight * NpcRows, true);
     crowd.npcCells.clear();
     for (int r = 0; r < NpcRows; ++r) {
         for (int c = 0; c < NpcColumns; ++c) {
@@ -488,14 +488,14 @@ void loadCustomerData(Game& game) {
     crowd.entrancePoints = readPoints(game, "Data/Npc/entrance.csv", "エントランス地点読込に失敗しました",
                                       "エントランス地点読込終了エラー", LevelCount);
 
-    const app::LinesText lists = app::readLines("Data/List/check_list.csv", false, "チェック地点リスト読込に失敗しました",
+    const core::LinesText lists = core::readLines("Data/List/check_list.csv", false, "チェック地点リスト読込に失敗しました",
                                                 "チェック地点リスト読込終了エラー");
     if (lists.opened && lists.lines.size() < static_cast<std::size_t>(LevelCount)) {
-        app::reportDataError(game, "Data/List/check_list.csv");
+        core::reportDataError(game, "Data/List/check_list.csv");
     }
     if (lists.lines.size() > static_cast<std::size_t>(LevelCount)) {
-        app::reportDataError(game, "Data/List/check_list.csv", LevelCount + 1,
-                             app::format("行が多すぎます (%zu行あります。使うのは%d行までです)", lists.lines.size(), LevelCount));
+        core::reportDataError(game, "Data/List/check_list.csv", LevelCount + 1,
+                             core::format("行が多すぎます (%zu行あります。使うのは%d行までです)", lists.lines.size(), LevelCount));
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(LevelCount); ++i) {
         crowd.checkLists[i].clear();
@@ -524,7 +524,7 @@ void drawCustomers(Game& game) {
         const bool walksDown = c.facing == DownLeft || c.facing == DownRight;
         const bool mirrored = c.facing == DownRight || c.facing == UpLeft;
         const std::int64_t cell = std::int64_t{c.kind} * NpcColumns + (walksDown ? 0 : 6) + c.animFrame;
-        const int* image = app::checkedAt(game, game.crowd.npcCells, c.kind >= 0 && c.kind < NpcRows ? cell : -1,
+        const int* image = core::checkedAt(game, game.crowd.npcCells, c.kind >= 0 && c.kind < NpcRows ? cell : -1,
                                           "Data/Img/npc.png");
         if (!image) continue;
         platform::drawImage(static_cast<int>(p.x - cameraX), static_cast<int>(p.y - cameraY), *image,
@@ -534,10 +534,10 @@ void drawCustomers(Game& game) {
 
 void drawClerk(Game& game) {
     const TownPoint* point =
-        app::checkedAt(game, game.crowd.clerkPoints, game.shop.goodsLevel, "Data/Npc/clerk.csv");
+        core::checkedAt(game, game.crowd.clerkPoints, game.shop.goodsLevel, "Data/Npc/clerk.csv");
     if (!point || (point->facing != 1 && point->facing != 2)) return;
     const int style = game.shop.clerkStyle;
-    const int* image = app::checkedAt(game, game.crowd.npcCells,
+    const int* image = core::checkedAt(game, game.crowd.npcCells,
                                       style >= 0 && style < NpcRows ? std::int64_t{style} * NpcColumns + 2 : -1,
                                       "Data/Img/npc.png");
     if (!image) return;

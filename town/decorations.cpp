@@ -16,20 +16,20 @@ constexpr const char* StyleStageOpenTexts[3] = {"段階0の修正マップファ
                                                 "段階1の修正マップファイル読込に失敗しました",
                                                 "段階2の修正マップファイル読込に失敗しました"};
 
-constexpr app::Range IdRange{0, 99'999};
-constexpr app::Range PeerageRange{0, 9};
+constexpr core::Range IdRange{0, 99'999};
+constexpr core::Range PeerageRange{0, 9};
 constexpr std::size_t MaxPatches = LayerCount * LayerCells;
 
 // One patch per line after the header: layer, x, y, tile and, when the file carries it, the
 // walk value (0 otherwise). A blank line is no patch. Decorations and the road draw on layers
 // 1..6 only; objects may also write the walk layer.
-std::vector<MapPatch> readPatches(Game& game, const app::TableText& table, bool withWalkValue) {
+std::vector<MapPatch> readPatches(Game& game, const core::TableText& table, bool withWalkValue) {
     std::vector<MapPatch> patches;
-    app::checkShape(game, table, withWalkValue ? 5 : 4, MaxPatches);
+    core::checkShape(game, table, withWalkValue ? 5 : 4, MaxPatches);
     patches.reserve(std::min(table.rows.size(), MaxPatches));
     for (std::size_t r = 0; r < table.rows.size() && r < MaxPatches; ++r) {
         if (table.rows[r].empty()) continue;
-        auto number = [&](std::size_t column, app::Range range) { return app::intField(game, table, r, column, range); };
+        auto number = [&](std::size_t column, core::Range range) { return core::intField(game, table, r, column, range); };
         MapPatch p;
         p.layer = number(0, {withWalkValue ? 0 : 1, LayerCount - 1});
         p.x = number(1, {0, MapSize - 1});
@@ -46,13 +46,13 @@ std::vector<MapPatch> readPatches(Game& game, const app::TableText& table, bool 
 // promises are data errors; the patches that are there are used.
 std::vector<MapPatch> readPatchFile(Game& game, std::string_view path, bool withWalkValue, std::string_view openText,
                                     std::string_view closeText) {
-    app::TableText file = app::readTable(path, false, openText, closeText);
+    core::TableText file = core::readTable(path, false, openText, closeText);
     if (!file.opened) {
-        app::reportDataError(game, path, 0, "修正マップファイルがないか、読めません");
+        core::reportDataError(game, path, 0, "修正マップファイルがないか、読めません");
         return {};
     }
     if (file.rows.empty()) {
-        app::reportDataError(game, path, 0, "修正マップファイルが空です (見出しの行もありません)");
+        core::reportDataError(game, path, 0, "修正マップファイルが空です (見出しの行もありません)");
         return {};
     }
     const std::optional<std::int32_t> promised = patchCount(file.rows.front());
@@ -61,23 +61,23 @@ std::vector<MapPatch> readPatchFile(Game& game, std::string_view path, bool with
     std::vector<MapPatch> patches = readPatches(game, file, withWalkValue);
     const auto lines = std::count_if(file.rows.begin(), file.rows.end(), [](const auto& row) { return !row.empty(); });
     if (promised && lines != *promised)
-        app::reportDataError(game, path, 1,
-                             app::format("修正の行数が見出しの patches=%d と合いません (%d行あります)", *promised,
+        core::reportDataError(game, path, 1,
+                             core::format("修正の行数が見出しの patches=%d と合いません (%d行あります)", *promised,
                                          static_cast<int>(lines)));
     return patches;
 }
 
 // Reads the three correction files named in columns 4, 5 and 6 of row r of a table; a row
 // without one of the names is a data error of the table, and that stage changes nothing.
-std::array<std::vector<MapPatch>, 3> readStagePatches(Game& game, const app::TableText& table, std::size_t r,
+std::array<std::vector<MapPatch>, 3> readStagePatches(Game& game, const core::TableText& table, std::size_t r,
                                                      bool withWalkValue, const char* const (&openTexts)[3]) {
     std::array<std::vector<MapPatch>, 3> stages;
     const auto& row = table.rows[r];
     for (std::size_t stage = 0; stage < 3; ++stage) {
         const std::size_t column = 3 + stage;
         if (column >= row.size()) {
-            app::reportDataError(game, table.path, table.firstLine + static_cast<int>(r),
-                                 app::format("%zu列目 (段階%zuの修正マップファイル名) がありません", column + 1, stage));
+            core::reportDataError(game, table.path, table.firstLine + static_cast<int>(r),
+                                 core::format("%zu列目 (段階%zuの修正マップファイル名) がありません", column + 1, stage));
             continue;
         }
         stages[stage] = readPatchFile(game, row[column], withWalkValue, openTexts[stage], StageCloseTexts[stage]);
@@ -88,15 +88,15 @@ std::array<std::vector<MapPatch>, 3> readStagePatches(Game& game, const app::Tab
 std::vector<DecorationStyle> readStyles(Game& game, std::string_view path, std::string_view openText,
                                         std::string_view closeText) {
     std::vector<DecorationStyle> styles;
-    const app::TableText table = app::readTable(path, true, openText, closeText);
-    app::checkShape(game, table, 6, 10);
+    const core::TableText table = core::readTable(path, true, openText, closeText);
+    core::checkShape(game, table, 6, 10);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         if (row.empty()) continue;
         DecorationStyle style;
-        style.id = app::intField(game, table, r, 0, IdRange);
-        style.name = app::textField(row, 1);
-        style.requiredPeerage = app::intField(game, table, r, 2, PeerageRange);
+        style.id = core::intField(game, table, r, 0, IdRange);
+        style.name = core::textField(row, 1);
+        style.requiredPeerage = core::intField(game, table, r, 2, PeerageRange);
         style.patches = readStagePatches(game, table, r, false, StyleStageOpenTexts);
         styles.push_back(std::move(style));
     }
@@ -111,28 +111,28 @@ std::optional<std::int32_t> patchCount(const std::vector<std::string>& header) {
         if (field.size() <= Key.size() || field.compare(0, Key.size(), Key) != 0) continue;
         const std::string_view digits = std::string_view(field).substr(Key.size());
         if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-        return std::clamp<std::int32_t>(app::parseInt(digits), 0, static_cast<std::int32_t>(MaxPatches));
+        return std::clamp<std::int32_t>(core::parseInt(digits), 0, static_cast<std::int32_t>(MaxPatches));
     }
     return std::nullopt;
 }
 
 void loadTownObjects(Game& game) {
     game.townObjects.clear();
-    const app::TableText table = app::readTable("Data/Object/object_info.csv", true, "オブジェクト情報ファイル読込に失敗しました",
+    const core::TableText table = core::readTable("Data/Object/object_info.csv", true, "オブジェクト情報ファイル読込に失敗しました",
                                                 "オブジェクト情報ファイル読込終了エラー");
-    app::checkShape(game, table, 6, economy::ObjectCount);
+    core::checkShape(game, table, 6, economy::ObjectCount);
     // A sales milestone places each object by its row: a row missing is an object never shown.
     if (table.rows.size() < static_cast<std::size_t>(economy::ObjectCount))
-        app::reportDataError(game, table.path, 0,
-                             app::format("オブジェクトの行が足りません (%zu行あります。%d行必要です)", table.rows.size(),
+        core::reportDataError(game, table.path, 0,
+                             core::format("オブジェクトの行が足りません (%zu行あります。%d行必要です)", table.rows.size(),
                                          economy::ObjectCount));
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         if (row.empty()) continue;
         TownObject object;
-        object.id = app::intField(game, table, r, 0, IdRange);
-        object.name = app::textField(row, 1);
-        object.unitsSoldRequired = app::intField(game, table, r, 2, {0, 999'999'999});
+        object.id = core::intField(game, table, r, 0, IdRange);
+        object.name = core::textField(row, 1);
+        object.unitsSoldRequired = core::intField(game, table, r, 2, {0, 999'999'999});
         object.patches = readStagePatches(game, table, r, true, ObjectStageOpenTexts);
         game.townObjects.push_back(std::move(object));
     }
@@ -144,20 +144,20 @@ void loadDecorations(Game& game) {
     game.wallStyles = readStyles(game, "Data/Decoration/Wall/wall_info.csv", "壁情報ファイル読込に失敗しました", "壁情報読込終了エラー");
 
     game.clerkFigures.clear();
-    const app::TableText clerks = app::readTable("Data/Decoration/Clerk/clerk_info.csv", true, "店員情報ファイル読込に失敗しました",
+    const core::TableText clerks = core::readTable("Data/Decoration/Clerk/clerk_info.csv", true, "店員情報ファイル読込に失敗しました",
                                                  "店員情報読込終了エラー");
-    app::checkShape(game, clerks, 4, 10);
+    core::checkShape(game, clerks, 4, 10);
     // The decoration menu lists the clerk figures: without one the menu has nothing to show.
     if (clerks.rows.empty())
-        app::reportDataError(game, "Data/Decoration/Clerk/clerk_info.csv", 0, "店員の行が一つもありません (ファイルがないか、空です)");
+        core::reportDataError(game, "Data/Decoration/Clerk/clerk_info.csv", 0, "店員の行が一つもありません (ファイルがないか、空です)");
     for (std::size_t r = 0; r < clerks.rows.size(); ++r) {
         const auto& row = clerks.rows[r];
         if (row.empty()) continue;
         ClerkFigure figure;
-        figure.id = app::intField(game, clerks, r, 0, IdRange);
-        figure.name = app::textField(row, 1);
-        figure.requiredPeerage = app::intField(game, clerks, r, 2, PeerageRange);
-        figure.spare = app::intField(game, clerks, r, 3, IdRange);
+        figure.id = core::intField(game, clerks, r, 0, IdRange);
+        figure.name = core::textField(row, 1);
+        figure.requiredPeerage = core::intField(game, clerks, r, 2, PeerageRange);
+        figure.spare = core::intField(game, clerks, r, 3, IdRange);
         game.clerkFigures.push_back(std::move(figure));
     }
 
@@ -172,13 +172,13 @@ std::optional<std::string> chooseDecoration(Game& game, int kind, int row) {
     if (kind < FloorDecoration || kind > ClerkDecoration) return "その装飾はありません";
     std::int32_t id = 0, requiredPeerage = 0;
     if (kind == ClerkDecoration) {
-        const ClerkFigure* figure = app::checkedAt(game, game.clerkFigures, row, Tables[kind]);
+        const ClerkFigure* figure = core::checkedAt(game, game.clerkFigures, row, Tables[kind]);
         if (!figure) return "その装飾はありません";
         id = figure->id;
         requiredPeerage = figure->requiredPeerage;
     } else {
         const DecorationStyle* style =
-            app::checkedAt(game, kind == FloorDecoration ? game.floorStyles : game.wallStyles, row, Tables[kind]);
+            core::checkedAt(game, kind == FloorDecoration ? game.floorStyles : game.wallStyles, row, Tables[kind]);
         if (!style) return "その装飾はありません";
         id = style->id;
         requiredPeerage = style->requiredPeerage;

@@ -31,24 +31,24 @@ void cutSheet(TownMap& map, int sheet) {
 // A level map: 100 lines of walk values (0 walkable), then six layers of 100 lines of tile ids
 // (-1 draws nothing). Lines beyond the seven layers are reported and left out.
 void readLevelMap(Game& game, const std::string& path, std::vector<std::int32_t>& levelMap) {
-    const app::TableText text = app::readTable(path, false, "基礎マップファイル読込に失敗しました",
+    const core::TableText text = core::readTable(path, false, "基礎マップファイル読込に失敗しました",
                                                "基礎マップファイル読込終了エラー");
     constexpr std::size_t Lines = static_cast<std::size_t>(LayerCount) * MapSize;
-    app::checkShape(game, text, MapSize, Lines);
+    core::checkShape(game, text, MapSize, Lines);
     if (text.opened && text.rows.size() < Lines) {
-        app::reportDataError(game, path, static_cast<int>(text.rows.size()) + 1,
-                             app::format("行が足りません (%zu行あります。%zu行必要です)", text.rows.size(), Lines));
+        core::reportDataError(game, path, static_cast<int>(text.rows.size()) + 1,
+                             core::format("行が足りません (%zu行あります。%zu行必要です)", text.rows.size(), Lines));
     }
     levelMap.reserve(std::min(text.rows.size(), Lines) * MapSize);
     for (std::size_t line = 0; line < text.rows.size() && line < Lines; ++line) {
         const auto& row = text.rows[line];
         const bool walkLayer = line < static_cast<std::size_t>(MapSize);
-        const app::Range range = walkLayer ? app::Range{0, 9} : app::Range{MissingTile, TileCount - 1};
+        const core::Range range = walkLayer ? core::Range{0, 9} : core::Range{MissingTile, TileCount - 1};
         const std::int32_t missing = walkLayer ? MissingWalk : MissingTile;
         for (std::size_t x = 0; x < static_cast<std::size_t>(MapSize); ++x) {
-            levelMap.push_back(x < row.size() ? app::intField(game, text, line, x, range) : missing);
+            levelMap.push_back(x < row.size() ? core::intField(game, text, line, x, range) : missing);
         }
-        if (row.size() < static_cast<std::size_t>(MapSize)) app::intField(game, text, line, row.size(), range);  // reports
+        if (row.size() < static_cast<std::size_t>(MapSize)) core::intField(game, text, line, row.size(), range);  // reports
     }
 }
 
@@ -60,18 +60,18 @@ void readSeasonForms(Game& game) {
     TownMap& map = game.townMap;
     map.seasonForms.clear();
     map.seasonRowOf.assign(TileCount, -1);
-    const app::TableText text = app::readTable(Path, true, "季節タイル表ファイル読込に失敗しました",
+    const core::TableText text = core::readTable(Path, true, "季節タイル表ファイル読込に失敗しました",
                                                "季節タイル表ファイル読込終了エラー");
-    app::checkShape(game, text, 4, TileCount);
-    if (text.rows.empty()) app::reportDataError(game, Path, text.firstLine, "行がありません");  // missing or empty
+    core::checkShape(game, text, 4, TileCount);
+    if (text.rows.empty()) core::reportDataError(game, Path, text.firstLine, "行がありません");  // missing or empty
     for (std::size_t r = 0; r < text.rows.size() && r < static_cast<std::size_t>(TileCount); ++r) {
         std::array<std::int32_t, 4> forms{};
-        for (std::size_t s = 0; s < forms.size(); ++s) forms[s] = app::intField(game, text, r, s, {0, TileCount - 1});
+        for (std::size_t s = 0; s < forms.size(); ++s) forms[s] = core::intField(game, text, r, s, {0, TileCount - 1});
         const auto taken = std::find_if(forms.begin(), forms.end(),
                                         [&](std::int32_t t) { return map.seasonRowOf[static_cast<std::size_t>(t)] != -1; });
         if (taken != forms.end()) {
-            app::reportDataError(game, Path, text.firstLine + static_cast<int>(r),
-                                 app::format("タイル%dは前の行にもあります", *taken));
+            core::reportDataError(game, Path, text.firstLine + static_cast<int>(r),
+                                 core::format("タイル%dは前の行にもあります", *taken));
             continue;
         }
         const auto row = static_cast<std::int32_t>(map.seasonForms.size());
@@ -120,23 +120,23 @@ bool isWalkable(const Game& game, int x, int y) {
 
 void loadTownMap(Game& game) {
     TownMap& map = game.townMap;
-    map.chipSheets[0] = app::loadImageOrStandIn(game, "Data/Img/chip00.png", TileWidth * SheetColumns, TileHeight * SheetRows, true);
-    map.chipSheets[1] = app::loadImageOrStandIn(game, "Data/Img/chip01.png", TileWidth * SheetColumns, TileHeight * SheetRows, true);
+    map.chipSheets[0] = core::loadImageOrStandIn(game, "Data/Img/chip00.png", TileWidth * SheetColumns, TileHeight * SheetRows, true);
+    map.chipSheets[1] = core::loadImageOrStandIn(game, "Data/Img/chip01.png", TileWidth * SheetColumns, TileHeight * SheetRows, true);
     map.tileImages.clear();
     map.tileImages.reserve(TileCount);
     cutSheet(map, map.chipSheets[0]);
     cutSheet(map, map.chipSheets[1]);
 
-    const app::TableText list = app::readTable("Data/Map/map_info.csv", false, "基礎マップ情報ファイル読込に失敗しました",
+    const core::TableText list = core::readTable("Data/Map/map_info.csv", false, "基礎マップ情報ファイル読込に失敗しました",
                                                "基礎マップ情報ファイル読込終了エラー");
     if (list.opened && list.rows.size() < static_cast<std::size_t>(LevelCount)) {
-        app::reportDataError(game, "Data/Map/map_info.csv");
+        core::reportDataError(game, "Data/Map/map_info.csv");
     }
-    app::checkShape(game, list, 1, LevelCount);
+    core::checkShape(game, list, 1, LevelCount);
     for (std::size_t i = 0; i < static_cast<std::size_t>(LevelCount); ++i) {
         map.levelMaps[i].clear();
         if (i >= list.rows.size()) continue;
-        readLevelMap(game, app::textField(list.rows[i], 0), map.levelMaps[i]);
+        readLevelMap(game, core::textField(list.rows[i], 0), map.levelMaps[i]);
     }
     readSeasonForms(game);
 }
@@ -154,7 +154,7 @@ void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWa
     const std::int64_t layers = static_cast<std::int64_t>(cells.size() / LayerCells);
     for (const MapPatch& p : patches) {
         if (p.x < 0 || p.x >= MapSize || p.y < 0 || p.y >= MapSize || p.layer < 0 || p.layer >= layers) {
-            app::reportDataError(game, patchTable);
+            core::reportDataError(game, patchTable);
             continue;
         }
         const std::int64_t cell = std::int64_t{p.y} * MapSize + p.x;
@@ -175,7 +175,7 @@ void rebuildTownMap(Game& game) {
         map.cells = map.levelMaps[static_cast<std::size_t>(shop.goodsLevel)];
     }
     if (map.cells.size() < WorkingCells) {
-        app::reportDataError(game, "Data/Map/map_info.csv");
+        core::reportDataError(game, "Data/Map/map_info.csv");
         const std::size_t had = map.cells.size();
         map.cells.resize(WorkingCells, MissingTile);
         for (std::size_t i = had; i < static_cast<std::size_t>(LayerCells); ++i) map.cells[i] = MissingWalk;
@@ -185,21 +185,21 @@ void rebuildTownMap(Game& game) {
     repaintGround(game);
 
     const bool stageValid = shop.shopStage >= 0 && shop.shopStage < 3;
-    if (!stageValid) app::reportDataError(game, "店の段階");
+    if (!stageValid) core::reportDataError(game, "店の段階");
     const auto stage = static_cast<std::size_t>(stageValid ? shop.shopStage : 0);
 
     // 3, 4. Floor and wall styles, tiles only.
     if (stageValid) {
-        if (const auto* floor = app::checkedAt(game, game.floorStyles, shop.floorStyle, "Data/Decoration/Floor/floor_info.csv")) {
+        if (const auto* floor = core::checkedAt(game, game.floorStyles, shop.floorStyle, "Data/Decoration/Floor/floor_info.csv")) {
             applyPatches(game, floor->patches[stage], false, "Data/Decoration/Floor/floor_info.csv");
         }
-        if (const auto* wall = app::checkedAt(game, game.wallStyles, shop.wallStyle, "Data/Decoration/Wall/wall_info.csv")) {
+        if (const auto* wall = core::checkedAt(game, game.wallStyles, shop.wallStyle, "Data/Decoration/Wall/wall_info.csv")) {
             applyPatches(game, wall->patches[stage], false, "Data/Decoration/Wall/wall_info.csv");
         }
         // 5. Placed town objects in index order, tiles and walk values.
         for (int i = 0; i < economy::ObjectCount; ++i) {
             if (!shop.milestoneObjectPlaced[static_cast<std::size_t>(i)]) continue;
-            if (const auto* object = app::checkedAt(game, game.townObjects, i, "Data/Object/object_info.csv")) {
+            if (const auto* object = core::checkedAt(game, game.townObjects, i, "Data/Object/object_info.csv")) {
                 applyPatches(game, object->patches[stage], true, "Data/Object/object_info.csv");
             }
         }
@@ -225,7 +225,7 @@ void drawMapLayer(Game& game, int layer) {
             if (py < cameraY - TileHeight || py > cameraY + app::ScreenHeight) continue;
             const std::int32_t tile = cells[base + static_cast<std::size_t>(y * MapSize + x)];
             if (tile == MissingTile) continue;  // padding of a short map, already reported
-            const int* image = app::checkedAt(game, game.townMap.tileImages, tile, "Data/Map/map_info.csv");
+            const int* image = core::checkedAt(game, game.townMap.tileImages, tile, "Data/Map/map_info.csv");
             if (!image) continue;
             platform::drawImage(static_cast<int>(px - cameraX), static_cast<int>(py - cameraY), *image,
                                 {.transparent = true});
@@ -236,10 +236,10 @@ void drawMapLayer(Game& game, int layer) {
 namespace {
 
 void drawGroundLayers(Game& game) {
-    if (game.cameraY <= 0) platform::drawBox(0, 0, 640, 5, app::Red, true);
-    if (game.cameraY >= 2399) platform::drawBox(0, 475, 640, 480, app::Red, true);
-    if (game.cameraX <= 0) platform::drawBox(0, 0, 5, 480, app::Red, true);
-    if (game.cameraX >= 4799) platform::drawBox(635, 0, 640, 480, app::Red, true);
+    if (game.cameraY <= 0) platform::drawBox(0, 0, 640, 5, core::Red, true);
+    if (game.cameraY >= 2399) platform::drawBox(0, 475, 640, 480, core::Red, true);
+    if (game.cameraX <= 0) platform::drawBox(0, 0, 5, 480, core::Red, true);
+    if (game.cameraX >= 4799) platform::drawBox(635, 0, 640, 480, core::Red, true);
     for (int layer = 1; layer <= 3; ++layer) drawMapLayer(game, layer);
 }
 
@@ -353,17 +353,17 @@ bool keepsTownInView(const Game& game, std::int64_t toX, std::int64_t toY) {
 }  // namespace
 
 void scrollCamera(Game& game) {
-    const app::InputState& in = game.input;
+    const core::InputState& in = game.input;
     int dy = 0, dx = 0;
-    if (app::upHeld(in)) {
+    if (core::upHeld(in)) {
         if (game.cameraY > 0) dy = -10;
-    } else if (app::downHeld(in)) {
+    } else if (core::downHeld(in)) {
         if (game.cameraY < CameraMaxY) dy = 10;
     }
     if (dy != 0 && keepsTownInView(game, game.cameraX, game.cameraY + dy)) game.cameraY += dy;
-    if (app::leftHeld(in)) {
+    if (core::leftHeld(in)) {
         if (game.cameraX > 0) dx = -10;
-    } else if (app::rightHeld(in)) {
+    } else if (core::rightHeld(in)) {
         if (game.cameraX < CameraMaxX) dx = 10;
     }
     if (dx != 0 && keepsTownInView(game, game.cameraX + dx, game.cameraY)) game.cameraX += dx;

@@ -27,14 +27,14 @@ void completePurchase(Game& game) {
     const int unlocked = std::min(economy::unlockedGoodsCount(game), economy::GoodsCount);
     if (unlocked <= 0) return;
     const int g = platform::randomInt(unlocked - 1);
-    const economy::Goods* goods = app::checkedAt(game, game.goods, g, "Data/Goods/goods_info.csv");
+    const economy::Goods* goods = core::checkedAt(game, game.goods, g, "Data/Goods/goods_info.csv");
     if (!goods) return;
     std::int32_t& stock = shop.stock[static_cast<std::size_t>(g)];
 
     if (stock <= 0) {
         lowerPopularity(shop);
-        app::addMessage(game, goods->name + "の在庫切れにより人気が下がりました");
-        app::playEffect(game, app::StockOut);
+        core::addMessage(game, goods->name + "の在庫切れにより人気が下がりました");
+        core::playEffect(game, core::StockOut);
         return;
     }
 
@@ -47,7 +47,7 @@ void completePurchase(Game& game) {
     if (shop.shopStage >= 0 && shop.shopStage < 3) {
         price = goods->sellPrice[static_cast<std::size_t>(shop.shopStage)];
     } else {
-        app::reportDataError(game, "店の段階");
+        core::reportDataError(game, "店の段階");
     }
     economy::recordSale(shop, std::int64_t{quantity} * price);
 
@@ -57,8 +57,8 @@ void completePurchase(Game& game) {
         shop.salesBeforePopularityDrop = 10;
     }
 
-    app::playEffect(game, app::Money);
-    app::addMessage(game, goods->name + "が" + std::to_string(quantity) + "個売れました(残り" + std::to_string(stock) + "個)");
+    core::playEffect(game, core::Money);
+    core::addMessage(game, goods->name + "が" + std::to_string(quantity) + "個売れました(残り" + std::to_string(stock) + "個)");
 }
 
 }  // namespace town

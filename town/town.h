@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/rules.h"
+#include "core/services.h"
 
 #include <array>
 #include <cstdint>
@@ -149,6 +150,27 @@ struct PathSearch {
     std::uint32_t generation = 0;      // of the current search; records of others are stale
     std::uint32_t opened = 0;          // nodes that entered the open list at its head
     std::vector<Cell> found;           // the last route found, first step first
+};
+
+// The town's tables and live state; it shares the services with the other subsystems.
+struct Town : virtual core::Services {
+    // Copied, never moved: a Game moved through each of its records would move the one shared
+    // Services more than once.
+    Town() = default;
+    Town(const Town&) = default;
+    Town& operator=(const Town&) = default;
+
+    // Camera over the town picture.
+    std::int32_t cameraX = 2120, cameraY = 1250;
+    TownMap townMap;
+    std::vector<TownObject> townObjects;
+    std::vector<DecorationStyle> floorStyles, wallStyles;
+    std::vector<ClerkFigure> clerkFigures;
+    std::vector<MapPatch> roadPatches;
+    CustomerCrowd crowd;
+    PathSearch pathSearch;
+    std::vector<Comment> comments;
+    int balloonImage = -1;
 };
 
 // ---- Town map ----------------------------------------------------------------------------

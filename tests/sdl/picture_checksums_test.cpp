@@ -71,7 +71,7 @@ protected:
         app::registerGameFont();
         game = std::make_unique<Game>();
         app::startupInit(*game);
-        app::loadCommonData(*game);
+        core::loadCommonData(*game);
     }
 
     void TearDown() override {

@@ -474,13 +474,13 @@ TEST_F(SdlPlatform, OutlinedTextKeepsItsFillAndEveryMessageColourReadsAgainstIts
     EXPECT_GT(solid, 30);
     EXPECT_GT(ring, 60) << "a ring of the outline colour around the glyphs";
 
-    const platform::Colour colours[] = {app::Black, app::White, app::Red, app::Yellow, app::Blue};
+    const platform::Colour colours[] = {core::Black, core::White, core::Red, core::Yellow, core::Blue};
     for (const platform::Colour colour : colours) {
         SCOPED_TRACE(testing::Message() << int(colour.r) << "," << int(colour.g) << "," << int(colour.b));
         const Rgb fill{colour.r, colour.g, colour.b};
         platform::clearScreen();
         fillScreen(fill);
-        platform::drawOutlinedText(100, 100, text, colour, app::outlineColour(colour), font);
+        platform::drawOutlinedText(100, 100, text, colour, core::outlineColour(colour), font);
         grabFrame();
         // The ring as drawn: the commonest pixel that differs from the background.
         std::map<std::tuple<int, int, int>, int> changed;
@@ -491,7 +491,7 @@ TEST_F(SdlPlatform, OutlinedTextKeepsItsFillAndEveryMessageColourReadsAgainstIts
         const auto commonest = std::max_element(changed.begin(), changed.end(),
                                                 [](const auto& a, const auto& b) { return a.second < b.second; });
         const auto [r, g, b] = commonest->first;
-        const double ratio = app::contrastRatio(colour, Colour{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
+        const double ratio = core::contrastRatio(colour, Colour{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
         RecordProperty("contrast", std::to_string(ratio));
         EXPECT_GE(ratio, 4.5) << "ring (" << r << ", " << g << ", " << b << ")";
         EXPECT_GT(commonest->second, 60);

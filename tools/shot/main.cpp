@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
 
     auto game = std::make_unique<Game>();
     app::startupInit(*game);
-    app::loadCommonData(*game);
+    core::loadCommonData(*game);
 
     int failures = 0;
     platform::KeyboardState keys{};

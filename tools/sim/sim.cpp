@@ -289,7 +289,7 @@ Session startSession(std::uint64_t seed, Strategy strategy, const std::string& d
     s.summary.titleWeek.fill(-1);
     s.game = std::make_unique<Game>();
     app::startupInit(*s.game);
-    app::loadCommonData(*s.game);
+    core::loadCommonData(*s.game);
     resetBookkeeping(s);
     return s;
 }

@@ -1,11 +1,11 @@
 // The reading convention shared by every table under Data/: lines, fields, integers, and the
 // warning boxes of a file that cannot be read; plus the once-per-table data error report.
-#include "app/game.h"
+#include "core/services.h"
 
 #include <algorithm>
 #include <climits>
 
-namespace app {
+namespace core {
 namespace {
 
 constexpr std::size_t MaxLineBytes = 1023;
@@ -113,51 +113,51 @@ std::string textField(const std::vector<std::string>& row, std::size_t column) {
     return column < row.size() ? row[column] : std::string();
 }
 
-std::int32_t intField(Game& game, const TableText& table, std::size_t row, std::size_t column, Range range) {
+std::int32_t intField(Services& services, const TableText& table, std::size_t row, std::size_t column, Range range) {
     const int line = table.firstLine + static_cast<int>(row);
     const std::vector<std::string>* fields = row < table.rows.size() ? &table.rows[row] : nullptr;
     if (!fields || column >= fields->size()) {
-        reportDataError(game, table.path, line, format("%zu列目の値がありません", column + 1));
+        reportDataError(services, table.path, line, format("%zu列目の値がありません", column + 1));
         return std::clamp<std::int32_t>(0, range.min, range.max);
     }
     const std::int32_t value = parseInt((*fields)[column]);
     if (value >= range.min && value <= range.max) return value;
     const std::int32_t safe = value < range.min ? range.min : range.max;
-    reportDataError(game, table.path, line,
+    reportDataError(services, table.path, line,
                     format("%zu列目の値 %d は使えません (%d〜%d の値にしてください。%d として読みます)", column + 1,
                            value, range.min, range.max, safe));
     return safe;
 }
 
-void checkShape(Game& game, const TableText& table, std::size_t columns, std::size_t maxRows) {
+void checkShape(Services& services, const TableText& table, std::size_t columns, std::size_t maxRows) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const std::size_t have = table.rows[r].size();
         if (have > columns)
-            reportDataError(game, table.path, table.firstLine + static_cast<int>(r),
+            reportDataError(services, table.path, table.firstLine + static_cast<int>(r),
                             format("項目が多すぎます (%zu個あります。使うのは%zu個です)", have, columns));
     }
     if (table.rows.size() > maxRows)
-        reportDataError(game, table.path, table.firstLine + static_cast<int>(maxRows),
+        reportDataError(services, table.path, table.firstLine + static_cast<int>(maxRows),
                         format("行が多すぎます (%zu行あります。使うのは%zu行までです)", table.rows.size(), maxRows));
 }
 
-void reportDataError(Game& game, std::string_view table) {
-    if (!game.reportedDataErrors.insert(std::string(table)).second) return;
+void reportDataError(Services& services, std::string_view table) {
+    if (!services.reportedDataErrors.insert(std::string(table)).second) return;
     const std::string text = "行が足りないか、範囲外の値があります";
-    game.dataErrors.push_back(DataError{std::string(table), 0, text});
+    services.dataErrors.push_back(DataError{std::string(table), 0, text});
     showErrer("データエラー: " + std::string(table) + " の" + text);
 }
 
-void reportDataError(Game& game, std::string_view file, int line, std::string_view text) {
+void reportDataError(Services& services, std::string_view file, int line, std::string_view text) {
     // A file damaged throughout (a map of 70,000 numbers) keeps its first errors only.
     constexpr std::size_t MaxKept = 10000, MaxRun = 20;
-    auto& kept = game.dataErrors;
+    auto& kept = services.dataErrors;
     const bool longRun = kept.size() >= MaxRun &&
                          std::all_of(kept.end() - MaxRun, kept.end(), [&](const DataError& e) { return e.file == file; });
     if (kept.size() < MaxKept && !longRun) kept.push_back(DataError{std::string(file), line, std::string(text)});
-    if (!game.reportedDataErrors.insert(std::string(file)).second) return;
+    if (!services.reportedDataErrors.insert(std::string(file)).second) return;
     const std::string where = line > 0 ? format(" の%d行目: ", line) : std::string(": ");
     showErrer("データエラー: " + std::string(file) + where + std::string(text));
 }
 
-}  // namespace app
+}  // namespace core

@@ -1,7 +1,7 @@
 // The per-frame input snapshot: keyboard and first-joypad state turned into frame counters.
-#include "app/game.h"
+#include "core/services.h"
 
-namespace app {
+namespace core {
 namespace {
 
 void count(std::int32_t& counter, bool down) {
@@ -39,4 +39,4 @@ void takeInputSnapshot(InputState& in) {
     in.padHeld = pad;
 }
 
-}  // namespace app
+}  // namespace core

@@ -1,0 +1,131 @@
+// Named constants and screen points, the three fonts, the common images and text helpers.
+#include "core/services.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace core {
+namespace {
+
+// Layout values are sizes and offsets on a 640 x 480 screen: a few screens' margin either way
+// keeps every sum the drawing code makes far from the integer limits.
+constexpr Range ConstantRange{-4096, 4096};
+constexpr Range CoordinateRange{-2048, 2048};
+constexpr std::size_t MaxLayoutNames = 4096;
+
+}  // namespace
+
+void loadCommonData(Services& services) {
+    const TableText consts = readTable("Data/Info/const.csv", false, "定数情報ファイル読込に失敗しました",
+                                       "定数情報ファイル終了エラー");
+    checkShape(services, consts, 2, MaxLayoutNames);
+    for (std::size_t r = 0; r < consts.rows.size(); ++r) {
+        if (consts.rows[r].empty()) continue;
+        // the first line of a name wins
+        services.constants.emplace(consts.rows[r][0], intField(services, consts, r, 1, ConstantRange));
+    }
+    const TableText points = readTable("Data/Info/point.csv", false, "位置情報ファイル読込に失敗しました",
+                                       "位置情報ファイル読込終了エラー");
+    checkShape(services, points, 3, MaxLayoutNames);
+    for (std::size_t r = 0; r < points.rows.size(); ++r) {
+        if (points.rows[r].empty()) continue;
+        services.layoutPoints.emplace(points.rows[r][0],
+                                  Point{intField(services, points, r, 1, CoordinateRange), intField(services, points, r, 2, CoordinateRange)});
+    }
+    const int sizes[3] = {16, 20, 24};
+    for (int i = 0; i < 3; ++i) services.fonts[static_cast<std::size_t>(i)] = platform::createFont("メイリオ", sizes[i]);
+    // A font that opens but cannot measure its own face's letters is as good as none.
+    for (const int font : services.fonts) {
+        if (font < 0 || platform::textWidth("あ", font) <= 0) {
+            reportDataError(services, "Data/Font/meiryo.ttc", 0, "フォントを読み込めません (ないか、壊れています)");
+            break;
+        }
+    }
+
+    services.titleImage = loadImageOrStandIn(services, "Data/Img/title.png", 640, 480);
+    services.titleWindowImage = loadImageOrStandIn(services, "Data/Img/title_window.png", 200, 96);
+    services.titleCursorImage = loadImageOrStandIn(services, "Data/Img/title_cursor.png", 184, 34);
+    services.dateWindowImage = loadImageOrStandIn(services, "Data/Img/date_window.png", 190, 54);
+    services.effectWindowImage = loadImageOrStandIn(services, "Data/Img/effect_window.png", 124, 34);
+    services.cautionWindowImage = loadImageOrStandIn(services, "Data/Img/caution_window.png", 420, 56);
+    services.blackImage = loadImageOrStandIn(services, "Data/Img/black.png", 640, 480);
+}
+
+int loadImageOrStandIn(Services& services, std::string_view path, int width, int height, bool cells) {
+    const int image = platform::loadImage(path);
+    if (image < 0) {
+        reportDataError(services, path, 0, "画像を読み込めません (ないか、PNG 画像として壊れています)");
+        return platform::createStandInImage(width, height);
+    }
+    int w = 0, h = 0;
+    if (cells && platform::imageSize(image, w, h) && (w < width || h < height)) {
+        reportDataError(services, path, 0,
+                        format("画像が小さすぎます (%dx%d です。%dx%d 必要です)", w, h, width, height));
+        return platform::createStandInImage(width, height);
+    }
+    return image;
+}
+
+std::int32_t constant(Services& services, std::string_view name) {
+    return services.constants.try_emplace(std::string(name), 0).first->second;
+}
+
+Point point(Services& services, std::string_view name) {
+    return services.layoutPoints.try_emplace(std::string(name), Point{}).first->second;
+}
+
+namespace {
+int fontHandle(const Services& services, int font) {
+    return (font >= 0 && font < 3) ? services.fonts[static_cast<std::size_t>(font)] : -1;
+}
+}  // namespace
+
+void drawText(const Services& services, int x, int y, std::string_view text, platform::Colour colour, int font) {
+    platform::drawText(x, y, text, colour, fontHandle(services, font));
+}
+
+int textWidth(const Services& services, std::string_view text, int font) {
+    return platform::textWidth(text, fontHandle(services, font));
+}
+
+void drawTextCentred(const Services& services, Point p, std::string_view text, platform::Colour colour, int font) {
+    const int w = textWidth(services, text, font);
+    drawText(services, p.x - w / 2, p.y, text, colour, font);
+}
+
+namespace {
+double relativeLuminance(platform::Colour c) {
+    const auto linear = [](std::uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+}  // namespace
+
+double contrastRatio(platform::Colour a, platform::Colour b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+platform::Colour outlineColour(platform::Colour colour) {
+    return contrastRatio(colour, Black) >= contrastRatio(colour, White) ? Black : White;
+}
+
+void drawOutlinedText(const Services& services, int x, int y, std::string_view text, platform::Colour colour, int font) {
+    platform::drawOutlinedText(x, y, text, colour, outlineColour(colour), fontHandle(services, font));
+}
+
+std::string format(const char* fmt, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, fmt);
+    const int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    va_end(args);
+    if (n < 0) return {};
+    return std::string(buffer, static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1);
+}
+
+}  // namespace core

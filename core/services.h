@@ -1,0 +1,238 @@
+// The base layer's services, shared by every subsystem: the per-frame input counters, the
+// data-table reading convention and the data-error record, constants and layout points, fonts
+// and text, the message log and the caution window, sound and music, and the calendar date.
+// Their state is one record, Services; every service function takes it.
+#pragma once
+
+#include "core/rules.h"
+#include "platform/platform.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// ---- Input counters --------------------------------------------------------------------------
+
+// Per-key frame counters: 0 while up, 1 in the first frame down, then 2, 3, ...
+struct InputState {
+    std::int32_t up = 0, down = 0, left = 0, right = 0;
+    std::int32_t z = 0, x = 0;
+    std::int32_t padUp = 0, padDown = 0, padLeft = 0, padRight = 0;
+    std::int32_t padButton1 = 0, padButton2 = 0;
+    std::int32_t f1 = 0, f12 = 0;
+    // Whether any key or joypad bit went down in this frame, and what was held (for the next
+    // frame's comparison).
+    bool anyPressed = false;
+    platform::KeyboardState keysHeld{};
+    std::uint32_t padHeld = 0;
+};
+
+void takeInputSnapshot(InputState& input);
+
+inline bool confirmPressed(const InputState& in) { return in.z == 1 || in.padButton1 == 1; }
+inline bool cancelPressed(const InputState& in) { return in.x == 1 || in.padButton2 == 1; }
+inline bool upPressed(const InputState& in) { return in.up == 1 || in.padUp == 1; }
+inline bool downPressed(const InputState& in) { return in.down == 1 || in.padDown == 1; }
+inline bool leftPressed(const InputState& in) { return in.left == 1 || in.padLeft == 1; }
+inline bool rightPressed(const InputState& in) { return in.right == 1 || in.padRight == 1; }
+inline bool upHeld(const InputState& in) { return in.up != 0 || in.padUp != 0; }
+inline bool downHeld(const InputState& in) { return in.down != 0 || in.padDown != 0; }
+inline bool leftHeld(const InputState& in) { return in.left != 0 || in.padLeft != 0; }
+inline bool rightHeld(const InputState& in) { return in.right != 0 || in.padRight != 0; }
+
+// ---- Values shared by the services -------------------------------------------------------------
+
+struct Point {
+    std::int32_t x = 0, y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+using ConstantTable = std::map<std::string, std::int32_t>;
+using LayoutPoints = std::map<std::string, Point>;
+
+struct DataError {
+    std::string file;
+    int line = 0;
+    std::string text;  // Shift-JIS, as shown to the player
+};
+
+struct GameDate {
+    std::int32_t year = 0, month = 0, week = 0, frameInWeek = 0;
+};
+
+// ---- The services' state -----------------------------------------------------------------------
+
+struct Services {
+    // Input counters of this frame.
+    InputState input;
+
+    // Constants, layout, fonts and common images.
+    ConstantTable constants;
+    LayoutPoints layoutPoints;
+    std::array<int, 3> fonts{-1, -1, -1};
+    int titleImage = -1, titleWindowImage = -1, titleCursorImage = -1;
+    int dateWindowImage = -1, effectWindowImage = -1, cautionWindowImage = -1;
+    int blackImage = -1;
+
+    // Calendar.
+    GameDate date;
+
+    // Message log and caution window.
+    std::int32_t textColour = 0;
+    std::array<std::string, 5> textLines;
+    bool cautionVisible = false;
+    std::int32_t cautionTimer = 0;
+    std::string cautionText;
+
+    // Sound and music.
+    std::int32_t musicVolume = 5, soundVolume = 5;
+    std::array<int, 7> soundHandles{-1, -1, -1, -1, -1, -1, -1};
+    std::array<int, 6> musicHandles{-1, -1, -1, -1, -1, -1};
+
+    // Tables already reported as holding a data error (each is reported once).
+    std::set<std::string> reportedDataErrors;
+    // Every data error found, in order (bounded): "file:line: text" for the data checker.
+    std::vector<DataError> dataErrors;
+};
+
+// ---- Data tables -----------------------------------------------------------------------------
+
+// Splits file bytes into lines: a line ends with CR LF (a lone LF or CR does not end it); a
+// Shift-JIS lead byte and the byte after it are one character, so a trail byte never counts as
+// part of a line end; a line holds at most 1023 bytes (a longer one goes on as the next line).
+std::vector<std::string> splitLines(std::string_view bytes);
+// Cuts a line into fields at tabs and commas; runs of separators count as one and leading
+// separators are skipped, so no field is empty.
+std::vector<std::string> splitFields(std::string_view line);
+// Optional blanks, optional sign, decimal digits; stops at the first other character; 0 when
+// there are no digits. Saturates at the 32-bit limits.
+std::int32_t parseInt(std::string_view field);
+
+// A table file read by the convention: rows of fields, header line dropped when asked.
+// When the file cannot be read, shows openFailureText and then closeFailureText (caption
+// "errer") and returns no rows.
+struct TableText {
+    bool opened = false;
+    std::string path;
+    int firstLine = 1;  // the file line of rows[0] (2 when a header was dropped)
+    std::vector<std::vector<std::string>> rows;
+};
+TableText readTable(std::string_view path, bool hasHeader, std::string_view openFailureText,
+                    std::string_view closeFailureText);
+// The same file as whole lines (not split into fields).
+struct LinesText {
+    bool opened = false;
+    std::vector<std::string> lines;
+};
+LinesText readLines(std::string_view path, bool hasHeader, std::string_view openFailureText,
+                    std::string_view closeFailureText);
+
+// Field helpers for loaders: a missing field reads as 0 or as the empty text.
+std::int32_t intField(const std::vector<std::string>& row, std::size_t column);
+std::string textField(const std::vector<std::string>& row, std::size_t column);
+
+// The values a numeric column may hold: what the rules can use without overflowing arithmetic.
+struct Range {
+    std::int32_t min = 0, max = 0;
+};
+// Reads column `column` (0-based) of row `row` of a table. A missing field, or a value outside
+// the range, is a data error reported by file, line and column; the value then reads as the
+// nearest end of the range (a missing field as the end nearest 0).
+std::int32_t intField(Services& services, const TableText& table, std::size_t row, std::size_t column, Range range);
+// The shape a loader uses: rows with more than `columns` fields and rows beyond `maxRows` are
+// data errors (the extra rows stay in the table; the rules never address them).
+void checkShape(Services& services, const TableText& table, std::size_t columns, std::size_t maxRows);
+
+// Shows the modal warning box with the caption "errer".
+void showErrer(std::string_view text);
+
+// A table shorter than the rules need, or an index outside a container, is a data error: it is
+// reported once per table in a warning box naming the table, and the caller goes on with a
+// safe default. Returns the element or nullptr.
+void reportDataError(Services& services, std::string_view table);
+// A data error at a place in a file (line 1-based, 0 for the whole file): every one is kept in
+// Services::dataErrors (the data checker lists them); the player sees the first one of each file.
+void reportDataError(Services& services, std::string_view file, int line, std::string_view text);
+template <class T>
+const T* checkedAt(Services& services, const std::vector<T>& v, long long index, std::string_view table) {
+    if (index < 0 || index >= static_cast<long long>(v.size())) {
+        reportDataError(services, table);
+        return nullptr;
+    }
+    return &v[static_cast<std::size_t>(index)];
+}
+template <class T>
+T* checkedAt(Services& services, std::vector<T>& v, long long index, std::string_view table) {
+    if (index < 0 || index >= static_cast<long long>(v.size())) {
+        reportDataError(services, table);
+        return nullptr;
+    }
+    return &v[static_cast<std::size_t>(index)];
+}
+
+// ---- Constants, layout points, fonts, colours ------------------------------------------------
+
+// Loads const.csv, point.csv, the three fonts and the common images.
+void loadCommonData(Services& services);
+// Loads an image of the data. A file that is missing or does not decode, or (cells) one smaller
+// than width x height so that cells cut from it would be missing, is a data error naming the
+// file; a magenta stand-in of width x height is returned instead, so that the gap shows.
+int loadImageOrStandIn(Services& services, std::string_view path, int width, int height, bool cells = false);
+// Never fail: a missing name yields 0 / (0, 0) and is inserted with that value.
+std::int32_t constant(Services& services, std::string_view name);
+Point point(Services& services, std::string_view name);
+
+inline constexpr platform::Colour White{255, 255, 255};
+inline constexpr platform::Colour Black{0, 0, 0};
+inline constexpr platform::Colour Red{255, 0, 0};
+inline constexpr platform::Colour Yellow{255, 255, 0};
+inline constexpr platform::Colour Blue{0, 0, 255};
+
+// Font entries: 0 is 16 px, 1 is 20 px, 2 is 24 px.
+enum FontSize { Font16 = 0, Font20 = 1, Font24 = 2 };
+void drawText(const Services& services, int x, int y, std::string_view text, platform::Colour colour, int font);
+int textWidth(const Services& services, std::string_view text, int font);
+// Draws text so that its left edge is at p.x - width / 2 (integer halving), top at p.y.
+void drawTextCentred(const Services& services, Point p, std::string_view text, platform::Colour colour, int font);
+// Contrast ratio of two colours by their relative luminance in sRGB: from 1 (same) to 21.
+double contrastRatio(platform::Colour a, platform::Colour b);
+// Black or white, whichever stands out more against the colour.
+platform::Colour outlineColour(platform::Colour colour);
+// Text ringed one pixel wide in outlineColour(colour), legible on any picture behind it.
+void drawOutlinedText(const Services& services, int x, int y, std::string_view text, platform::Colour colour,
+                      int font);
+
+// printf into a std::string (the game's texts are Shift-JIS bytes; formats are the game's own).
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- Sound and music -------------------------------------------------------------------------
+
+enum SoundEffect { Confirm = 0, Cancel = 1, Cursor = 2, Money = 3, EventNotice = 4, Refusal = 5, StockOut = 6 };
+// The season tracks follow the order of the seasons.
+enum MusicTrack { SpringMusic = 0, SummerMusic = 1, AutumnMusic = 2, WinterMusic = 3, TitleMusic = 4, EndingMusic = 5 };
+
+void loadSoundEffects(Services& services);
+void loadMusic(Services& services);
+void playEffect(const Services& services, int effect);
+void stopAllMusic(const Services& services);
+// The caller stores the level first; every handle gets level x 20.
+void setEffectVolume(const Services& services, int level);
+void setMusicVolume(const Services& services, int level);
+int seasonTrack(int month);
+void keepSeasonMusic(const Services& services);
+
+// ---- Message log and caution window ----------------------------------------------------------
+
+void addMessage(Services& services, std::string_view text);
+// Draws the log's lines in the chosen text colour; returns that colour, or nullptr when nothing
+// was drawn (an empty log or a colour choice outside the five).
+const platform::Colour* drawMessageLines(Services& services);
+void showCaution(Services& services, std::string_view text);
+void drawCaution(Services& services);
+
+}  // namespace core
