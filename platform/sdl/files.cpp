@@ -373,7 +373,7 @@ SDL_RWops* openDataStream(std::string_view path) {
     if (from && isDirectory(from)) {
         PHYSFS_File* file = PHYSFS_openRead(inside.c_str());
         if (!file) return nullptr;
-        // Readers ask for many small pieces near one another (font tables, audio frames).
+        // A decoder asks for many small pieces, one after another (audio frames).
         PHYSFS_setBuffer(file, 16384);
         SDL_RWops* rw = SDL_AllocRW();
         if (!rw) {
