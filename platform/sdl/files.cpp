@@ -314,6 +314,21 @@ int SDLCALL heldClose(SDL_RWops* rw) {
     return 0;
 }
 
+// A read-only SDL stream over `data` with the given operations; null when SDL has no memory.
+SDL_RWops* readOnlyStream(void* data, Sint64(SDLCALL* size)(SDL_RWops*), Sint64(SDLCALL* seek)(SDL_RWops*, Sint64, int),
+                          size_t(SDLCALL* read)(SDL_RWops*, void*, size_t, size_t), int(SDLCALL* close)(SDL_RWops*)) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = data;
+    rw->size = size;
+    rw->seek = seek;
+    rw->read = read;
+    rw->write = streamWrite;
+    rw->close = close;
+    return rw;
+}
+
 }  // namespace
 
 namespace {
@@ -375,31 +390,15 @@ SDL_RWops* openDataStream(std::string_view path) {
         if (!file) return nullptr;
         // A decoder asks for many small pieces, one after another (audio frames).
         PHYSFS_setBuffer(file, 16384);
-        SDL_RWops* rw = SDL_AllocRW();
-        if (!rw) {
-            PHYSFS_close(file);
-            return nullptr;
-        }
-        rw->type = SDL_RWOPS_UNKNOWN;
-        rw->hidden.unknown.data1 = file;
-        rw->size = fileStreamSize;
-        rw->seek = fileStreamSeek;
-        rw->read = fileStreamRead;
-        rw->write = streamWrite;
-        rw->close = fileStreamClose;
+        SDL_RWops* rw = readOnlyStream(file, fileStreamSize, fileStreamSeek, fileStreamRead, fileStreamClose);
+        if (!rw) PHYSFS_close(file);
         return rw;
     }
     auto bytes = readDataFile(path);
     if (!bytes) return nullptr;
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return nullptr;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = new HeldBytes{std::move(*bytes), 0};
-    rw->size = heldSize;
-    rw->seek = heldSeek;
-    rw->read = heldRead;
-    rw->write = streamWrite;
-    rw->close = heldClose;
+    auto* held = new HeldBytes{std::move(*bytes), 0};
+    SDL_RWops* rw = readOnlyStream(held, heldSize, heldSeek, heldRead, heldClose);
+    if (!rw) delete held;
     return rw;
 }
 
