@@ -16,27 +16,14 @@ struct Game;
 
 namespace app {
 
-// The base layer's services under the names the data checker and the robustness tools still use.
-using core::ConstantTable;
-using core::LayoutPoints;
-using core::Font16;
-using core::Font20;
-using core::Font24;
-using core::loadCommonData;
-using core::showCaution;
-using core::drawCaution;
-using core::splitLines;
-using core::splitFields;
-using core::textField;
-
 // ---- Scenes and the frame ------------------------------------------------------------------
 
 enum Scene : std::int32_t { Title = 0, InGame = 2, EndingRoll = 3 };
 enum FadeMode : std::int32_t { FadeNone = 0, FadingOut = 1, FullBlack = 2, FadingIn = 3 };
 
-inline constexpr int ScreenWidth = 640;
-inline constexpr int ScreenHeight = 480;
-inline constexpr int FramesPerWeek = 3600;
+using core::ScreenWidth;
+using core::ScreenHeight;
+using core::FramesPerWeek;
 
 // The platform set-up of the game: window title and icon, archive extension, colour key.
 platform::Config platformConfig();

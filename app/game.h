@@ -15,7 +15,7 @@
 
 // The economy, the town and the menus each keep their state in one record; all three share the
 // one core::Services record (a virtual base), and Game adds the application's own state.
-struct Game : economy::Economy, town::Town, menus::Menus {
+struct Game : menus::World {
     // Frame and scenes.
     std::int32_t scene = app::Title;
     std::int32_t fadeMode = app::FadeNone;
@@ -30,10 +30,6 @@ struct Game : economy::Economy, town::Town, menus::Menus {
     std::int32_t endingFrame = 0;
     std::list<app::EndingLine> endingLines;
     std::vector<app::EndingEntry> endingEntries;
-
-    // Windows of the in-game scene.
-    bool menuOpen = false;
-    bool eventWindowOpen = false;
 
     // Scripts.
     std::vector<app::Script> scripts;

@@ -1,11 +1,17 @@
-// Rules that more than one subsystem needs, each written once: the season of a month, the
-// isometric projection of town cells, and 32-bit counters that saturate.
+// Rules that more than one subsystem needs, each written once: the number of milestone objects,
+// the season of a month, the isometric projection of town cells, and 32-bit counters that
+// saturate.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
 namespace core {
+
+// ---- The shop ------------------------------------------------------------------------------
+
+// The sales milestone objects: the economy places them as the units sold grow, the town draws them.
+inline constexpr int ObjectCount = 11;
 
 // ---- Seasons -------------------------------------------------------------------------------
 

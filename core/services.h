@@ -17,6 +17,11 @@
 
 namespace core {
 
+// The screen is 640 x 480 pixels; a week of game time lasts 3600 frames.
+inline constexpr int ScreenWidth = 640;
+inline constexpr int ScreenHeight = 480;
+inline constexpr int FramesPerWeek = 3600;
+
 // ---- Input counters --------------------------------------------------------------------------
 
 // Per-key frame counters: 0 while up, 1 in the first frame down, then 2, 3, ...
@@ -81,6 +86,11 @@ struct Services {
 
     // Calendar.
     GameDate date;
+
+    // Windows over the in-game scene: the menu (the town stands still under it) and the notice
+    // window (the economy opens and closes it).
+    bool menuOpen = false;
+    bool eventWindowOpen = false;
 
     // Message log and caution window.
     std::int32_t textColour = 0;

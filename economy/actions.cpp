@@ -26,24 +26,24 @@ int lastReachableRow(const ShopState& shop, int track) {
 
 // ---- Orders ------------------------------------------------------------------------------------
 
-int warehouseFreeSpace(Game& game) {
+int warehouseFreeSpace(Economy& game) {
     std::int64_t onOrder = 0;
     for (const GoodsOrder& order : game.shop.orders) onOrder += std::max(order.quantity, 0);
     const std::int64_t free = static_cast<std::int64_t>(warehouseCapacity(game)) - warehouseUsed(game) - onOrder;
     return saturate32(std::max<std::int64_t>(free, 0));
 }
 
-Refusal orderOpenRefusal(Game& game) {
+Refusal orderOpenRefusal(Economy& game) {
     if (game.shop.money < 0) return NoMoney;
     if (game.shop.orders.size() >= static_cast<std::size_t>(MaxOrders)) return "これ以上注文できません";
     return std::nullopt;
 }
 
-std::int64_t orderTotal(Game& game, int goodsIndex, std::int64_t quantity) {
+std::int64_t orderTotal(Economy& game, int goodsIndex, std::int64_t quantity) {
     return quantity * static_cast<std::int64_t>(effectiveBuyPrice(game, goodsIndex));
 }
 
-Refusal orderRefusal(Game& game, int goodsIndex, std::int64_t quantity) {
+Refusal orderRefusal(Economy& game, int goodsIndex, std::int64_t quantity) {
     if (Refusal refusal = orderOpenRefusal(game)) return refusal;
     if (!isUnlocked(game, goodsIndex)) return "その商品はまだ扱えません";
     if (quantity <= 0) return "数値を設定してください";
@@ -53,7 +53,7 @@ Refusal orderRefusal(Game& game, int goodsIndex, std::int64_t quantity) {
     return std::nullopt;
 }
 
-Refusal orderGoods(Game& game, int goodsIndex, std::int64_t quantity) {
+Refusal orderGoods(Economy& game, int goodsIndex, std::int64_t quantity) {
     if (Refusal refusal = orderRefusal(game, goodsIndex, quantity)) return refusal;
     const auto q = static_cast<std::int32_t>(quantity);  // at most the capacity
     game.shop.orders.push_back(GoodsOrder{goodsIndex, q, orderLeadWeeks(game, goodsIndex)});
@@ -66,7 +66,7 @@ Refusal orderGoods(Game& game, int goodsIndex, std::int64_t quantity) {
 
 // ---- Investment ---------------------------------------------------------------------------------
 
-std::int64_t investmentRoom(Game& game, int track) {
+std::int64_t investmentRoom(Economy& game, int track) {
     if (!validTrack(track)) return 0;
     const ShopState& shop = game.shop;
     const int level = trackLevel(shop, track);
@@ -83,7 +83,7 @@ std::int64_t investmentRoom(Game& game, int track) {
     return std::clamp<std::int64_t>(room, 0, PlannedLimit - std::min<std::int64_t>(planned, PlannedLimit));
 }
 
-Refusal investmentOpenRefusal(Game& game, int track) {
+Refusal investmentOpenRefusal(Economy& game, int track) {
     if (!validTrack(track)) return "これ以上投資できません";
     const ShopState& shop = game.shop;
     if (track == GoodsTrack && goodsTrackWaitsForExtension(shop.goodsLevel)) {
@@ -95,7 +95,7 @@ Refusal investmentOpenRefusal(Game& game, int track) {
     return std::nullopt;
 }
 
-Refusal investmentRefusal(Game& game, int track, std::int64_t amount) {
+Refusal investmentRefusal(Economy& game, int track, std::int64_t amount) {
     if (Refusal refusal = investmentOpenRefusal(game, track)) return refusal;
     if (amount <= 0) return "数値を設定してください";
     if (amount > game.shop.money) return TooLittleMoney;
@@ -104,7 +104,7 @@ Refusal investmentRefusal(Game& game, int track, std::int64_t amount) {
     return std::nullopt;
 }
 
-Refusal invest(Game& game, int track, std::int64_t amount) {
+Refusal invest(Economy& game, int track, std::int64_t amount) {
     if (Refusal refusal = investmentRefusal(game, track, amount)) return refusal;
     payInvestment(game, track, static_cast<std::int32_t>(amount));  // at most the room, below 10^8
     core::addMessage(game, core::format(InvestmentMessages[track], static_cast<long long>(amount)));
@@ -114,12 +114,12 @@ Refusal invest(Game& game, int track, std::int64_t amount) {
 
 // ---- Publicity and extensions -------------------------------------------------------------------
 
-Refusal campaignOpenRefusal(Game& game) {
+Refusal campaignOpenRefusal(Economy& game) {
     if (game.shop.publicityUsedThisMonth) return "宣伝は月に一度しか行えません";
     return std::nullopt;
 }
 
-Refusal campaignRefusal(Game& game, int row) {
+Refusal campaignRefusal(Economy& game, int row) {
     if (!campaignAvailable(game, row)) return "爵位が条件に合っていません";
     if (Refusal refusal = campaignOpenRefusal(game)) return refusal;
     const Publicity* campaign = core::checkedAt(game, game.publicity, row, PublicityTable);
@@ -127,19 +127,19 @@ Refusal campaignRefusal(Game& game, int row) {
     return std::nullopt;
 }
 
-Refusal startCampaign(Game& game, int row) {
+Refusal startCampaign(Economy& game, int row) {
     if (Refusal refusal = campaignRefusal(game, row)) return refusal;
     runCampaign(game, row);
     return std::nullopt;
 }
 
-Refusal buildShopExtension(Game& game) {
+Refusal buildShopExtension(Economy& game) {
     if (Refusal refusal = shopExtensionRefusal(game)) return refusal;
     extendShop(game);
     return std::nullopt;
 }
 
-Refusal buildWarehouseExtension(Game& game) {
+Refusal buildWarehouseExtension(Economy& game) {
     if (Refusal refusal = warehouseExtensionRefusal(game)) return refusal;
     extendWarehouse(game);
     return std::nullopt;

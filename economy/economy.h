@@ -14,12 +14,10 @@
 #include "core/notices.h"
 #include "core/services.h"
 
-struct Game;
-
 namespace economy {
 
 inline constexpr int GoodsCount = 18;
-inline constexpr int ObjectCount = 11;
+using core::ObjectCount;
 inline constexpr int WeeksPerYear = 48;
 inline constexpr int MaxOrders = 30;
 inline constexpr std::int64_t MoneyLimit = 999'999'999'999LL;
@@ -151,77 +149,77 @@ void changePopularity(ShopState& shop, std::int32_t delta);
 // 32-bit limits.
 void recordSale(ShopState& shop, std::int64_t revenue);
 void recomputeShopStage(ShopState& shop);
-int unlockedGoodsCount(const Game& game);
-int warehouseUsed(const Game& game);
-int onOrderQuantity(const Game& game, int goodsIndex);
+int unlockedGoodsCount(const Economy& game);
+int warehouseUsed(const Economy& game);
+int onOrderQuantity(const Economy& game, int goodsIndex);
 long long totalUnitsSold(const ShopState& shop);
 void newGameShopState(ShopState& shop);
 
 // ---- Goods and prices --------------------------------------------------------------------
 
-void loadGoodsCatalogue(Game& game);
-void initPriceHistory(Game& game);
-void rollPriceTrend(Game& game, int goodsIndex);
-void weeklyPriceMove(Game& game);
-void rollYearPriceHistory(Game& game);
-int currentBuyPrice(Game& game, int goodsIndex);
-int effectiveBuyPrice(Game& game, int goodsIndex);
-int lastWeekBuyPrice(Game& game, int goodsIndex);
-int weekBeforeLastBuyPrice(Game& game, int goodsIndex);
-int thisMonthAverage(Game& game, int goodsIndex);
-int lastMonthAverage(Game& game, int goodsIndex);
-int thisYearAverage(Game& game, int goodsIndex);
-int lastYearAverage(Game& game, int goodsIndex);
-int orderLeadWeeks(Game& game, int goodsIndex);
-int currentSellPrice(Game& game, int goodsIndex);
+void loadGoodsCatalogue(Economy& game);
+void initPriceHistory(Economy& game);
+void rollPriceTrend(Economy& game, int goodsIndex);
+void weeklyPriceMove(Economy& game);
+void rollYearPriceHistory(Economy& game);
+int currentBuyPrice(Economy& game, int goodsIndex);
+int effectiveBuyPrice(Economy& game, int goodsIndex);
+int lastWeekBuyPrice(Economy& game, int goodsIndex);
+int weekBeforeLastBuyPrice(Economy& game, int goodsIndex);
+int thisMonthAverage(Economy& game, int goodsIndex);
+int lastMonthAverage(Economy& game, int goodsIndex);
+int thisYearAverage(Economy& game, int goodsIndex);
+int lastYearAverage(Economy& game, int goodsIndex);
+int orderLeadWeeks(Economy& game, int goodsIndex);
+int currentSellPrice(Economy& game, int goodsIndex);
 // The catalogue row, or nullptr after reporting a data error.
-const Goods* goodsAt(Game& game, int goodsIndex);
+const Goods* goodsAt(Economy& game, int goodsIndex);
 
 // ---- Weekly settlement -------------------------------------------------------------------
 
-void advanceCalendar(Game& game);
+void advanceCalendar(Economy& game);
 
 // ---- Investments and titles --------------------------------------------------------------
 
-void loadInvestmentTables(Game& game);
+void loadInvestmentTables(Economy& game);
 int trackLevel(const ShopState& shop, int track);
-const Facility* nextFacility(Game& game, int track);
+const Facility* nextFacility(Economy& game, int track);
 // done / levelCost of the next row, 0..1 (1 at level 9).
-double investmentProgress(Game& game, int track);
-std::vector<const Facility*> builtFacilities(Game& game, int track);
+double investmentProgress(Economy& game, int track);
+std::vector<const Facility*> builtFacilities(Economy& game, int track);
 // Pays an amount in: money is taken at once, planned is capped at 99,999,999.
-void payInvestment(Game& game, int track, std::int32_t amount);
-void loadPeerageTable(Game& game);
-std::string currentTitle(Game& game);
+void payInvestment(Economy& game, int track, std::int32_t amount);
+void loadPeerageTable(Economy& game);
+std::string currentTitle(Economy& game);
 // Reward and levy amount for a title index.
 std::int32_t titleAmount(int peerage);
 
 // ---- Publicity ---------------------------------------------------------------------------
 
-void loadPublicityTable(Game& game);
-bool campaignAvailable(Game& game, int row);
-void runCampaign(Game& game, int row);
+void loadPublicityTable(Economy& game);
+bool campaignAvailable(Economy& game, int row);
+void runCampaign(Economy& game, int row);
 
 // ---- Extensions --------------------------------------------------------------------------
 
-void loadExtensionTables(Game& game);
-int warehouseCapacity(Game& game);
-std::optional<std::string> shopExtensionRefusal(Game& game);
-void extendShop(Game& game);
-std::optional<std::string> warehouseExtensionRefusal(Game& game);
-void extendWarehouse(Game& game);
+void loadExtensionTables(Economy& game);
+int warehouseCapacity(Economy& game);
+std::optional<std::string> shopExtensionRefusal(Economy& game);
+void extendShop(Economy& game);
+std::optional<std::string> warehouseExtensionRefusal(Economy& game);
+void extendWarehouse(Economy& game);
 
 // ---- Notices and random events -----------------------------------------------------------
 
-void loadEventTable(Game& game);
-void pushNotice(Game& game, int id);
-void drawNextRandomEvent(Game& game);
-void openNextNotice(Game& game);
-void updateEventWindow(Game& game);
-void drawEventWindow(Game& game);
+void loadEventTable(Economy& game);
+void pushNotice(Economy& game, int id);
+void drawNextRandomEvent(Economy& game);
+void openNextNotice(Economy& game);
+void updateEventWindow(Economy& game);
+void drawEventWindow(Economy& game);
 // The in-game scene's notice timing, once per frame of running world time: lowers the pause,
 // then opens the next queued notice when the pause is over (window open, EventNotice sound).
-void updateNoticeTiming(Game& game);
+void updateNoticeTiming(Economy& game);
 
 // ---- Player actions ----------------------------------------------------------------------
 // Every action a menu commits. A check returns the refusal text the player sees, or nothing when
@@ -231,35 +229,54 @@ void updateNoticeTiming(Game& game);
 using Refusal = std::optional<std::string>;
 
 // Units that may still be ordered: capacity - stock - units on order, never below 0.
-int warehouseFreeSpace(Game& game);
+int warehouseFreeSpace(Economy& game);
 // Whether an order can be started at all (money, order slots).
-Refusal orderOpenRefusal(Game& game);
-Refusal orderRefusal(Game& game, int goodsIndex, std::int64_t quantity);
+Refusal orderOpenRefusal(Economy& game);
+Refusal orderRefusal(Economy& game, int goodsIndex, std::int64_t quantity);
 // The order's price in 64 bits (9999 units of a dear good would overflow 32 bits).
-std::int64_t orderTotal(Game& game, int goodsIndex, std::int64_t quantity);
-Refusal orderGoods(Game& game, int goodsIndex, std::int64_t quantity);
+std::int64_t orderTotal(Economy& game, int goodsIndex, std::int64_t quantity);
+Refusal orderGoods(Economy& game, int goodsIndex, std::int64_t quantity);
 
 // The money a track can still take: the level costs up to the level it may reach now (the goods
 // track stops with a full gauge before a shop extension), less the applied and the planned
 // money, and no more than the planned limit leaves.
-std::int64_t investmentRoom(Game& game, int track);
-Refusal investmentOpenRefusal(Game& game, int track);
-Refusal investmentRefusal(Game& game, int track, std::int64_t amount);
-Refusal invest(Game& game, int track, std::int64_t amount);
+std::int64_t investmentRoom(Economy& game, int track);
+Refusal investmentOpenRefusal(Economy& game, int track);
+Refusal investmentRefusal(Economy& game, int track, std::int64_t amount);
+Refusal invest(Economy& game, int track, std::int64_t amount);
 
-Refusal campaignOpenRefusal(Game& game);
-Refusal campaignRefusal(Game& game, int row);
-Refusal startCampaign(Game& game, int row);
+Refusal campaignOpenRefusal(Economy& game);
+Refusal campaignRefusal(Economy& game, int row);
+Refusal startCampaign(Economy& game, int row);
 
 // Check, then extendShop / extendWarehouse.
-Refusal buildShopExtension(Game& game);
-Refusal buildWarehouseExtension(Game& game);
+Refusal buildShopExtension(Economy& game);
+Refusal buildWarehouseExtension(Economy& game);
+
+// ---- Effects outside the economy -------------------------------------------------------------
+// Declared here, defined by the application where the subsystems meet: an economy step calls
+// them at the point where the effect happens, so it takes place at once, in the step's order.
+
+// The shop or the town changed shape (shop extension, goods level rise, milestone object, public
+// level 7): the town map is rebuilt, after the customers leave when `customersLeave` is set.
+void rebuildTown(Economy& economy, bool customersLeave);
+// A new season began: the town takes the season's forms.
+void changeTownSeason(Economy& economy);
+// The notice of the highest title was closed: the ending roll starts.
+void startEndingRoll(Economy& economy);
+// The sales milestone object at an index of the objects table (a missing row is a data error
+// reported by the caller's side; nothing is returned then).
+struct MilestoneObject {
+    std::string name;
+    std::int32_t unitsSoldRequired = 0;
+};
+std::optional<MilestoneObject> milestoneObject(Economy& economy, int index);
 
 // ---- Timed event effect ------------------------------------------------------------------
 
 void startTimedEffect(ActiveEffect& effect, int id);
 bool isEffectActive(const ActiveEffect& effect, int id);
-void tickActiveEffect(Game& game);
+void tickActiveEffect(Economy& game);
 // The name the HUD shows for a timed event, empty for any other id.
 const char* effectName(int id);
 

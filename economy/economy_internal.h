@@ -2,7 +2,7 @@
 // table names used in data error reports.
 #pragma once
 
-#include "app/game.h"
+#include "economy/economy.h"
 #include "core/rules.h"
 
 #include <cstdint>
@@ -20,7 +20,7 @@ int currentSlot(const GameDate& date);
 // One of the three investment tracks.
 inline bool validTrack(int track) { return track >= GoodsTrack && track <= PublicTrack; }
 // A goods index 0..17 whose row exists and whose requiredLevel is at most goodsLevel.
-bool isUnlocked(const Game& game, int goodsIndex);
+bool isUnlocked(const Economy& game, int goodsIndex);
 
 inline constexpr const char* GoodsTable = "Data/Goods/goods_info.csv";
 inline constexpr const char* InvestmentTables[3] = {"Data/Investment/goods_investment.csv",
@@ -31,7 +31,6 @@ inline constexpr const char* PublicityTable = "Data/Publicity/publicity_info.csv
 inline constexpr const char* ShopExtensionTable = "Data/Extention/shop_extention_info.csv";
 inline constexpr const char* WarehouseTable = "Data/Extention/warehouse_extention_info.csv";
 inline constexpr const char* EventTable = "Data/Event/event_info.csv";
-inline constexpr const char* ObjectTable = "Data/Object/object_info.csv";
 
 // The ranges of the numbers in the economy's tables: a money amount stays within what a
 // planned amount may hold, so sums and products of a few of them never reach the 64-bit limits.
@@ -42,7 +41,7 @@ inline constexpr core::Range PriceRange{0, 99'999};
 
 // Reports a data error once when a loaded table has fewer rows than the rules address.
 template <class T>
-void requireRows(Game& game, const std::vector<T>& table, std::size_t rows, const char* name) {
+void requireRows(Economy& game, const std::vector<T>& table, std::size_t rows, const char* name) {
     if (table.size() < rows) core::reportDataError(game, name);
 }
 

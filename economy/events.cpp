@@ -6,7 +6,7 @@
 
 namespace economy {
 
-void loadEventTable(Game& game) {
+void loadEventTable(Economy& game) {
     game.eventWindow.windowImage = core::loadImageOrStandIn(game, "Data/Img/event_window.png", 440, 340);
     const core::TableText table = core::readTable(EventTable, true, "イベント情報ファイル読込に失敗しました",
                                                 "イベント情報ファイル終了エラー");
@@ -26,18 +26,18 @@ void loadEventTable(Game& game) {
     if (table.opened) requireRows(game, game.events, notice::Count, EventTable);
 }
 
-void pushNotice(Game& game, int id) { game.eventQueue.push_back(id); }
+void pushNotice(Economy& game, int id) { game.eventQueue.push_back(id); }
 
 namespace {
 
-void drawRandomEventOnce(Game& game) {
+void drawRandomEventOnce(Economy& game) {
     game.weeksToNextRandomEvent = 4 + platform::randomInt(10);
     game.nextRandomEventId = notice::FirstRandomEvent + platform::randomInt(notice::LastRandomEvent - notice::FirstRandomEvent);
 }
 
 // Draws goods indices 0..17 until one is on sale. -1 (and a data error) when none is, which
 // only a damaged catalogue allows.
-int drawUnlockedGoods(Game& game) {
+int drawUnlockedGoods(Economy& game) {
     if (unlockedGoodsCount(game) == 0) {
         core::reportDataError(game, GoodsTable);
         return -1;
@@ -48,12 +48,12 @@ int drawUnlockedGoods(Game& game) {
     }
 }
 
-std::string goodsName(Game& game, int goodsIndex) {
+std::string goodsName(Economy& game, int goodsIndex) {
     const Goods* goods = goodsAt(game, goodsIndex);
     return goods ? goods->name : std::string();
 }
 
-void applyRandomEvent(Game& game, int id) {
+void applyRandomEvent(Economy& game, int id) {
     ShopState& shop = game.shop;
     switch (id) {
         case notice::Boom:
@@ -133,7 +133,7 @@ void applyRandomEvent(Game& game, int id) {
 
 }  // namespace
 
-void drawNextRandomEvent(Game& game) {
+void drawNextRandomEvent(Economy& game) {
     drawRandomEventOnce(game);
     const int id = game.nextRandomEventId;
     const bool fireGuarded = id == notice::Fire && game.shop.publicLevel >= 2;
@@ -141,7 +141,7 @@ void drawNextRandomEvent(Game& game) {
     if ((fireGuarded || plagueGuarded) && platform::randomInt(1) == 0) drawRandomEventOnce(game);
 }
 
-void openNextNotice(Game& game) {
+void openNextNotice(Economy& game) {
     if (game.eventQueue.empty()) return;
     EventWindow& window = game.eventWindow;
     window.currentId = game.eventQueue.front();
@@ -153,13 +153,13 @@ void openNextNotice(Game& game) {
         applyRandomEvent(game, window.currentId);
 }
 
-void updateEventWindow(Game& game) {
+void updateEventWindow(Economy& game) {
     EventWindow& window = game.eventWindow;
     decrementSaturating(window.countdown);
     if (!core::confirmPressed(game.input) && window.countdown >= 0) return;
     if (window.currentId == notice::HighestTitle) {
         core::stopAllMusic(game);
-        game.scene = app::EndingRoll;
+        startEndingRoll(game);
     }
     window.currentId = 0;
     window.countdown = 0;
@@ -167,7 +167,7 @@ void updateEventWindow(Game& game) {
     game.eventWindowOpen = false;
 }
 
-void drawEventWindow(Game& game) {
+void drawEventWindow(Economy& game) {
     const EventWindow& window = game.eventWindow;
     platform::drawImage(100, 60, window.windowImage, {.transparent = true, .alpha = 224});
     if (const GameEvent* row = core::checkedAt(game, game.events, window.currentId, EventTable)) {
@@ -184,7 +184,7 @@ void drawEventWindow(Game& game) {
                   core::Black, core::Font16);
 }
 
-void updateNoticeTiming(Game& game) {
+void updateNoticeTiming(Economy& game) {
     EventWindow& window = game.eventWindow;
     if (window.pause > 0) window.pause -= 1;
     if (game.eventQueue.empty() || window.pause > 0) return;

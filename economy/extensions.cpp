@@ -27,7 +27,7 @@ constexpr ShopStep ShopSteps[2] = {
 
 }  // namespace
 
-void loadExtensionTables(Game& game) {
+void loadExtensionTables(Economy& game) {
     const core::TableText shopTable =
         core::readTable(ShopExtensionTable, true, "店舗増築情報ファイル読込に失敗しました",
                        "店舗増築情報ファイル読込終了エラー");
@@ -64,13 +64,13 @@ void loadExtensionTables(Game& game) {
     if (warehouseTable.opened) requireRows(game, game.warehouseExtensions, 10, WarehouseTable);
 }
 
-int warehouseCapacity(Game& game) {
+int warehouseCapacity(Economy& game) {
     const WarehouseExtension* row =
         core::checkedAt(game, game.warehouseExtensions, game.shop.warehouseStage, WarehouseTable);
     return row ? row->capacity : 0;
 }
 
-std::optional<std::string> shopExtensionRefusal(Game& game) {
+std::optional<std::string> shopExtensionRefusal(Economy& game) {
     const ShopState& shop = game.shop;
     if (shop.shopStage != 0 && shop.shopStage != 1) return ShopDoneRefusal;
     const ShopStep& step = ShopSteps[shop.shopStage];
@@ -84,7 +84,7 @@ std::optional<std::string> shopExtensionRefusal(Game& game) {
     return std::nullopt;
 }
 
-void extendShop(Game& game) {
+void extendShop(Economy& game) {
     ShopState& shop = game.shop;
     if (shop.shopStage != 0 && shop.shopStage != 1) return;
     const int stage = shop.shopStage;
@@ -99,15 +99,14 @@ void extendShop(Game& game) {
     recomputeShopStage(shop);
     for (int k : step.grantedGoods) shop.stock[static_cast<std::size_t>(k)] = 10;
     for (int k = 0; k < GoodsCount; ++k) rollPriceTrend(game, k);
-    town::clearCustomers(game);
-    town::rebuildTownMap(game);
+    rebuildTown(game, true);
     pushNotice(game, notice::goodsLevelRose(shop.goodsLevel));
     core::addMessage(game, "商品レベルが上がりました");
     core::addMessage(game, "店舗増築を行いました");
     pushNotice(game, step.stageNotice);
 }
 
-std::optional<std::string> warehouseExtensionRefusal(Game& game) {
+std::optional<std::string> warehouseExtensionRefusal(Economy& game) {
     const ShopState& shop = game.shop;
     if (shop.warehouseStage >= 9) return WarehouseDoneRefusal;
     const WarehouseExtension* row = core::checkedAt(game, game.warehouseExtensions, shop.warehouseStage, WarehouseTable);
@@ -116,7 +115,7 @@ std::optional<std::string> warehouseExtensionRefusal(Game& game) {
     return std::nullopt;
 }
 
-void extendWarehouse(Game& game) {
+void extendWarehouse(Economy& game) {
     ShopState& shop = game.shop;
     if (shop.warehouseStage < 0 || shop.warehouseStage >= 9) return;
     const WarehouseExtension* row = core::checkedAt(game, game.warehouseExtensions, shop.warehouseStage, WarehouseTable);

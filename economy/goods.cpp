@@ -11,7 +11,7 @@ std::int32_t column(const std::array<std::int32_t, 3>& values, const ShopState& 
     return values[static_cast<std::size_t>(stageIndex(shop))];
 }
 
-Goods* mutableGoodsAt(Game& game, int goodsIndex) {
+Goods* mutableGoodsAt(Economy& game, int goodsIndex) {
     if (goodsIndex >= GoodsCount) {
         core::reportDataError(game, GoodsTable);
         return nullptr;
@@ -23,9 +23,9 @@ std::size_t slot(int index) { return static_cast<std::size_t>(index); }
 
 }  // namespace
 
-const Goods* goodsAt(Game& game, int goodsIndex) { return mutableGoodsAt(game, goodsIndex); }
+const Goods* goodsAt(Economy& game, int goodsIndex) { return mutableGoodsAt(game, goodsIndex); }
 
-void loadGoodsCatalogue(Game& game) {
+void loadGoodsCatalogue(Economy& game) {
     const core::TableText table = core::readTable(GoodsTable, true, "商品データ読込に失敗しました",
                                                 "商品データ読込終了エラー");
     game.goods.clear();
@@ -49,7 +49,7 @@ void loadGoodsCatalogue(Game& game) {
     if (table.opened) requireRows(game, game.goods, GoodsCount, GoodsTable);
 }
 
-void initPriceHistory(Game& game) {
+void initPriceHistory(Economy& game) {
     for (int k = 0; k < GoodsCount; ++k) {
         Goods* goods = mutableGoodsAt(game, k);
         if (!goods) continue;
@@ -59,7 +59,7 @@ void initPriceHistory(Game& game) {
     }
 }
 
-void rollPriceTrend(Game& game, int goodsIndex) {
+void rollPriceTrend(Economy& game, int goodsIndex) {
     Goods* goods = mutableGoodsAt(game, goodsIndex);
     if (!goods) return;
     const std::int64_t base = column(goods->basePrice, game.shop);
@@ -82,7 +82,7 @@ std::int32_t previousWeekPrice(const Goods& goods, int currentSlotIndex) {
 
 }  // namespace
 
-void weeklyPriceMove(Game& game) {
+void weeklyPriceMove(Economy& game) {
     const int current = currentSlot(game.date);
     for (int k = 0; k < GoodsCount; ++k) {
         Goods* goods = mutableGoodsAt(game, k);
@@ -114,30 +114,30 @@ void weeklyPriceMove(Game& game) {
     }
 }
 
-void rollYearPriceHistory(Game& game) {
+void rollYearPriceHistory(Economy& game) {
     for (Goods& goods : game.goods) {
         goods.lastYearBuyPrice = goods.weeklyBuyPrice;
         goods.weeklyBuyPrice.fill(0);
     }
 }
 
-int currentBuyPrice(Game& game, int goodsIndex) {
+int currentBuyPrice(Economy& game, int goodsIndex) {
     const Goods* goods = goodsAt(game, goodsIndex);
     return goods ? goods->weeklyBuyPrice[slot(currentSlot(game.date))] : 0;
 }
 
-int effectiveBuyPrice(Game& game, int goodsIndex) {
+int effectiveBuyPrice(Economy& game, int goodsIndex) {
     const int price = currentBuyPrice(game, goodsIndex);
     if (isEffectActive(game.activeEffect, notice::BigSale) && game.activeEffect.goodsIndex == goodsIndex) return price / 2;
     return price;
 }
 
-int lastWeekBuyPrice(Game& game, int goodsIndex) {
+int lastWeekBuyPrice(Economy& game, int goodsIndex) {
     const Goods* goods = goodsAt(game, goodsIndex);
     return goods ? previousWeekPrice(*goods, currentSlot(game.date)) : 0;
 }
 
-int weekBeforeLastBuyPrice(Game& game, int goodsIndex) {
+int weekBeforeLastBuyPrice(Economy& game, int goodsIndex) {
     const Goods* goods = goodsAt(game, goodsIndex);
     if (!goods) return 0;
     const int c = currentSlot(game.date);
@@ -170,14 +170,14 @@ int averageOf(const std::array<std::int32_t, WeeksPerYear>& prices, int first, i
 
 }  // namespace
 
-int thisMonthAverage(Game& game, int goodsIndex) {
+int thisMonthAverage(Economy& game, int goodsIndex) {
     const Goods* goods = goodsAt(game, goodsIndex);
     if (!goods) return 0;
     const int first = std::clamp(game.date.month, 0, 11) * 4;
     return averageUntilEmpty(goods->weeklyBuyPrice, first, first + 3);
 }
 
-int lastMonthAverage(Game& game, int goodsIndex) {
+int lastMonthAverage(Economy& game, int goodsIndex) {
     const Goods* goods = goodsAt(game, goodsIndex);
     if (!goods) return 0;
     const int month = std::clamp(game.date.month, 0, 11);
@@ -185,17 +185,17 @@ int lastMonthAverage(Game& game, int goodsIndex) {
     return averageOf(goods->weeklyBuyPrice, (month - 1) * 4, 4);
 }
 
-int thisYearAverage(Game& game, int goodsIndex) {
+int thisYearAverage(Economy& game, int goodsIndex) {
     const Goods* goods = goodsAt(game, goodsIndex);
     return goods ? averageUntilEmpty(goods->weeklyBuyPrice, 0, WeeksPerYear - 1) : 0;
 }
 
-int lastYearAverage(Game& game, int goodsIndex) {
+int lastYearAverage(Economy& game, int goodsIndex) {
     const Goods* goods = goodsAt(game, goodsIndex);
     return goods ? averageOf(goods->lastYearBuyPrice, 0, WeeksPerYear) : 0;
 }
 
-int orderLeadWeeks(Game& game, int goodsIndex) {
+int orderLeadWeeks(Economy& game, int goodsIndex) {
     if (isEffectActive(game.activeEffect, notice::Peddler)) return 1;
     const Goods* goods = goodsAt(game, goodsIndex);
     if (!goods) return 1;
@@ -205,7 +205,7 @@ int orderLeadWeeks(Game& game, int goodsIndex) {
     return saturate32(base);
 }
 
-int currentSellPrice(Game& game, int goodsIndex) {
+int currentSellPrice(Economy& game, int goodsIndex) {
     const Goods* goods = goodsAt(game, goodsIndex);
     return goods ? column(goods->sellPrice, game.shop) : 0;
 }

@@ -20,7 +20,7 @@ constexpr FailureTexts InvestmentFailures[3] = {
 
 }  // namespace
 
-void loadInvestmentTables(Game& game) {
+void loadInvestmentTables(Economy& game) {
     for (std::size_t t = 0; t < 3; ++t) {
         const core::TableText table =
             core::readTable(InvestmentTables[t], true, InvestmentFailures[t].open, InvestmentFailures[t].close);
@@ -50,7 +50,7 @@ int trackLevel(const ShopState& shop, int track) {
     }
 }
 
-const Facility* nextFacility(Game& game, int track) {
+const Facility* nextFacility(Economy& game, int track) {
     if (!validTrack(track)) return nullptr;
     const int level = trackLevel(game.shop, track);
     if (level >= 9) return nullptr;
@@ -58,7 +58,7 @@ const Facility* nextFacility(Game& game, int track) {
                           InvestmentTables[track]);
 }
 
-double investmentProgress(Game& game, int track) {
+double investmentProgress(Economy& game, int track) {
     if (!validTrack(track)) return 0.0;
     if (trackLevel(game.shop, track) >= 9) return 1.0;
     const Facility* next = nextFacility(game, track);
@@ -68,7 +68,7 @@ double investmentProgress(Game& game, int track) {
     return std::clamp(done / next->levelCost, 0.0, 1.0);
 }
 
-std::vector<const Facility*> builtFacilities(Game& game, int track) {
+std::vector<const Facility*> builtFacilities(Economy& game, int track) {
     std::vector<const Facility*> built;
     if (!validTrack(track)) return built;
     const int level = trackLevel(game.shop, track);
@@ -77,7 +77,7 @@ std::vector<const Facility*> builtFacilities(Game& game, int track) {
     return built;
 }
 
-void payInvestment(Game& game, int track, std::int32_t amount) {
+void payInvestment(Economy& game, int track, std::int32_t amount) {
     if (!validTrack(track) || amount <= 0) return;
     subtractMoney(game.shop, amount);
     std::int32_t& planned = game.shop.investmentPlanned[static_cast<std::size_t>(track)];
@@ -87,7 +87,7 @@ void payInvestment(Game& game, int track, std::int32_t amount) {
 
 // ---- Titles ----------------------------------------------------------------------------------
 
-void loadPeerageTable(Game& game) {
+void loadPeerageTable(Economy& game) {
     const core::TableText table = core::readTable(PeerageTable, true, "爵位情報ファイル読込に失敗しました",
                                                 "爵位情報ファイル読込終了エラー");
     game.peerage.clear();
@@ -103,7 +103,7 @@ void loadPeerageTable(Game& game) {
     if (table.opened) requireRows(game, game.peerage, 10, PeerageTable);
 }
 
-std::string currentTitle(Game& game) {
+std::string currentTitle(Economy& game) {
     const Peerage* row = core::checkedAt(game, game.peerage, game.shop.peerage, PeerageTable);
     return row ? row->title : std::string();
 }
@@ -116,7 +116,7 @@ std::int32_t titleAmount(int peerage) {
 
 // ---- Publicity -------------------------------------------------------------------------------
 
-void loadPublicityTable(Game& game) {
+void loadPublicityTable(Economy& game) {
     const core::TableText table = core::readTable(PublicityTable, true, "宣伝データ読込に失敗しました",
                                                 "宣伝データ読込終了エラー");
     game.publicity.clear();
@@ -136,12 +136,12 @@ void loadPublicityTable(Game& game) {
     if (table.opened) requireRows(game, game.publicity, 6, PublicityTable);
 }
 
-bool campaignAvailable(Game& game, int row) {
+bool campaignAvailable(Economy& game, int row) {
     const Publicity* campaign = core::checkedAt(game, game.publicity, row, PublicityTable);
     return campaign && campaign->requiredPeerage <= game.shop.peerage;
 }
 
-void runCampaign(Game& game, int row) {
+void runCampaign(Economy& game, int row) {
     const Publicity* campaign = core::checkedAt(game, game.publicity, row, PublicityTable);
     if (!campaign) return;
     subtractMoney(game.shop, campaign->cost);

@@ -18,21 +18,20 @@ std::int32_t& levelOf(ShopState& shop, int track) {
     }
 }
 
-void placeMilestoneObject(Game& game) {
+void placeMilestoneObject(Economy& game) {
     ShopState& shop = game.shop;
     if (shop.milestoneObjectPlaced[ObjectCount - 1]) return;
     const auto first = std::find(shop.milestoneObjectPlaced.begin(), shop.milestoneObjectPlaced.end(), false);
     const int i = static_cast<int>(first - shop.milestoneObjectPlaced.begin());
-    const town::TownObject* object = core::checkedAt(game, game.townObjects, i, ObjectTable);
+    const std::optional<MilestoneObject> object = milestoneObject(game, i);
     if (!object || totalUnitsSold(shop) < object->unitsSoldRequired) return;
     *first = true;
-    town::clearCustomers(game);
-    town::rebuildTownMap(game);
+    rebuildTown(game, true);
     core::addMessage(game, object->name + "が追加されました");
     pushNotice(game, notice::milestoneObjectAdded(i));
 }
 
-void changeYear(Game& game) {
+void changeYear(Economy& game) {
     GameDate& date = game.date;
     ShopState& shop = game.shop;
     const std::int64_t year = static_cast<std::int64_t>(date.year) + 1;
@@ -52,13 +51,13 @@ void changeYear(Game& game) {
     if (year >= 9999) date.year = 0;
 }
 
-void changeMonth(Game& game) {
+void changeMonth(Economy& game) {
     GameDate& date = game.date;
     ShopState& shop = game.shop;
     date.month = date.month < 12 ? date.month + 1 : 12;
     date.week = 0;
     if (date.month == 2 || date.month == 5 || date.month == 8 || date.month == 11) {
-        town::applySeason(game);
+        changeTownSeason(game);
         core::stopAllMusic(game);
     }
     shop.publicityUsedThisMonth = false;
@@ -67,7 +66,7 @@ void changeMonth(Game& game) {
     if (date.month >= 12) changeYear(game);
 }
 
-void deliverOrders(Game& game) {
+void deliverOrders(Economy& game) {
     ShopState& shop = game.shop;
     auto& orders = shop.orders;
     for (auto it = orders.begin(); it != orders.end();) {
@@ -106,11 +105,10 @@ void grantGoodsOfLevel(ShopState& shop, int level) {
         if (k >= 0) shop.stock[static_cast<std::size_t>(k)] = 10;
 }
 
-void announceLevelRise(Game& game, int track, int level) {
+void announceLevelRise(Economy& game, int track, int level) {
     switch (track) {
         case GoodsTrack:
-            town::clearCustomers(game);
-            town::rebuildTownMap(game);
+            rebuildTown(game, true);
             grantGoodsOfLevel(game.shop, level);
             pushNotice(game, notice::goodsLevelRose(level));
             core::addMessage(game, "商品レベルが上がりました");
@@ -120,14 +118,14 @@ void announceLevelRise(Game& game, int track, int level) {
             core::addMessage(game, "産業レベルが上がりました");
             break;
         default:
-            if (level == 7) town::rebuildTownMap(game);
+            if (level == 7) rebuildTown(game, false);
             pushNotice(game, notice::publicLevelRose(level));
             core::addMessage(game, "公共レベルが上がりました");
             break;
     }
 }
 
-void applyInvestmentTrack(Game& game, int track) {
+void applyInvestmentTrack(Economy& game, int track) {
     ShopState& shop = game.shop;
     const std::size_t t = static_cast<std::size_t>(track);
     std::int32_t& level = levelOf(shop, track);
@@ -175,7 +173,7 @@ void applyInvestmentTrack(Game& game, int track) {
 
 // Whether the shop has come to a standstill: nothing offered in stock, nothing on order and no
 // money for one unit of any offered good.
-bool atStandstill(Game& game) {
+bool atStandstill(Economy& game) {
     const ShopState& shop = game.shop;
     if (!shop.orders.empty()) return false;
     const int offered = unlockedGoodsCount(game);
@@ -191,7 +189,7 @@ bool atStandstill(Game& game) {
 // The way out of a standstill, at the week's end: first the money planned for investment and not
 // yet applied comes back; when that is not enough, the merchants' guild advances enough for a
 // small first order (StandstillUnits of the dearest offered good), settling any debt with it.
-void relieveStandstill(Game& game) {
+void relieveStandstill(Economy& game) {
     constexpr std::int64_t StandstillUnits = 10;
     if (!atStandstill(game)) return;
     ShopState& shop = game.shop;
@@ -220,7 +218,7 @@ void restorePopularity(ShopState& shop) {
         changePopularity(shop, std::min(WeeklyReturn, RestingPopularity - shop.popularity));
 }
 
-void awardTitle(Game& game) {
+void awardTitle(Economy& game) {
     ShopState& shop = game.shop;
     if (shop.peerage >= 9) return;
     const Peerage* next = core::checkedAt(game, game.peerage, static_cast<long long>(shop.peerage) + 1, PeerageTable);
@@ -235,9 +233,9 @@ void awardTitle(Game& game) {
 
 }  // namespace
 
-void advanceCalendar(Game& game) {
+void advanceCalendar(Economy& game) {
     GameDate& date = game.date;
-    if (date.frameInWeek < app::FramesPerWeek - 1) {
+    if (date.frameInWeek < core::FramesPerWeek - 1) {
         date.frameInWeek += 1;
         return;
     }

@@ -68,27 +68,27 @@ void recomputeShopStage(ShopState& shop) {
     }
 }
 
-bool isUnlocked(const Game& game, int goodsIndex) {
+bool isUnlocked(const Economy& game, int goodsIndex) {
     if (goodsIndex < 0 || goodsIndex >= GoodsCount) return false;
     if (static_cast<std::size_t>(goodsIndex) >= game.goods.size()) return false;
     return game.goods[static_cast<std::size_t>(goodsIndex)].requiredLevel <= game.shop.goodsLevel;
 }
 
-int unlockedGoodsCount(const Game& game) {
+int unlockedGoodsCount(const Economy& game) {
     int count = 0;
     for (int k = 0; k < GoodsCount; ++k)
         if (isUnlocked(game, k)) ++count;
     return count;
 }
 
-int warehouseUsed(const Game& game) {
+int warehouseUsed(const Economy& game) {
     std::int64_t used = 0;
     for (int k = 0; k < GoodsCount; ++k)
         if (isUnlocked(game, k)) used += game.shop.stock[static_cast<std::size_t>(k)];
     return saturate32(used);
 }
 
-int onOrderQuantity(const Game& game, int goodsIndex) {
+int onOrderQuantity(const Economy& game, int goodsIndex) {
     std::int64_t quantity = 0;
     for (const GoodsOrder& order : game.shop.orders)
         if (order.goodsIndex == goodsIndex) quantity += order.quantity;
@@ -144,7 +144,7 @@ const char* effectEndMessage(int id) {
 
 }  // namespace
 
-void tickActiveEffect(Game& game) {
+void tickActiveEffect(Economy& game) {
     ActiveEffect& effect = game.activeEffect;
     if (effect.weeksLeft <= 0) return;
     effect.weeksLeft -= 1;

@@ -1,7 +1,7 @@
 // The config screen: save, load and quit behind a confirmation; the message colour and the music
 // and sound-effect volumes chosen in an adjust window (volumes heard at once, restored when the
 // player backs out) and then confirmed.
-#include "app/game.h"
+#include "menus/menus.h"
 #include "menus/screens.h"
 #include "menus/widgets.h"
 
@@ -36,19 +36,19 @@ constexpr ChoicePoints Choice = {"CONFIG_CHECK_CONFIRM_CURSOR", "CONFIG_CHECK_CA
                                  "CONFIG_CHECK_CANSEL"};
 
 // The volume level an item adjusts, with the setter that makes it heard.
-std::int32_t* volumeOf(Game& game, std::int32_t item) {
+std::int32_t* volumeOf(World& game, std::int32_t item) {
     if (item == Music) return &game.musicVolume;
     if (item == Sound) return &game.soundVolume;
     return nullptr;
 }
 
-void applyVolume(Game& game, std::int32_t item) {
+void applyVolume(World& game, std::int32_t item) {
     if (item == Music) core::setMusicVolume(game, game.musicVolume);
     if (item == Sound) core::setEffectVolume(game, game.soundVolume);
 }
 
 // Backing out of the adjust step or the confirmation undoes a volume change.
-void restoreVolume(Game& game) {
+void restoreVolume(World& game) {
     MenuState& menu = game.menu;
     if (std::int32_t* level = volumeOf(game, menu.configItem)) {
         *level = menu.savedVolumeLevel;
@@ -57,7 +57,7 @@ void restoreVolume(Game& game) {
     menu.savedVolumeLevel = 0;
 }
 
-void updateChooseItem(Game& game) {
+void updateChooseItem(World& game) {
     MenuState& menu = game.menu;
     const Key key = pressedCursorKey(game.input, AllCursorKeys);
     if (key != Key::None) {
@@ -83,7 +83,7 @@ void updateChooseItem(Game& game) {
     }
 }
 
-void updateAdjust(Game& game) {
+void updateAdjust(World& game) {
     MenuState& menu = game.menu;
     const Key key = pressedCursorKey(game.input, LeftRightKeys);
     if (key != Key::None) {
@@ -115,7 +115,7 @@ void updateAdjust(Game& game) {
     }
 }
 
-void updateConfirmation(Game& game) {
+void updateConfirmation(World& game) {
     MenuState& menu = game.menu;
     toggleChoice(game, menu.configCancelChosen, pressedCursorKey(game.input, LeftRightKeys));
     const Action action = pressedAction(game.input);
@@ -123,9 +123,9 @@ void updateConfirmation(Game& game) {
         switch (menu.configItem) {
             // Saving and loading answer whether a file was written or read; the screen goes back to
             // the item choice either way, without a sound.
-            case Save: app::saveGame(game); break;
-            case Load: app::loadGame(game); break;
-            case Quit: game.quitRequested = true; break;  // the frame loop ends after this frame
+            case Save: saveFromMenu(game); break;
+            case Load: loadFromMenu(game); break;
+            case Quit: quitFromMenu(game); break;  // the frame loop ends after this frame
             case TextColour:
                 game.textColour = menu.colourChoice;
                 core::playEffect(game, core::Confirm);
@@ -162,7 +162,7 @@ struct VolumePoints {
     const char* bottom;
 };
 
-void drawVolumeAdjust(Game& game, const char* topText, std::int32_t level, const VolumePoints& p) {
+void drawVolumeAdjust(World& game, const char* topText, std::int32_t level, const VolumePoints& p) {
     drawAt(game, p.top, topText, core::Font16);
     drawAt(game, p.back, "←", core::Font20);
     drawMarks(game, core::point(game, p.grade), core::constant(game, "CONFIG_GRADE_WIDTH"), volumeMarks(level));
@@ -172,7 +172,7 @@ void drawVolumeAdjust(Game& game, const char* topText, std::int32_t level, const
     drawAt(game, p.bottom, "に変更する", core::Font16);
 }
 
-void drawAdjustWindow(Game& game) {
+void drawAdjustWindow(World& game) {
     const MenuState& menu = game.menu;
     drawDimLayer(game, DimAlpha);
     drawWindow(game, menu.windowImages[6], "CONFIG_CHECK_WINDOW", Opaque);
@@ -206,7 +206,7 @@ void drawAdjustWindow(Game& game) {
 
 }  // namespace
 
-void updateConfigMenu(Game& game) {
+void updateConfigMenu(World& game) {
     switch (game.menu.configStep) {
         case Adjust: updateAdjust(game); break;
         case Confirmation: updateConfirmation(game); break;
@@ -214,7 +214,7 @@ void updateConfigMenu(Game& game) {
     }
 }
 
-void drawConfigMenu(Game& game) {
+void drawConfigMenu(World& game) {
     const MenuState& menu = game.menu;
     const std::int32_t item = menu.configItem;
     const std::int32_t column = item % 3, line = item / 3;

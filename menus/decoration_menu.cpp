@@ -1,6 +1,6 @@
 // The decoration screen: choose the shop's floor, walls or clerk among the rows the title
 // offers; a floor or wall change rebuilds the town map at once.
-#include "app/game.h"
+#include "menus/menus.h"
 #include "menus/screens.h"
 #include "menus/widgets.h"
 
@@ -40,7 +40,7 @@ std::int32_t kindIndex(const MenuState& menu) {
     return std::clamp(menu.decorationKind, 0, KindCount - 1);
 }
 
-bool rowOf(Game& game, std::int32_t kind, std::int32_t row, RowView& view) {
+bool rowOf(World& game, std::int32_t kind, std::int32_t row, RowView& view) {
     const char* table = Kinds[kind].table;
     if (kind == Clerk) {
         const town::ClerkFigure* c = core::checkedAt(game, game.clerkFigures, row, table);
@@ -55,7 +55,7 @@ bool rowOf(Game& game, std::int32_t kind, std::int32_t row, RowView& view) {
     return true;
 }
 
-bool rowOffered(Game& game, std::int32_t kind, std::int32_t row) {
+bool rowOffered(World& game, std::int32_t kind, std::int32_t row) {
     RowView view;
     return rowOf(game, kind, row, view) && view.requiredPeerage <= game.shop.peerage;
 }
@@ -64,7 +64,7 @@ std::int32_t currentStyle(const economy::ShopState& shop, std::int32_t kind) {
     return kind == Floor ? shop.floorStyle : kind == Wall ? shop.wallStyle : shop.clerkStyle;
 }
 
-void updateKindChoice(Game& game) {
+void updateKindChoice(World& game) {
     MenuState& menu = game.menu;
     const Key key = pressedCursorKey(game.input, LeftRightKeys);
     if (key != Key::None) {
@@ -85,7 +85,7 @@ void updateKindChoice(Game& game) {
     }
 }
 
-void updateRowChoice(Game& game) {
+void updateRowChoice(World& game) {
     MenuState& menu = game.menu;
     const Key key = pressedCursorKey(game.input, AllCursorKeys);
     if (key != Key::None) {
@@ -108,7 +108,7 @@ void updateRowChoice(Game& game) {
     }
 }
 
-void updateConfirmation(Game& game) {
+void updateConfirmation(World& game) {
     MenuState& menu = game.menu;
     toggleChoice(game, menu.decorationCancelChosen, pressedCursorKey(game.input, LeftRightKeys));
     const Action action = pressedAction(game.input);
@@ -123,7 +123,7 @@ void updateConfirmation(Game& game) {
 
 }  // namespace
 
-void updateDecorationMenu(Game& game) {
+void updateDecorationMenu(World& game) {
     switch (game.menu.decorationStep) {
         case ChooseRow: updateRowChoice(game); break;
         case Confirmation: updateConfirmation(game); break;
@@ -131,7 +131,7 @@ void updateDecorationMenu(Game& game) {
     }
 }
 
-void drawDecorationMenu(Game& game) {
+void drawDecorationMenu(World& game) {
     const MenuState& menu = game.menu;
     const std::int32_t kind = kindIndex(menu);
     const std::int32_t index = menu.decorationIndex;

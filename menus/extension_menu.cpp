@@ -1,6 +1,6 @@
 // The extension screen: the shop extension and the warehouse expansion, each with its purpose,
 // cost and conditions, behind a confirmation that shows the money left.
-#include "app/game.h"
+#include "menus/menus.h"
 #include "menus/screens.h"
 #include "menus/widgets.h"
 
@@ -18,11 +18,11 @@ constexpr std::int32_t LastWarehouseStage = 9;
 constexpr ChoicePoints Choice = {"EXTENTION_CHECK_CONFIRM_CURSOR", "EXTENTION_CHECK_CANSEL_CURSOR",
                                  "EXTENTION_CHECK_CONFIRM", "EXTENTION_CHECK_CANSEL"};
 
-const economy::ShopExtension* shopRow(Game& game) {
+const economy::ShopExtension* shopRow(World& game) {
     return core::checkedAt(game, game.shopExtensions, game.shop.shopStage, "Data/Extention/shop_extention_info.csv");
 }
 
-const economy::WarehouseExtension* warehouseRow(Game& game) {
+const economy::WarehouseExtension* warehouseRow(World& game) {
     return core::checkedAt(game, game.warehouseExtensions, game.shop.warehouseStage,
                           "Data/Extention/warehouse_extention_info.csv");
 }
@@ -32,7 +32,7 @@ void backToChoose(MenuState& menu) {
     menu.extensionStep = Choose;
 }
 
-void updateChoose(Game& game) {
+void updateChoose(World& game) {
     MenuState& menu = game.menu;
     const Key key = pressedCursorKey(game.input, LeftRightKeys);
     if (key != Key::None) {
@@ -62,7 +62,7 @@ void updateChoose(Game& game) {
 }
 
 // Nothing moves while the window is open, so the conditions tested on opening it still hold.
-void updateConfirmation(Game& game) {
+void updateConfirmation(World& game) {
     MenuState& menu = game.menu;
     toggleChoice(game, menu.extensionCancelChosen, pressedCursorKey(game.input, LeftRightKeys));
     switch (pressedAction(game.input)) {
@@ -86,7 +86,7 @@ void updateConfirmation(Game& game) {
     }
 }
 
-void drawShopSide(Game& game) {
+void drawShopSide(World& game) {
     const economy::ShopExtension* row = shopRow(game);
     drawAt(game, "EXTENTION_SHOP_PURPOSE_TEXT", "目的", core::Font16);
     drawCentred(game, "EXTENTION_SHOP_PURPOSE", row ? row->purpose : std::string(), core::Font20);
@@ -100,7 +100,7 @@ void drawShopSide(Game& game) {
         drawCentred(game, linePoints[i], row ? row->conditionLines[i] : std::string(), core::Font20);
 }
 
-void drawWarehouseSide(Game& game) {
+void drawWarehouseSide(World& game) {
     const economy::WarehouseExtension* row = warehouseRow(game);
     drawAt(game, "EXTENTION_WAREHOUSE_PURPOSE_TEXT", "目的", core::Font16);
     drawCentred(game, "EXTENTION_WAREHOUSE_PURPOSE", row ? row->purpose : std::string(), core::Font20);
@@ -111,7 +111,7 @@ void drawWarehouseSide(Game& game) {
     drawCentred(game, "EXTENTION_WAREHOUSE_CONDITION", row ? row->condition : std::string(), core::Font20);
 }
 
-void drawConfirmationWindow(Game& game) {
+void drawConfirmationWindow(World& game) {
     const MenuState& menu = game.menu;
     const bool shop = menu.extensionKind == Shop;
     drawDimLayer(game, DimAlpha);
@@ -131,7 +131,7 @@ void drawConfirmationWindow(Game& game) {
 
 }  // namespace
 
-void updateExtensionMenu(Game& game) {
+void updateExtensionMenu(World& game) {
     if (game.menu.extensionStep == Confirmation) {
         updateConfirmation(game);
     } else {
@@ -139,7 +139,7 @@ void updateExtensionMenu(Game& game) {
     }
 }
 
-void drawExtensionMenu(Game& game) {
+void drawExtensionMenu(World& game) {
     const MenuState& menu = game.menu;
     if (menu.extensionStep == Choose) drawDimLayer(game, FirstStepDimAlpha);
     drawWindow(game, menu.windowImages[3], "EXTENTION_MENU_WINDOW", WindowAlpha);

@@ -1,5 +1,5 @@
 // The goods screen: browse the goods on sale, enter a quantity, confirm the order.
-#include "app/game.h"
+#include "menus/menus.h"
 #include "menus/screens.h"
 #include "menus/widgets.h"
 
@@ -18,11 +18,11 @@ constexpr ChoicePoints Choice = {"GOODS_INPUT_CONFIRM_CURSOR", "GOODS_INPUT_CANS
                                  "GOODS_INPUT_CANSEL"};
 
 
-const economy::Goods* goodsRow(Game& game, std::int32_t index) {
+const economy::Goods* goodsRow(World& game, std::int32_t index) {
     return economy::goodsAt(game, index);
 }
 
-bool goodsOffered(Game& game, std::int32_t index) {
+bool goodsOffered(World& game, std::int32_t index) {
     const economy::Goods* g = goodsRow(game, index);
     return g && g->requiredLevel <= game.shop.goodsLevel;
 }
@@ -31,7 +31,7 @@ std::int64_t quantity(const MenuState& menu) {
     return digitValue(menu.quantityDigits);
 }
 
-std::int64_t orderTotal(Game& game) {
+std::int64_t orderTotal(World& game) {
     return economy::orderTotal(game, game.menu.goodsIndex, quantity(game.menu));
 }
 
@@ -41,7 +41,7 @@ void backToBrowse(MenuState& menu) {
     menu.goodsStep = Browse;
 }
 
-void updateBrowse(Game& game) {
+void updateBrowse(World& game) {
     MenuState& menu = game.menu;
     const Key key = pressedCursorKey(game.input, LeftRightKeys);
     if (key != Key::None) {
@@ -66,7 +66,7 @@ void updateBrowse(Game& game) {
     }
 }
 
-void updateQuantity(Game& game) {
+void updateQuantity(World& game) {
     MenuState& menu = game.menu;
     stepDigitEntry(game, menu.quantityDigits, menu.quantityDigitPos, pressedCursorKey(game.input, AllCursorKeys));
     switch (pressedAction(game.input)) {
@@ -87,7 +87,7 @@ void updateQuantity(Game& game) {
     }
 }
 
-void updateConfirmation(Game& game) {
+void updateConfirmation(World& game) {
     MenuState& menu = game.menu;
     toggleChoice(game, menu.goodsCancelChosen, pressedCursorKey(game.input, LeftRightKeys));
     switch (pressedAction(game.input)) {
@@ -117,12 +117,12 @@ struct Figure {
     const char* valuePoint;
 };
 
-void drawFigure(Game& game, const Figure& f, const std::string& value, platform::Colour colour = core::Black) {
+void drawFigure(World& game, const Figure& f, const std::string& value, platform::Colour colour = core::Black) {
     drawAt(game, f.labelPoint, f.label, core::Font16);
     drawCentred(game, f.valuePoint, value, core::Font20, colour);
 }
 
-void drawQuantityWindow(Game& game, const std::string& name) {
+void drawQuantityWindow(World& game, const std::string& name) {
     const MenuState& menu = game.menu;
     const auto& d = menu.quantityDigits;
     drawDimLayer(game, DimAlpha);
@@ -145,7 +145,7 @@ void drawQuantityWindow(Game& game, const std::string& name) {
 
 }  // namespace
 
-void updateGoodsMenu(Game& game) {
+void updateGoodsMenu(World& game) {
     switch (game.menu.goodsStep) {
         case Quantity: updateQuantity(game); break;
         case Confirmation: updateConfirmation(game); break;
@@ -153,7 +153,7 @@ void updateGoodsMenu(Game& game) {
     }
 }
 
-void drawGoodsMenu(Game& game) {
+void drawGoodsMenu(World& game) {
     const MenuState& menu = game.menu;
     const std::int32_t index = menu.goodsIndex;
     const economy::Goods* g = goodsRow(game, index);

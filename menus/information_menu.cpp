@@ -1,6 +1,6 @@
 // The information screen: six read-only pages chosen by tabs in a grid of three columns (shop
 // information, warehouse list, cumulative sales and the facilities built on each track).
-#include "app/game.h"
+#include "menus/menus.h"
 #include "menus/screens.h"
 #include "menus/widgets.h"
 
@@ -26,7 +26,7 @@ std::array<Mark, 5> levelMarks(std::int32_t level) {
     return marks;
 }
 
-void drawShopInfo(Game& game) {
+void drawShopInfo(World& game) {
     const economy::ShopState& shop = game.shop;
     drawAt(game, "INFORMATION_SHOP_PEERAGE_TEXT", "爵位", core::Font16);
     drawCentred(game, "INFORMATION_SHOP_PEERAGE_NUM", economy::currentTitle(game), core::Font20);
@@ -67,7 +67,7 @@ void drawShopInfo(Game& game) {
 }
 
 // The goods on sale in four columns, up to the first goods item not on sale, each with a figure.
-void drawGoodsList(Game& game, const char* namePoint, const char* figurePoint,
+void drawGoodsList(World& game, const char* namePoint, const char* figurePoint,
                    const std::array<std::int32_t, economy::GoodsCount>& figures) {
     const core::Point p = core::point(game, namePoint);
     const core::Point q = core::point(game, figurePoint);
@@ -84,7 +84,7 @@ void drawGoodsList(Game& game, const char* namePoint, const char* figurePoint,
     }
 }
 
-void drawFacilities(Game& game, int track) {
+void drawFacilities(World& game, int track) {
     const core::Point start = core::point(game, "INFORMATION_FACILITY_START");
     const std::int32_t width = core::constant(game, "INFORMATION_FACILITY_WIDTH");
     const std::int32_t height = core::constant(game, "INFORMATION_FACILITY_HEIGHT");
@@ -101,7 +101,7 @@ void drawFacilities(Game& game, int track) {
 
 }  // namespace
 
-void updateInformationMenu(Game& game) {
+void updateInformationMenu(World& game) {
     MenuState& menu = game.menu;
     const Key key = pressedCursorKey(game.input, AllCursorKeys);
     if (key != Key::None) {
@@ -115,7 +115,7 @@ void updateInformationMenu(Game& game) {
     }
 }
 
-void drawInformationMenu(Game& game) {
+void drawInformationMenu(World& game) {
     const MenuState& menu = game.menu;
     const std::int32_t page = menu.infoPage;
     drawDimLayer(game, DimAlpha);  // always: the screen has no second window

@@ -1,6 +1,6 @@
 // The investment screen: choose a track, enter an amount, confirm the payment; with the gauge
 // of the applied and planned money against the next level and the facility it builds.
-#include "app/game.h"
+#include "menus/menus.h"
 #include "menus/screens.h"
 #include "menus/widgets.h"
 
@@ -47,7 +47,7 @@ void backToTrackChoice(MenuState& menu) {
     menu.investStep = ChooseTrack;
 }
 
-void updateTrackChoice(Game& game) {
+void updateTrackChoice(World& game) {
     MenuState& menu = game.menu;
     const Key key = pressedCursorKey(game.input, LeftRightKeys);
     if (key != Key::None) {
@@ -74,7 +74,7 @@ void updateTrackChoice(Game& game) {
     }
 }
 
-void updateAmount(Game& game) {
+void updateAmount(World& game) {
     MenuState& menu = game.menu;
     stepDigitEntry(game, menu.amountDigits, menu.amountDigitPos, pressedCursorKey(game.input, AllCursorKeys));
     switch (pressedAction(game.input)) {
@@ -96,7 +96,7 @@ void updateAmount(Game& game) {
     }
 }
 
-void updateConfirmation(Game& game) {
+void updateConfirmation(World& game) {
     MenuState& menu = game.menu;
     toggleChoice(game, menu.investCancelChosen, pressedCursorKey(game.input, LeftRightKeys));
     switch (pressedAction(game.input)) {
@@ -122,7 +122,7 @@ void updateConfirmation(Game& game) {
 
 // The gauge against the cost of the next level: the planned part (planned plus applied) in Blue,
 // the applied part over it in Red, each 2 pixels per percent and at most 200 pixels.
-void drawGauge(Game& game, std::size_t track, std::int32_t level) {
+void drawGauge(World& game, std::size_t track, std::int32_t level) {
     if (level >= TopLevel) return;
     const economy::Facility* next = economy::nextFacility(game, static_cast<int>(track));
     if (!next || next->levelCost <= 0) return;  // a cost of 0 or less is a data error: no bars
@@ -140,7 +140,7 @@ void drawGauge(Game& game, std::size_t track, std::int32_t level) {
                       true, 192);
 }
 
-void drawAmountWindow(Game& game, std::size_t track) {
+void drawAmountWindow(World& game, std::size_t track) {
     const MenuState& menu = game.menu;
     const auto& d = menu.amountDigits;
     drawDimLayer(game, DimAlpha);
@@ -161,7 +161,7 @@ void drawAmountWindow(Game& game, std::size_t track) {
 
 }  // namespace
 
-void updateInvestmentMenu(Game& game) {
+void updateInvestmentMenu(World& game) {
     switch (game.menu.investStep) {
         case Amount: updateAmount(game); break;
         case Confirmation: updateConfirmation(game); break;
@@ -169,7 +169,7 @@ void updateInvestmentMenu(Game& game) {
     }
 }
 
-void drawInvestmentMenu(Game& game) {
+void drawInvestmentMenu(World& game) {
     const MenuState& menu = game.menu;
     const std::size_t track = trackIndex(menu);
     const std::int32_t level = economy::trackLevel(game.shop, static_cast<int>(track));

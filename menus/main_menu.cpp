@@ -1,6 +1,6 @@
 // The menu record's loading and reset, the dispatch to the current screen, and the main menu
 // with its seven entries.
-#include "app/game.h"
+#include "menus/menus.h"
 #include "menus/screens.h"
 #include "menus/widgets.h"
 
@@ -26,7 +26,7 @@ constexpr int GradeCell = 27;
 
 }  // namespace
 
-void loadMenuImages(Game& game) {
+void loadMenuImages(World& game) {
     MenuState& menu = game.menu;
     // The stand-in sizes of windows whose file cannot be loaded.
     constexpr int WindowSizes[7][2] = {{140, 227}, {520, 320}, {528, 250}, {560, 280}, {560, 250}, {600, 380}, {380, 200}};
@@ -49,7 +49,7 @@ void resetMenuState(MenuState& menu) {
     menu = fresh;
 }
 
-void updateMenu(Game& game) {
+void updateMenu(World& game) {
     switch (game.menu.screen) {
         case GoodsMenu: updateGoodsMenu(game); break;
         case InvestmentMenu: updateInvestmentMenu(game); break;
@@ -62,7 +62,7 @@ void updateMenu(Game& game) {
     }
 }
 
-void drawMenu(Game& game) {
+void drawMenu(World& game) {
     switch (game.menu.screen) {
         case GoodsMenu: drawGoodsMenu(game); break;
         case InvestmentMenu: drawInvestmentMenu(game); break;
@@ -76,7 +76,7 @@ void drawMenu(Game& game) {
 }
 
 // Cancel is tested before Confirm here: both in one frame close the menu.
-void updateMainMenu(Game& game) {
+void updateMainMenu(World& game) {
     MenuState& menu = game.menu;
     switch (pressedCursorKey(game.input, UpDownKeys)) {
         case Key::Up:
@@ -99,7 +99,7 @@ void updateMainMenu(Game& game) {
     }
 }
 
-void drawMainMenu(Game& game) {
+void drawMainMenu(World& game) {
     const MenuState& menu = game.menu;
     drawDimLayer(game, DimAlpha);
     drawWindow(game, menu.windowImages[0], "MAIN_MENU_WINDOW", WindowAlpha);

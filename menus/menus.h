@@ -1,13 +1,14 @@
 // The in-game menu: the main menu and its seven screens (goods, investment, publicity,
-// information, decoration, extension, config), with the widgets they share.
+// information, decoration, extension, config), with the widgets they share. The menus show and
+// change the economy and the town through their public headers.
 #pragma once
 
 #include "core/services.h"
+#include "economy/economy.h"
+#include "town/town.h"
 
 #include <array>
 #include <cstdint>
-
-struct Game;
 
 namespace menus {
 
@@ -66,9 +67,20 @@ struct Menus : virtual core::Services {
     MenuState menu;
 };
 
-void loadMenuImages(Game& game);
+// What a menu works on: the economy and the town it shows and changes, and its own state. The
+// application's Game is one, with the application's own state added.
+struct World : economy::Economy, town::Town, Menus {};
+
+// What only the application can do, declared here and defined there; each takes effect at once.
+// The save and load dialogs: true when a file was written or read (the player is told either way).
+bool saveFromMenu(World& world);
+bool loadFromMenu(World& world);
+// The frame loop ends after this frame.
+void quitFromMenu(World& world);
+
+void loadMenuImages(World& game);
 void resetMenuState(MenuState& menu);
-void updateMenu(Game& game);
-void drawMenu(Game& game);
+void updateMenu(World& game);
+void drawMenu(World& game);
 
 }  // namespace menus

@@ -1,6 +1,6 @@
 // The publicity screen: the campaigns offered by title in a grid of three columns, the shop's
 // popularity, and the confirmation that runs a campaign (at most one per calendar month).
-#include "app/game.h"
+#include "menus/menus.h"
 #include "menus/screens.h"
 #include "menus/widgets.h"
 
@@ -14,7 +14,7 @@ constexpr std::int32_t CampaignCount = 6;
 constexpr ChoicePoints Choice = {"PUBLICITY_CHECK_CONFIRM_CURSOR", "PUBLICITY_CHECK_CANSEL_CURSOR",
                                  "PUBLICITY_CHECK_CONFIRM", "PUBLICITY_CHECK_CANSEL"};
 
-const economy::Publicity* campaignRow(Game& game, std::int32_t row) {
+const economy::Publicity* campaignRow(World& game, std::int32_t row) {
     return core::checkedAt(game, game.publicity, row, "Data/Publicity/publicity_info.csv");
 }
 
@@ -23,7 +23,7 @@ void backToChoose(MenuState& menu) {
     menu.publicityStep = Choose;
 }
 
-void updateChoose(Game& game) {
+void updateChoose(World& game) {
     MenuState& menu = game.menu;
     const Key key = pressedCursorKey(game.input, AllCursorKeys);
     if (key != Key::None) {
@@ -51,7 +51,7 @@ void updateChoose(Game& game) {
 
 // The money is tested before the choice is looked at: with too little money even "取り消す"
 // is refused and the window stays (Cancel still closes it).
-void updateConfirmation(Game& game) {
+void updateConfirmation(World& game) {
     MenuState& menu = game.menu;
     toggleChoice(game, menu.publicityCancelChosen, pressedCursorKey(game.input, LeftRightKeys));
     switch (pressedAction(game.input)) {
@@ -78,7 +78,7 @@ void updateConfirmation(Game& game) {
     }
 }
 
-void drawConfirmationWindow(Game& game, const economy::Publicity* row) {
+void drawConfirmationWindow(World& game, const economy::Publicity* row) {
     const MenuState& menu = game.menu;
     drawDimLayer(game, DimAlpha);
     drawWindow(game, menu.windowImages[2], "PUBLICITY_CHECK_WINDOW", Opaque);
@@ -98,7 +98,7 @@ void drawConfirmationWindow(Game& game, const economy::Publicity* row) {
 
 }  // namespace
 
-void updatePublicityMenu(Game& game) {
+void updatePublicityMenu(World& game) {
     if (game.menu.publicityStep == Confirmation) {
         updateConfirmation(game);
     } else {
@@ -106,7 +106,7 @@ void updatePublicityMenu(Game& game) {
     }
 }
 
-void drawPublicityMenu(Game& game) {
+void drawPublicityMenu(World& game) {
     const MenuState& menu = game.menu;
     const std::int32_t index = menu.publicityIndex;
 

@@ -1,25 +1,25 @@
 // The update and drawing of each menu screen, called by the dispatch in main_menu.cpp.
 #pragma once
 
-struct Game;
+#include "menus/menus.h"
 
 namespace menus {
 
-void updateMainMenu(Game& game);
-void drawMainMenu(Game& game);
-void updateGoodsMenu(Game& game);
-void drawGoodsMenu(Game& game);
-void updateInvestmentMenu(Game& game);
-void drawInvestmentMenu(Game& game);
-void updatePublicityMenu(Game& game);
-void drawPublicityMenu(Game& game);
-void updateInformationMenu(Game& game);
-void drawInformationMenu(Game& game);
-void updateDecorationMenu(Game& game);
-void drawDecorationMenu(Game& game);
-void updateExtensionMenu(Game& game);
-void drawExtensionMenu(Game& game);
-void updateConfigMenu(Game& game);
-void drawConfigMenu(Game& game);
+void updateMainMenu(World& game);
+void drawMainMenu(World& game);
+void updateGoodsMenu(World& game);
+void drawGoodsMenu(World& game);
+void updateInvestmentMenu(World& game);
+void drawInvestmentMenu(World& game);
+void updatePublicityMenu(World& game);
+void drawPublicityMenu(World& game);
+void updateInformationMenu(World& game);
+void drawInformationMenu(World& game);
+void updateDecorationMenu(World& game);
+void drawDecorationMenu(World& game);
+void updateExtensionMenu(World& game);
+void drawExtensionMenu(World& game);
+void updateConfigMenu(World& game);
+void drawConfigMenu(World& game);
 
 }  // namespace menus

@@ -2,7 +2,7 @@
 // drawing conventions. Every screen calls these; none has its own copy.
 #include "menus/widgets.h"
 
-#include "app/game.h"
+#include "menus/menus.h"
 
 #include <climits>
 
@@ -24,7 +24,7 @@ Action pressedAction(const core::InputState& input) {
     return Action::None;
 }
 
-void refuse(Game& game, std::string_view text) {
+void refuse(World& game, std::string_view text) {
     core::showCaution(game, text);
     core::playEffect(game, core::Refusal);
 }
@@ -37,7 +37,7 @@ std::int64_t digitValue(std::span<const std::int32_t> digits) {
     return value;
 }
 
-void stepDigitEntry(Game& game, std::span<std::int32_t> digits, std::int32_t& position, Key key) {
+void stepDigitEntry(World& game, std::span<std::int32_t> digits, std::int32_t& position, Key key) {
     if (key == Key::None || digits.empty()) return;
     const auto count = static_cast<std::int32_t>(digits.size());
     if (position < 0 || position >= count) position = 0;  // never index outside the digits
@@ -57,7 +57,7 @@ void clearDigits(std::span<std::int32_t> digits, std::int32_t& position) {
     position = 0;
 }
 
-void drawDigitBox(Game& game, std::span<const char* const> cursorPoints, std::int32_t position) {
+void drawDigitBox(World& game, std::span<const char* const> cursorPoints, std::int32_t position) {
     if (position < 0 || position >= static_cast<std::int32_t>(cursorPoints.size())) return;
     const core::Point p = core::point(game, cursorPoints[static_cast<std::size_t>(position)]);
     platform::drawBox(p.x, p.y, p.x + 20, p.y + 30, core::Red, false);
@@ -65,13 +65,13 @@ void drawDigitBox(Game& game, std::span<const char* const> cursorPoints, std::in
 
 // ---- Choice pair ---------------------------------------------------------------------------
 
-void toggleChoice(Game& game, bool& cancelChosen, Key key) {
+void toggleChoice(World& game, bool& cancelChosen, Key key) {
     if (key != Key::Left && key != Key::Right) return;
     cancelChosen = !cancelChosen;
     core::playEffect(game, core::Cursor);
 }
 
-void drawChoicePair(Game& game, const ChoicePoints& points, bool cancelChosen, int cursorAlpha) {
+void drawChoicePair(World& game, const ChoicePoints& points, bool cancelChosen, int cursorAlpha) {
     const core::Point cursor = core::point(game, cancelChosen ? points.cancelCursor : points.confirmCursor);
     drawCursorImage(game, cursor.x, cursor.y, cursorAlpha);
     drawAt(game, points.confirm, ConfirmLabel, core::Font20);
@@ -152,37 +152,37 @@ std::int32_t layoutOffset(std::int32_t base, std::int32_t index, std::int32_t st
     return static_cast<std::int32_t>(v);
 }
 
-void drawDimLayer(Game& game, int alpha) {
+void drawDimLayer(World& game, int alpha) {
     drawMenuImage(game, game.blackImage, core::Point{0, 0}, alpha);
 }
 
-void drawMenuImage(Game&, int image, core::Point at, int alpha) {
+void drawMenuImage(World&, int image, core::Point at, int alpha) {
     platform::drawImage(at.x, at.y, image, platform::DrawOptions{.transparent = true, .alpha = alpha});
 }
 
-void drawWindow(Game& game, int image, std::string_view windowPoint, int alpha) {
+void drawWindow(World& game, int image, std::string_view windowPoint, int alpha) {
     drawMenuImage(game, image, core::point(game, windowPoint), alpha);
 }
 
-void drawCursorImage(Game& game, int x, int y, int alpha) {
+void drawCursorImage(World& game, int x, int y, int alpha) {
     drawMenuImage(game, game.menu.cursorImage, core::Point{x, y}, alpha);
 }
 
-void drawAt(Game& game, std::string_view pointName, std::string_view text, int font, platform::Colour colour) {
+void drawAt(World& game, std::string_view pointName, std::string_view text, int font, platform::Colour colour) {
     const core::Point p = core::point(game, pointName);
     core::drawText(game, p.x, p.y, text, colour, font);
 }
 
-void drawCentred(Game& game, std::string_view pointName, std::string_view text, int font, platform::Colour colour) {
+void drawCentred(World& game, std::string_view pointName, std::string_view text, int font, platform::Colour colour) {
     core::drawTextCentred(game, core::point(game, pointName), text, colour, font);
 }
 
-void drawMoneyAfter(Game& game, std::string_view pointName, std::int64_t after) {
+void drawMoneyAfter(World& game, std::string_view pointName, std::int64_t after) {
     drawCentred(game, pointName, core::format("%lld", static_cast<long long>(after)), core::Font20,
                 after < 0 ? core::Red : core::Black);
 }
 
-void drawMarks(Game& game, core::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks) {
+void drawMarks(World& game, core::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks) {
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const int image = game.menu.gradeImages[static_cast<std::size_t>(marks[i])];
         drawMenuImage(game, image, core::Point{layoutOffset(start.x, static_cast<std::int32_t>(i), spacing), start.y},

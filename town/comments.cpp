@@ -1,6 +1,6 @@
 // Speech balloons: the comment lines, the roll at each cell a walking customer enters, and the
 // balloons drawn over the town.
-#include "app/game.h"
+#include "town/town.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ bool isCommentText(std::string_view line) {
 
 }  // namespace
 
-void loadComments(Game& game) {
+void loadComments(Town& game) {
     game.balloonImage = core::loadImageOrStandIn(game, "Data/Img/wipe.png", 260, 44);
     const core::LinesText text =
         core::readLines(CommentFile, false, "コメントデータ読込に失敗しました", "コメントデータ読込終了エラー");
@@ -78,23 +78,23 @@ struct BalloonPlace {
 
 // Above the figure, pushed inward where it would cross an edge of the screen, so that a figure
 // near an edge still shows its whole balloon.
-BalloonPlace placeBalloon(Game& game, int sx, int sy) {
+BalloonPlace placeBalloon(Town& game, int sx, int sy) {
     int w = 260, h = 44;
     platform::imageSize(game.balloonImage, w, h);
-    const int x = std::clamp(sx + BalloonLeft, 0, std::max(0, app::ScreenWidth - w));
-    const int y = std::clamp(sy + BalloonTop, 0, std::max(0, app::ScreenHeight - h));
+    const int x = std::clamp(sx + BalloonLeft, 0, std::max(0, core::ScreenWidth - w));
+    const int y = std::clamp(sy + BalloonTop, 0, std::max(0, core::ScreenHeight - h));
     return {x, y};
 }
 
 }  // namespace
 
-void drawComments(Game& game) {
+void drawComments(Town& game) {
     const std::int64_t cameraX = game.cameraX, cameraY = game.cameraY;
     for (const Customer& c : game.crowd.customers) {
         if (c.commentTimer <= 0) continue;
         const TownPixel p = customerPixel(c);
-        if (p.x < cameraX - 20 || p.x > cameraX + app::ScreenWidth) continue;
-        if (p.y < cameraY - 36 || p.y > cameraY + app::ScreenHeight) continue;
+        if (p.x < cameraX - 20 || p.x > cameraX + core::ScreenWidth) continue;
+        if (p.y < cameraY - 36 || p.y > cameraY + core::ScreenHeight) continue;
         const Comment* comment = core::checkedAt(game, game.comments, c.commentIndex, CommentFile);
         if (!comment) continue;
         const int sx = static_cast<int>(p.x - cameraX), sy = static_cast<int>(p.y - cameraY);

@@ -1,6 +1,7 @@
 // The customers: point tables, spawning, the per-frame walk and state machine, the drawing
 // order, the figures and the shop clerk.
-#include "app/game.h"
+#include "core/notices.h"
+#include "town/town.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,13 +22,14 @@ constexpr int CellPixels = 24;  // |offset| at which the next cell is reached
 constexpr int StepX[4] = {-2, 2, -2, 2};
 constexpr int StepY[4] = {-1, 1, 1, -1};
 
-bool effectInForce(const Game& game, int eventId) {
-    return game.activeEffect.eventId == eventId && game.activeEffect.weeksLeft > 0;
+bool effectInForce(const Town& game, int eventId) {
+    const ShopView shop = shopView(game);
+    return shop.effectId == eventId && shop.effectWeeksLeft > 0;
 }
 
 // A point list: x and y are map cells, the third column a facing 0..3. maxRows is what the
 // rules address (the browsing points of a level have no fixed count).
-std::vector<TownPoint> readPoints(Game& game, std::string_view path, std::string_view openText, std::string_view closeText,
+std::vector<TownPoint> readPoints(Town& game, std::string_view path, std::string_view openText, std::string_view closeText,
                                   std::size_t maxRows) {
     std::vector<TownPoint> points;
     const core::TableText table = core::readTable(path, false, openText, closeText);
@@ -47,15 +49,15 @@ Cell mapCell(std::int64_t x, std::int64_t y) {
     return Cell{clamp(x), clamp(y)};
 }
 
-const TownPoint* entrancePoint(Game& game) {
-    return core::checkedAt(game, game.crowd.entrancePoints, game.shop.goodsLevel, "Data/Npc/entrance.csv");
+const TownPoint* entrancePoint(Town& game) {
+    return core::checkedAt(game, game.crowd.entrancePoints, shopView(game).goodsLevel, "Data/Npc/entrance.csv");
 }
-const TownPoint* registerPoint(Game& game) {
-    return core::checkedAt(game, game.crowd.registerPoints, game.shop.goodsLevel, "Data/Npc/register.csv");
+const TownPoint* registerPoint(Town& game) {
+    return core::checkedAt(game, game.crowd.registerPoints, shopView(game).goodsLevel, "Data/Npc/register.csv");
 }
 // The browsing points of the goods level; a list of fewer than two points is a data error.
-const std::vector<TownPoint>* checkList(Game& game) {
-    const int level = game.shop.goodsLevel;
+const std::vector<TownPoint>* checkList(Town& game) {
+    const int level = shopView(game).goodsLevel;
     if (level < 0 || level >= LevelCount) {
         core::reportDataError(game, "Data/List/check_list.csv");
         return nullptr;
@@ -65,7 +67,7 @@ const std::vector<TownPoint>* checkList(Game& game) {
     return list.empty() ? nullptr : &list;
 }
 
-void faceToward(Game& game, Customer& c, Cell next) {
+void faceToward(Town& game, Customer& c, Cell next) {
     if (c.cellY > next.y) {
         c.facing = UpLeft;
     } else if (c.cellY < next.y) {
@@ -84,7 +86,7 @@ void faceToward(Game& game, Customer& c, Cell next) {
 // The customers of one frame's pass with a mark for each one already updated. Marks travel with
 // their customers through re-sorts and removals, so each customer is updated exactly once.
 struct Visit {
-    Game& game;
+    Town& game;
     std::vector<Customer>& list;
     std::vector<std::uint8_t> visited;
     bool sorted = false;        // the list is in drawing order
@@ -192,7 +194,7 @@ void remove(Visit& v, std::size_t at) {
 }
 
 // Starts a walk; false when no route leads to the destination.
-bool startWalk(Game& game, Customer& c, Cell destination) {
+bool startWalk(Town& game, Customer& c, Cell destination) {
     if (!findPath(game, Cell{c.cellX, c.cellY}, destination)) return false;
     takeRoute(game, c.route);
     if (!c.route.empty()) faceToward(game, c, c.route.front());
@@ -201,7 +203,7 @@ bool startWalk(Game& game, Customer& c, Cell destination) {
 }
 
 // The lane in front of the entrance that shoppers leave by.
-bool entranceLane(Game& game, const Customer& c, Cell& destination) {
+bool entranceLane(Town& game, const Customer& c, Cell& destination) {
     const TownPoint* entrance = entrancePoint(game);
     if (!entrance) return false;
     const std::int64_t y = c.cellY > entrance->y ? std::int64_t{entrance->y} + 1 : entrance->y;
@@ -231,13 +233,13 @@ int nextCheckPoint(const std::vector<TownPoint>& list, int current) {
 }
 
 // Walks to a browsing point; false when there is none or no route.
-bool walkToCheckPoint(Game& game, Customer& c, const std::vector<TownPoint>& list) {
+bool walkToCheckPoint(Town& game, Customer& c, const std::vector<TownPoint>& list) {
     const TownPoint* p = core::checkedAt(game, list, c.checkPointIndex, "Data/List/check_list.csv");
     return p && startWalk(game, c, mapCell(p->x, p->y));
 }
 
 // The customer has stepped into the last cell of its route. False when it is to be removed.
-bool arrive(Game& game, Customer& c) {
+bool arrive(Town& game, Customer& c) {
     switch (c.state) {
         case ToStreet:
             if (!c.leaving) {
@@ -279,7 +281,7 @@ void advanceWaitTimer(Customer& c) {
 }
 
 // A customer standing still. False when it is to be removed.
-bool updateStanding(Game& game, Customer& c) {
+bool updateStanding(Town& game, Customer& c) {
     switch (c.state) {
         case New: {
             const bool shopper = !c.leaving;
@@ -354,7 +356,7 @@ std::int32_t absOffset(std::int32_t v) { return v < 0 ? (v == INT_MIN ? INT_MAX 
 // One customer of the pass, at position `at`. Its position may change (re-sort) and it may be
 // removed from the list.
 void updateOne(Visit& v, std::size_t at) {
-    Game& game = v.game;
+    Town& game = v.game;
     Customer* c = &v.list[at];
     if (!c->walking) {
         if (!updateStanding(game, *c)) remove(v, at);
@@ -405,8 +407,8 @@ void updateOne(Visit& v, std::size_t at) {
 
 }  // namespace
 
-int spawnInterval(const Game& game) {
-    const int level = game.shop.publicLevel;
+int spawnInterval(const Town& game) {
+    const int level = shopView(game).publicLevel;
     int interval = 50;
     if (level <= 0) interval = 120;
     else if (level <= 2) interval = 100;
@@ -417,7 +419,7 @@ int spawnInterval(const Game& game) {
     return interval;
 }
 
-void spawnCustomer(Game& game) {
+void spawnCustomer(Town& game) {
     CustomerCrowd& crowd = game.crowd;
     Customer c;
     c.kind = effectInForce(game, notice::ClownDay) ? 9 : platform::randomInt(9);
@@ -431,7 +433,7 @@ void spawnCustomer(Game& game) {
     c.cellY = spawn->y;
     c.facing = spawn->facing;
     bool shopper = true;
-    if (!effectInForce(game, notice::Boom)) shopper = platform::randomInt(99) < game.shop.popularity / 2 + 25;
+    if (!effectInForce(game, notice::Boom)) shopper = platform::randomInt(99) < shopView(game).popularity / 2 + 25;
     if (shopper) {
         c.leaving = false;
         c.exitSide = platform::randomInt(3);
@@ -452,7 +454,7 @@ void sortCustomers(std::vector<Customer>& customers) {
                      [](const Customer& a, const Customer& b) { return a.cellY < b.cellY; });
 }
 
-void updateCustomers(Game& game) {
+void updateCustomers(Town& game) {
     if (game.date.frameInWeek % spawnInterval(game) == 0 && platform::randomInt(1) == 0 &&
         game.crowd.customers.size() < static_cast<std::size_t>(MaxCustomers))
         spawnCustomer(game);
@@ -473,9 +475,9 @@ void updateCustomers(Game& game) {
     }
 }
 
-void clearCustomers(Game& game) { game.crowd.customers.clear(); }
+void clearCustomers(Town& game) { game.crowd.customers.clear(); }
 
-void loadCustomerData(Game& game) {
+void loadCustomerData(Town& game) {
     CustomerCrowd& crowd = game.crowd;
     crowd.npcSheet = core::loadImageOrStandIn(game, "Data/Img/npc.png", NpcWidth * NpcColumns, NpcHeight * NpcRows, true);
     crowd.npcCells.clear();
@@ -514,12 +516,12 @@ TownPixel customerPixel(const Customer& c) {
     return TownPixel{figure.x + c.offsetX, figure.y + c.offsetY};
 }
 
-void drawCustomers(Game& game) {
+void drawCustomers(Town& game) {
     const std::int64_t cameraX = game.cameraX, cameraY = game.cameraY;
     for (const Customer& c : game.crowd.customers) {
         const TownPixel p = customerPixel(c);
-        if (p.x < cameraX - NpcWidth || p.x > cameraX + app::ScreenWidth) continue;
-        if (p.y < cameraY - NpcHeight || p.y > cameraY + app::ScreenHeight) continue;
+        if (p.x < cameraX - NpcWidth || p.x > cameraX + core::ScreenWidth) continue;
+        if (p.y < cameraY - NpcHeight || p.y > cameraY + core::ScreenHeight) continue;
         if (c.facing < 0 || c.facing > 3 || c.animFrame < 0 || c.animFrame > 5) continue;
         const bool walksDown = c.facing == DownLeft || c.facing == DownRight;
         const bool mirrored = c.facing == DownRight || c.facing == UpLeft;
@@ -532,11 +534,11 @@ void drawCustomers(Game& game) {
     }
 }
 
-void drawClerk(Game& game) {
+void drawClerk(Town& game) {
     const TownPoint* point =
-        core::checkedAt(game, game.crowd.clerkPoints, game.shop.goodsLevel, "Data/Npc/clerk.csv");
+        core::checkedAt(game, game.crowd.clerkPoints, shopView(game).goodsLevel, "Data/Npc/clerk.csv");
     if (!point || (point->facing != 1 && point->facing != 2)) return;
-    const int style = game.shop.clerkStyle;
+    const int style = shopView(game).clerkStyle;
     const int* image = core::checkedAt(game, game.crowd.npcCells,
                                       style >= 0 && style < NpcRows ? std::int64_t{style} * NpcColumns + 2 : -1,
                                       "Data/Img/npc.png");

@@ -1,6 +1,6 @@
 // Town objects, floor and wall styles, clerk figures and the road: tables read at start-up with
 // their correction map files, one patch list per shop stage.
-#include "app/game.h"
+#include "town/town.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ constexpr std::size_t MaxPatches = LayerCount * LayerCells;
 // One patch per line after the header: layer, x, y, tile and, when the file carries it, the
 // walk value (0 otherwise). A blank line is no patch. Decorations and the road draw on layers
 // 1..6 only; objects may also write the walk layer.
-std::vector<MapPatch> readPatches(Game& game, const core::TableText& table, bool withWalkValue) {
+std::vector<MapPatch> readPatches(Town& game, const core::TableText& table, bool withWalkValue) {
     std::vector<MapPatch> patches;
     core::checkShape(game, table, withWalkValue ? 5 : 4, MaxPatches);
     patches.reserve(std::min(table.rows.size(), MaxPatches));
@@ -44,7 +44,7 @@ std::vector<MapPatch> readPatches(Game& game, const core::TableText& table, bool
 // A correction map file: its header line, then the patches. A file that cannot be read, one
 // without even its header, and one whose patch lines differ in number from the count its header
 // promises are data errors; the patches that are there are used.
-std::vector<MapPatch> readPatchFile(Game& game, std::string_view path, bool withWalkValue, std::string_view openText,
+std::vector<MapPatch> readPatchFile(Town& game, std::string_view path, bool withWalkValue, std::string_view openText,
                                     std::string_view closeText) {
     core::TableText file = core::readTable(path, false, openText, closeText);
     if (!file.opened) {
@@ -69,7 +69,7 @@ std::vector<MapPatch> readPatchFile(Game& game, std::string_view path, bool with
 
 // Reads the three correction files named in columns 4, 5 and 6 of row r of a table; a row
 // without one of the names is a data error of the table, and that stage changes nothing.
-std::array<std::vector<MapPatch>, 3> readStagePatches(Game& game, const core::TableText& table, std::size_t r,
+std::array<std::vector<MapPatch>, 3> readStagePatches(Town& game, const core::TableText& table, std::size_t r,
                                                      bool withWalkValue, const char* const (&openTexts)[3]) {
     std::array<std::vector<MapPatch>, 3> stages;
     const auto& row = table.rows[r];
@@ -85,7 +85,7 @@ std::array<std::vector<MapPatch>, 3> readStagePatches(Game& game, const core::Ta
     return stages;
 }
 
-std::vector<DecorationStyle> readStyles(Game& game, std::string_view path, std::string_view openText,
+std::vector<DecorationStyle> readStyles(Town& game, std::string_view path, std::string_view openText,
                                         std::string_view closeText) {
     std::vector<DecorationStyle> styles;
     const core::TableText table = core::readTable(path, true, openText, closeText);
@@ -116,16 +116,16 @@ std::optional<std::int32_t> patchCount(const std::vector<std::string>& header) {
     return std::nullopt;
 }
 
-void loadTownObjects(Game& game) {
+void loadTownObjects(Town& game) {
     game.townObjects.clear();
     const core::TableText table = core::readTable("Data/Object/object_info.csv", true, "オブジェクト情報ファイル読込に失敗しました",
                                                 "オブジェクト情報ファイル読込終了エラー");
-    core::checkShape(game, table, 6, economy::ObjectCount);
+    core::checkShape(game, table, 6, core::ObjectCount);
     // A sales milestone places each object by its row: a row missing is an object never shown.
-    if (table.rows.size() < static_cast<std::size_t>(economy::ObjectCount))
+    if (table.rows.size() < static_cast<std::size_t>(core::ObjectCount))
         core::reportDataError(game, table.path, 0,
                              core::format("オブジェクトの行が足りません (%zu行あります。%d行必要です)", table.rows.size(),
-                                         economy::ObjectCount));
+                                         core::ObjectCount));
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         if (row.empty()) continue;
@@ -138,7 +138,7 @@ void loadTownObjects(Game& game) {
     }
 }
 
-void loadDecorations(Game& game) {
+void loadDecorations(Town& game) {
     game.floorStyles = readStyles(game, "Data/Decoration/Floor/floor_info.csv", "フロア情報ファイル読込に失敗しました",
                                   "フロア情報読込終了エラー");
     game.wallStyles = readStyles(game, "Data/Decoration/Wall/wall_info.csv", "壁情報ファイル読込に失敗しました", "壁情報読込終了エラー");
@@ -165,7 +165,7 @@ void loadDecorations(Game& game) {
                                      "道路情報ファイル読込終了エラー");
 }
 
-std::optional<std::string> chooseDecoration(Game& game, int kind, int row) {
+std::optional<std::string> chooseDecoration(Town& game, int kind, int row) {
     static constexpr const char* Tables[3] = {"Data/Decoration/Floor/floor_info.csv",
                                               "Data/Decoration/Wall/wall_info.csv",
                                               "Data/Decoration/Clerk/clerk_info.csv"};
@@ -183,17 +183,14 @@ std::optional<std::string> chooseDecoration(Game& game, int kind, int row) {
         id = style->id;
         requiredPeerage = style->requiredPeerage;
     }
-    if (requiredPeerage > game.shop.peerage) return "爵位が条件に合っていません";
+    if (requiredPeerage > shopView(game).peerage) return "爵位が条件に合っていません";
     switch (kind) {
         case FloorDecoration:
-            game.shop.floorStyle = id;
-            rebuildTownMap(game);
-            break;
         case WallDecoration:
-            game.shop.wallStyle = id;
+            setShopStyle(game, kind, id);
             rebuildTownMap(game);
             break;
-        default: game.shop.clerkStyle = id; break;
+        default: setShopStyle(game, kind, id); break;
     }
     return std::nullopt;
 }

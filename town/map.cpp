@@ -1,7 +1,7 @@
 // The town map: tile sheets and the ten level maps, the working map rebuilt from the shop's
 // state, the season repaint of the ground layer and the season forms of the trees, layer
 // drawing and the camera.
-#include "app/game.h"
+#include "town/town.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,7 +30,7 @@ void cutSheet(TownMap& map, int sheet) {
 
 // A level map: 100 lines of walk values (0 walkable), then six layers of 100 lines of tile ids
 // (-1 draws nothing). Lines beyond the seven layers are reported and left out.
-void readLevelMap(Game& game, const std::string& path, std::vector<std::int32_t>& levelMap) {
+void readLevelMap(Town& game, const std::string& path, std::vector<std::int32_t>& levelMap) {
     const core::TableText text = core::readTable(path, false, "基礎マップファイル読込に失敗しました",
                                                "基礎マップファイル読込終了エラー");
     constexpr std::size_t Lines = static_cast<std::size_t>(LayerCount) * MapSize;
@@ -55,7 +55,7 @@ void readLevelMap(Game& game, const std::string& path, std::vector<std::int32_t>
 // The season table: four tile ids a row. A tile id may stand in one row only, so that any
 // form found on the map names its row; a row repeating an earlier row's id is reported and
 // left out.
-void readSeasonForms(Game& game) {
+void readSeasonForms(Town& game) {
     constexpr std::string_view Path = "Data/Map/season_tiles.csv";
     TownMap& map = game.townMap;
     map.seasonForms.clear();
@@ -83,7 +83,7 @@ void readSeasonForms(Game& game) {
 // Each tile of the season table takes its form for the current month (the last step of every
 // rebuild and of every season change). The ground layer follows its marker instead
 // (repaintGround). Both tell whether a tile changed; the caller marks the map changed.
-bool putSeasonForms(Game& game) {
+bool putSeasonForms(Town& game) {
     TownMap& map = game.townMap;
     if (map.seasonRowOf.size() != static_cast<std::size_t>(TileCount)) return false;  // no table loaded
     const auto season = static_cast<std::size_t>(seasonOfMonth(game.date.month) - 1);
@@ -100,7 +100,7 @@ bool putSeasonForms(Game& game) {
     return changed;
 }
 
-bool repaintGround(Game& game) {
+bool repaintGround(Town& game) {
     auto& cells = game.townMap.cells;
     if (cells.size() < static_cast<std::size_t>(2 * LayerCells)) return false;
     const std::int32_t season = seasonOfMonth(game.date.month);
@@ -112,13 +112,13 @@ bool repaintGround(Game& game) {
 
 }  // namespace
 
-bool isWalkable(const Game& game, int x, int y) {
+bool isWalkable(const Town& game, int x, int y) {
     if (x < 0 || x >= MapSize || y < 0 || y >= MapSize) return false;
     const auto i = static_cast<std::size_t>(y * MapSize + x);
     return i < game.townMap.cells.size() && game.townMap.cells[i] == 0;
 }
 
-void loadTownMap(Game& game) {
+void loadTownMap(Town& game) {
     TownMap& map = game.townMap;
     map.chipSheets[0] = core::loadImageOrStandIn(game, "Data/Img/chip00.png", TileWidth * SheetColumns, TileHeight * SheetRows, true);
     map.chipSheets[1] = core::loadImageOrStandIn(game, "Data/Img/chip01.png", TileWidth * SheetColumns, TileHeight * SheetRows, true);
@@ -143,12 +143,12 @@ void loadTownMap(Game& game) {
 
 void markTownMapChanged(TownMap& map) { map.generation += 1; }
 
-void applySeason(Game& game) {
+void applySeason(Town& game) {
     const bool ground = repaintGround(game);
     if (putSeasonForms(game) || ground) markTownMapChanged(game.townMap);
 }
 
-void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues, std::string_view patchTable) {
+void applyPatches(Town& game, const std::vector<MapPatch>& patches, bool writeWalkValues, std::string_view patchTable) {
     auto& cells = game.townMap.cells;
     if (!patches.empty()) markTownMapChanged(game.townMap);
     const std::int64_t layers = static_cast<std::int64_t>(cells.size() / LayerCells);
@@ -163,9 +163,9 @@ void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWa
     }
 }
 
-void rebuildTownMap(Game& game) {
+void rebuildTownMap(Town& game) {
     TownMap& map = game.townMap;
-    const economy::ShopState& shop = game.shop;
+    const ShopView shop = shopView(game);
 
     // 1. The level map of the goods level; a missing or short one is padded so that nothing
     //    can be walked on or drawn where it lacks data.
@@ -197,7 +197,7 @@ void rebuildTownMap(Game& game) {
             applyPatches(game, wall->patches[stage], false, "Data/Decoration/Wall/wall_info.csv");
         }
         // 5. Placed town objects in index order, tiles and walk values.
-        for (int i = 0; i < economy::ObjectCount; ++i) {
+        for (int i = 0; i < core::ObjectCount; ++i) {
             if (!shop.milestoneObjectPlaced[static_cast<std::size_t>(i)]) continue;
             if (const auto* object = core::checkedAt(game, game.townObjects, i, "Data/Object/object_info.csv")) {
                 applyPatches(game, object->patches[stage], true, "Data/Object/object_info.csv");
@@ -212,7 +212,7 @@ void rebuildTownMap(Game& game) {
     putSeasonForms(game);
 }
 
-void drawMapLayer(Game& game, int layer) {
+void drawMapLayer(Town& game, int layer) {
     const auto& cells = game.townMap.cells;
     if (layer < 1 || layer >= LayerCount) return;
     if (cells.size() < static_cast<std::size_t>(layer + 1) * LayerCells) return;
@@ -221,8 +221,8 @@ void drawMapLayer(Game& game, int layer) {
     for (int y = 0; y < MapSize; ++y) {
         for (int x = MapSize - 1; x >= 0; --x) {
             const auto [px, py] = core::cellPixel(x, y);
-            if (px < cameraX - TileWidth || px > cameraX + app::ScreenWidth) continue;
-            if (py < cameraY - TileHeight || py > cameraY + app::ScreenHeight) continue;
+            if (px < cameraX - TileWidth || px > cameraX + core::ScreenWidth) continue;
+            if (py < cameraY - TileHeight || py > cameraY + core::ScreenHeight) continue;
             const std::int32_t tile = cells[base + static_cast<std::size_t>(y * MapSize + x)];
             if (tile == MissingTile) continue;  // padding of a short map, already reported
             const int* image = core::checkedAt(game, game.townMap.tileImages, tile, "Data/Map/map_info.csv");
@@ -235,7 +235,7 @@ void drawMapLayer(Game& game, int layer) {
 
 namespace {
 
-void drawGroundLayers(Game& game) {
+void drawGroundLayers(Town& game) {
     if (game.cameraY <= 0) platform::drawBox(0, 0, 640, 5, core::Red, true);
     if (game.cameraY >= 2399) platform::drawBox(0, 475, 640, 480, core::Red, true);
     if (game.cameraX <= 0) platform::drawBox(0, 0, 5, 480, core::Red, true);
@@ -243,19 +243,19 @@ void drawGroundLayers(Game& game) {
     for (int layer = 1; layer <= 3; ++layer) drawMapLayer(game, layer);
 }
 
-void drawUpperLayers(Game& game) {
+void drawUpperLayers(Town& game) {
     for (int layer = 4; layer <= 6; ++layer) drawMapLayer(game, layer);
 }
 
 // Brings the composed layers up to the current view and map; false when the platform cannot
 // compose them (the layers are then drawn directly).
-bool composeLayers(Game& game) {
+bool composeLayers(Town& game) {
     TownLayerCache& cache = game.townMap.layerCache;
     if (cache.unavailable) return false;
     if (cache.ground < 0 || cache.upper < 0 || cache.whole < 0) {
-        cache.ground = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, true);
-        cache.upper = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, false);
-        cache.whole = platform::createCanvas(app::ScreenWidth, app::ScreenHeight, true);
+        cache.ground = platform::createCanvas(core::ScreenWidth, core::ScreenHeight, true);
+        cache.upper = platform::createCanvas(core::ScreenWidth, core::ScreenHeight, false);
+        cache.whole = platform::createCanvas(core::ScreenWidth, core::ScreenHeight, true);
         cache.valid = cache.wholeValid = false;
         if (cache.ground < 0 || cache.upper < 0 || cache.whole < 0) {
             cache.unavailable = true;
@@ -287,17 +287,17 @@ bool composeLayers(Game& game) {
 
 // Everything the town's picture is drawn from besides the tiles and the loaded data: the view,
 // the map, the clerk, and each customer's figure and balloon.
-void describeTown(const Game& game, std::vector<std::int64_t>& look) {
+void describeTown(const Town& game, std::vector<std::int64_t>& look) {
     look.clear();
     look.insert(look.end(), {game.cameraX, game.cameraY, static_cast<std::int64_t>(game.townMap.generation),
-                             game.shop.goodsLevel, game.shop.clerkStyle});
+                             shopView(game).goodsLevel, shopView(game).clerkStyle});
     for (const Customer& c : game.crowd.customers) {
         look.insert(look.end(), {c.kind, c.cellX, c.cellY, c.offsetX, c.offsetY, c.facing, c.animFrame,
                                  c.commentTimer > 0 ? c.commentIndex : -1});
     }
 }
 
-void drawTownParts(Game& game, bool composed) {
+void drawTownParts(Town& game, bool composed) {
     if (composed) platform::drawImage(0, 0, game.townMap.layerCache.ground);
     else drawGroundLayers(game);
     drawClerk(game);
@@ -313,7 +313,7 @@ void drawTownParts(Game& game, bool composed) {
 // the clerk and the customers, layers 4 to 6 over them, and the balloons. The layers are
 // composed once per view and map and then copied whole; while a menu is open the town stands
 // still, and its whole picture is kept for as long as nothing it is drawn from changes.
-void drawTown(Game& game) {
+void drawTown(Town& game) {
     TownLayerCache& cache = game.townMap.layerCache;
     const bool composed = composeLayers(game);
     if (composed && game.menuOpen) {
@@ -345,14 +345,14 @@ std::int64_t viewDistance(std::int64_t cameraX, std::int64_t cameraY) {
 }
 constexpr std::int64_t MaxViewDistance = 2399 * 1200 * 6 / 5;
 
-bool keepsTownInView(const Game& game, std::int64_t toX, std::int64_t toY) {
+bool keepsTownInView(const Town& game, std::int64_t toX, std::int64_t toY) {
     const std::int64_t to = viewDistance(toX, toY);
     return to <= MaxViewDistance || to < viewDistance(game.cameraX, game.cameraY);
 }
 
 }  // namespace
 
-void scrollCamera(Game& game) {
+void scrollCamera(Town& game) {
     const core::InputState& in = game.input;
     int dy = 0, dx = 0;
     if (core::upHeld(in)) {

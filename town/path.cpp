@@ -5,7 +5,7 @@
 // node a scan of the list would select without scanning it. Cell records carry the number of
 // the search that wrote them, so a search starts without clearing the map and allocates
 // nothing once warm.
-#include "app/game.h"
+#include "town/town.h"
 
 #include <algorithm>
 #include <array>
@@ -207,10 +207,10 @@ void takeRoute(PathSearch& s, std::deque<Cell>& route) {
     s.found.clear();
 }
 
-bool findPath(Game& game, Cell start, Cell goal) {
+bool findPath(Town& game, Cell start, Cell goal) {
     return findPath(game.pathSearch, game.townMap.cells, start, goal);
 }
 
-void takeRoute(Game& game, std::deque<Cell>& route) { takeRoute(game.pathSearch, route); }
+void takeRoute(Town& game, std::deque<Cell>& route) { takeRoute(game.pathSearch, route); }
 
 }  // namespace town

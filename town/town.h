@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-struct Game;
-
 namespace town {
 
 inline constexpr int MapSize = 100;
@@ -173,48 +171,66 @@ struct Town : virtual core::Services {
     int balloonImage = -1;
 };
 
+// ---- The shop as the town sees it ------------------------------------------------------------
+// Declared here, defined by the application where the subsystems meet: the town reads the shop's
+// levels, styles and milestones and the timed event in force, and a customer at the register or
+// a chosen decoration changes the shop, at once, at the point where the town calls them.
+
+struct ShopView {
+    std::int32_t peerage = 0, goodsLevel = 0, publicLevel = 0, shopStage = 0, popularity = 0;
+    std::int32_t floorStyle = 0, wallStyle = 0, clerkStyle = 0;
+    std::array<bool, core::ObjectCount> milestoneObjectPlaced{};
+    std::int32_t effectId = 0, effectWeeksLeft = 0;  // the timed event effect
+};
+ShopView shopView(const Town& town);
+// A customer at the register buys (or meets a stock-out): the sale with its stock, money,
+// popularity, sound and log line.
+void completePurchase(Town& town);
+// Puts a floor, wall or clerk id in the shop.
+void setShopStyle(Town& town, int kind, std::int32_t id);
+
 // ---- Town map ----------------------------------------------------------------------------
 
-void loadTownMap(Game& game);
-void rebuildTownMap(Game& game);
+void loadTownMap(Town& game);
+void rebuildTownMap(Town& game);
 // Repaints the ground for the current month and puts every tile of the season table in its
 // form for that month, in every layer above the ground.
-void applySeason(Game& game);
-void applyPatches(Game& game, const std::vector<MapPatch>& patches, bool writeWalkValues,
+void applySeason(Town& game);
+void applyPatches(Town& game, const std::vector<MapPatch>& patches, bool writeWalkValues,
                   std::string_view patchTable = "Data/Map/map_info.csv");
 // Marks the working map as changed, so that views composed from it are drawn anew.
 void markTownMapChanged(TownMap& map);
-void drawMapLayer(Game& game, int layer);
-void drawTown(Game& game);
-void scrollCamera(Game& game);
-bool isWalkable(const Game& game, int x, int y);
+void drawMapLayer(Town& game, int layer);
+void drawTown(Town& game);
+void scrollCamera(Town& game);
+bool isWalkable(const Town& game, int x, int y);
 using core::seasonOfMonth;
 
 // ---- Objects and decorations ---------------------------------------------------------------
 
-void loadTownObjects(Game& game);
-void loadDecorations(Game& game);
+void loadTownObjects(Town& game);
+void loadDecorations(Town& game);
 // The number of patch lines a correction map file promises: the header field "patches=N".
 // Nothing when the header names no count (a file without one is not counted).
 std::optional<std::int32_t> patchCount(const std::vector<std::string>& header);
 enum DecorationKind : std::int32_t { FloorDecoration = 0, WallDecoration = 1, ClerkDecoration = 2 };
 // Puts a floor, wall or clerk row in the shop when the title offers it (a floor or wall change
 // rebuilds the map at once; the clerk shows from the next frame). Nothing, or the refusal text.
-std::optional<std::string> chooseDecoration(Game& game, int kind, int row);
+std::optional<std::string> chooseDecoration(Town& game, int kind, int row);
 
 // ---- Customers -----------------------------------------------------------------------------
 
-void loadCustomerData(Game& game);
-void clearCustomers(Game& game);
-void updateCustomers(Game& game);
+void loadCustomerData(Town& game);
+void clearCustomers(Town& game);
+void updateCustomers(Town& game);
 // The spawn interval in frames for the current public level and timed effect.
-int spawnInterval(const Game& game);
+int spawnInterval(const Town& game);
 // Creates one customer at the end of the list (random draws in their fixed order).
-void spawnCustomer(Game& game);
+void spawnCustomer(Town& game);
 // Stable order by cellY ascending, ties by cellX descending: the drawing order, back to front.
 void sortCustomers(std::vector<Customer>& customers);
-void drawClerk(Game& game);
-void drawCustomers(Game& game);
+void drawClerk(Town& game);
+void drawCustomers(Town& game);
 // Town pixel of a customer's figure (its top-left corner), offsets included.
 using core::TownPixel;
 TownPixel customerPixel(const Customer& customer);
@@ -223,9 +239,9 @@ TownPixel customerPixel(const Customer& customer);
 
 // Finds a route from start to goal over the walk layer; on success the route (first step
 // first, the start cell excluded) is ready for takeRoute.
-bool findPath(Game& game, Cell start, Cell goal);
+bool findPath(Town& game, Cell start, Cell goal);
 // Puts the route of the last successful findPath at the front of `route`.
-void takeRoute(Game& game, std::deque<Cell>& route);
+void takeRoute(Town& game, std::deque<Cell>& route);
 // The same search over any working map (7 layers of 10,000 cells; the walk layer is read).
 bool findPath(PathSearch& search, const std::vector<std::int32_t>& cells, Cell start, Cell goal);
 void takeRoute(PathSearch& search, std::deque<Cell>& route);
@@ -236,11 +252,10 @@ inline constexpr std::int32_t PathTotalCap = 307'200;
 
 // ---- Purchases and comments ----------------------------------------------------------------
 
-void completePurchase(Game& game);
 // Largest quantity one customer buys at an industry level.
 int largestPurchase(int industryLevel);
-void loadComments(Game& game);
+void loadComments(Town& game);
 void commentRoll(Customer& customer);
-void drawComments(Game& game);
+void drawComments(Town& game);
 
 }  // namespace town

@@ -19,7 +19,7 @@ inline const Game& baseGame() {
         platform::fake::reset();
         auto game = std::make_unique<Game>();
         app::startupInit(*game);
-        app::loadCommonData(*game);
+        core::loadCommonData(*game);
         return game;
     }();
     return *base;

@@ -14,7 +14,7 @@ struct TableKind {
 void loadCommon(Game& g) {
     g.constants.clear();
     g.layoutPoints.clear();
-    app::loadCommonData(g);
+    core::loadCommonData(g);
 }
 void loadGoods(Game& g) {
     economy::loadGoodsCatalogue(g);

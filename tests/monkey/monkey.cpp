@@ -32,7 +32,7 @@ public:
         platform::seedRandom(seed);
         game_ = std::make_unique<Game>();
         app::startupInit(*game_);
-        app::loadCommonData(*game_);
+        core::loadCommonData(*game_);
         tables_ = std::make_unique<Game>(*game_);
     }
 

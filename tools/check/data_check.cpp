@@ -88,7 +88,7 @@ void checkTextForm(Report& report, const std::string& name) {
 int fileLine(bool header, std::size_t row) { return static_cast<int>(row) + (header ? 2 : 1); }
 
 struct TextRule {
-    int font;      // app::Font16 / Font20 / Font24
+    int font;      // core::Font16 / Font20 / Font24
     int maxWidth;  // pixels
 };
 
@@ -113,7 +113,7 @@ private:
     void loadEverything() {
         // The same order as the game's start-up; message boxes of failed files go to stderr.
         app::startupInit(game());
-        app::loadCommonData(game());
+        core::loadCommonData(game());
         constantsAtLoad_ = game().constants;
         pointsAtLoad_ = game().layoutPoints;
         // Every data error the loaders found: values out of range, missing or extra fields and
@@ -142,14 +142,14 @@ private:
             bool ok = false;
             const std::string bytes = readBytes(list, ok);
             if (!ok) return;
-            auto lines = app::splitLines(bytes);
+            auto lines = core::splitLines(bytes);
             if (header && !lines.empty()) lines.erase(lines.begin());
             for (const auto& l : lines) {
                 if (wholeLine) {
                     if (!l.empty()) files.insert(l);
                     continue;
                 }
-                const auto fields = app::splitFields(l);
+                const auto fields = core::splitFields(l);
                 for (std::size_t k = 0; k < count; ++k)
                     if (firstColumn + k < fields.size()) files.insert(fields[firstColumn + k]);
             }
@@ -165,8 +165,8 @@ private:
                             std::inserter(patchFiles, patchFiles.end()));
         for (const auto& f : patchFiles) {
             bool read = false;
-            const auto lines = app::splitLines(readBytes(f, read));
-            if (read && !lines.empty() && !town::patchCount(app::splitFields(lines.front())))
+            const auto lines = core::splitLines(readBytes(f, read));
+            if (read && !lines.empty() && !town::patchCount(core::splitFields(lines.front())))
                 report_.add(f, 1, "the header names no patch count (patches=N)");
         }
         addNamed("Data/Map/map_info.csv", false, 0, 1, false);
@@ -347,7 +347,7 @@ private:
         // probe is "あア亜" in Shift-JIS (this tool's own strings are not converted).
         if (g.fonts[0] < 0 || !platform::fontHasGlyphs("\x82\xa0\x83\x41\x88\x9f", g.fonts[0]))
             report_.add("Data/Font/meiryo.ttc", 0, "the font lacks the game's characters (damaged, or not the game's font)");
-        const TextRule name20{app::Font20, 120}, long20{app::Font20, 320}, title20{app::Font20, 160};
+        const TextRule name20{core::Font20, 120}, long20{core::Font20, 320}, title20{core::Font20, 160};
         for (std::size_t k = 0; k < g.goods.size(); ++k) text("Data/Goods/goods_info.csv", fileLine(true, k), g.goods[k].name, name20);
         const char* investmentFiles[3] = {"Data/Investment/goods_investment.csv",
                                           "Data/Investment/industry_investment.csv",
@@ -361,8 +361,8 @@ private:
         for (std::size_t k = 0; k < g.publicity.size(); ++k) {
             const auto& p = g.publicity[k];
             text("Data/Publicity/publicity_info.csv", fileLine(true, k), p.name, name20);
-            text("Data/Publicity/publicity_info.csv", fileLine(true, k), p.effectText, {app::Font20, 240});
-            text("Data/Publicity/publicity_info.csv", fileLine(true, k), p.explanation, {app::Font20, 480});
+            text("Data/Publicity/publicity_info.csv", fileLine(true, k), p.effectText, {core::Font20, 240});
+            text("Data/Publicity/publicity_info.csv", fileLine(true, k), p.explanation, {core::Font20, 480});
         }
         for (std::size_t k = 0; k < g.shopExtensions.size(); ++k) {
             const auto& s = g.shopExtensions[k];
@@ -374,19 +374,19 @@ private:
             text("Data/Extention/warehouse_extention_info.csv", fileLine(true, k), g.warehouseExtensions[k].condition, long20);
         }
         for (std::size_t k = 0; k < g.events.size(); ++k) {
-            text("Data/Event/event_info.csv", fileLine(true, k), g.events[k].title, {app::Font24, 384});
-            for (const auto& l : g.events[k].lines) text("Data/Event/event_info.csv", fileLine(true, k), l, {app::Font16, 384});
+            text("Data/Event/event_info.csv", fileLine(true, k), g.events[k].title, {core::Font24, 384});
+            for (const auto& l : g.events[k].lines) text("Data/Event/event_info.csv", fileLine(true, k), l, {core::Font16, 384});
         }
         for (std::size_t k = 0; k < g.comments.size(); ++k)
-            text("Data/Comment/comment_info.csv", static_cast<int>(k) + 1, g.comments[k].text, {app::Font16, 240});
+            text("Data/Comment/comment_info.csv", static_cast<int>(k) + 1, g.comments[k].text, {core::Font16, 240});
         for (std::size_t k = 0; k < g.townObjects.size(); ++k)
-            text("Data/Object/object_info.csv", fileLine(true, k), g.townObjects[k].name, {app::Font16, 160});
+            text("Data/Object/object_info.csv", fileLine(true, k), g.townObjects[k].name, {core::Font16, 160});
         for (std::size_t k = 0; k < g.floorStyles.size(); ++k)
-            text("Data/Decoration/Floor/floor_info.csv", fileLine(true, k), g.floorStyles[k].name, {app::Font20, 100});
+            text("Data/Decoration/Floor/floor_info.csv", fileLine(true, k), g.floorStyles[k].name, {core::Font20, 100});
         for (std::size_t k = 0; k < g.wallStyles.size(); ++k)
-            text("Data/Decoration/Wall/wall_info.csv", fileLine(true, k), g.wallStyles[k].name, {app::Font20, 100});
+            text("Data/Decoration/Wall/wall_info.csv", fileLine(true, k), g.wallStyles[k].name, {core::Font20, 100});
         for (std::size_t k = 0; k < g.clerkFigures.size(); ++k)
-            text("Data/Decoration/Clerk/clerk_info.csv", fileLine(true, k), g.clerkFigures[k].name, {app::Font20, 100});
+            text("Data/Decoration/Clerk/clerk_info.csv", fileLine(true, k), g.clerkFigures[k].name, {core::Font20, 100});
         for (std::size_t k = 0; k < g.endingEntries.size(); ++k) {
             const auto& e = g.endingEntries[k];
             if (e.number == 18 || e.font < 0 || e.font > 2) continue;
@@ -418,12 +418,12 @@ private:
     void checkMaps() {
         Game& g = game();
         bool ok = false;
-        const auto mapList = app::splitLines(readBytes("Data/Map/map_info.csv", ok));
+        const auto mapList = core::splitLines(readBytes("Data/Map/map_info.csv", ok));
         if (ok && mapList.size() < 10) report_.add("Data/Map/map_info.csv", 0, "needs ten map files");
         for (std::size_t level = 0; level < town::LevelCount; ++level) {
             const auto& map = g.townMap.levelMaps[level];
             const std::string file =
-                level < mapList.size() ? app::textField(app::splitFields(mapList[level]), 0) : "map " + std::to_string(level);
+                level < mapList.size() ? core::textField(core::splitFields(mapList[level]), 0) : "map " + std::to_string(level);
             if (map.size() < static_cast<std::size_t>(town::LayerCount * town::LayerCells)) {
                 report_.add(file, 0, "holds " + std::to_string(map.size() / town::MapSize) + " lines, needs 700 (7 layers of 100)");
                 continue;
@@ -606,8 +606,8 @@ private:
                 g.titleChoice = choice;
                 app::drawTitle(g);
             }
-            app::showCaution(g, "x");
-            app::drawCaution(g);
+            core::showCaution(g, "x");
+            core::drawCaution(g);
             g.scene = app::InGame;
             g.activeEffect = economy::ActiveEffect{38, 0, 4};
             g.eventWindowOpen = true;
@@ -641,8 +641,8 @@ private:
     }
 
     std::unique_ptr<Game> game_;
-    app::ConstantTable constantsAtLoad_;
-    app::LayoutPoints pointsAtLoad_;
+    core::ConstantTable constantsAtLoad_;
+    core::LayoutPoints pointsAtLoad_;
     Report report_;
 };
 
