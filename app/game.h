@@ -1,6 +1,5 @@
 // The one Game object: the services and every subsystem's record, created at start-up and kept
-// until exit. Subsystems change one another's state only through the records and operations of
-// their public headers.
+// until exit. What one subsystem does to another is made in app/links.cpp.
 #pragma once
 
 #include "app/app.h"
@@ -13,8 +12,9 @@
 #include <string>
 #include <vector>
 
-// The economy, the town and the menus each keep their state in one record; all three share the
-// one core::Services record (a virtual base), and Game adds the application's own state.
+// The economy, the town and the menus each keep their state in one record (menus::World holds
+// the three); all three share the one core::Services record (a virtual base), and Game adds the
+// application's own state.
 struct Game : menus::World {
     // Frame and scenes.
     std::int32_t scene = app::Title;

@@ -184,14 +184,8 @@ std::optional<std::string> chooseDecoration(Town& game, int kind, int row) {
         requiredPeerage = style->requiredPeerage;
     }
     if (requiredPeerage > shopView(game).peerage) return "爵位が条件に合っていません";
-    switch (kind) {
-        case FloorDecoration:
-        case WallDecoration:
-            setShopStyle(game, kind, id);
-            rebuildTownMap(game);
-            break;
-        default: setShopStyle(game, kind, id); break;
-    }
+    setShopStyle(game, kind, id);
+    if (kind != ClerkDecoration) rebuildTownMap(game);
     return std::nullopt;
 }
 
