@@ -40,7 +40,7 @@ void drawParade(const Game& game, int y) {
 }  // namespace
 
 void loadEndingEntries(Game& game) {
-    const core::TableText table = core::readTable("Data/Ending/ending_info.csv", true, "エンディング情報ファイル読込に失敗しました",
+    const core::TableText table = core::readTable(game, "Data/Ending/ending_info.csv", true, "エンディング情報ファイル読込に失敗しました",
                                       "エンディング情報ファイル終了エラー");
     // Entries are numbered rows of the roll; a frame beyond the roll's last frame is never reached.
     constexpr std::size_t MaxEntries = 1000;
