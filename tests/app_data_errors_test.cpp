@@ -119,6 +119,9 @@ TEST(DataRanges, TablesReportOutOfRangeNumbersAndRowsTooMany) {
         {"Data/Npc/spawn.csv", "30,0,1\r\n-1,2147483647,9\r\n", 2},
         // an ending line in a font that does not exist
         {"Data/Ending/ending_info.csv", "number,frame,font,text\r\n0,60,7,x\r\n", 2},
+        // an ending entry whose number an earlier one took, and an ending without entries
+        {"Data/Ending/ending_info.csv", "number,frame,font,text\r\n0,60,1,x\r\n0,90,1,y\r\n", 3},
+        {"Data/Ending/ending_info.csv", "", 0},
     };
     for (const auto& c : cases) {
         test::resetMachine();
