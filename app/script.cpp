@@ -3,6 +3,7 @@
 #include "app/game.h"
 
 #include <algorithm>
+#include <set>
 
 namespace app {
 namespace {
@@ -305,9 +306,19 @@ bool loadScripts(Game& game) {
     const std::vector<std::string> listLines = core::splitLines(*list);
     if (std::all_of(listLines.begin(), listLines.end(), [](const std::string& l) { return core::splitFields(l).empty(); }))
         reportDataError(game, ListPath, 0, "スクリプトが一つも書かれていません (ファイルが空です)");
-    for (const std::string& listLine : listLines) {
-        const std::vector<std::string> fields = core::splitFields(listLine);
+    std::set<std::int32_t> ids;
+    for (std::size_t n = 0; n < listLines.size(); ++n) {
+        const std::vector<std::string> fields = core::splitFields(listLines[n]);
         if (fields.empty()) continue;  // a blank list line names no script
+        // A list line is an id (0..9999) and a path; the first line of an id is the one started.
+        const int line = static_cast<int>(n) + 1;
+        const std::int32_t id = core::intField(fields, 0);
+        if (fields.size() != 2)
+            reportDataError(game, ListPath, line, core::format("項目の数が違います (%zu個あります。使うのは2個です)", fields.size()));
+        else if (id < 0 || id > 9999)
+            reportDataError(game, ListPath, line, core::format("番号 %d は使えません (0〜9999 の値にしてください)", id));
+        else if (!ids.insert(id).second)
+            reportDataError(game, ListPath, line, core::format("番号 %d のスクリプトは前の行にもあります (この行は使われません)", id));
         const std::string path = core::textField(fields, 1);
         const auto bytes = platform::readDataFile(path);
         if (!bytes) {
