@@ -3,6 +3,7 @@
 #include "app/game.h"
 
 #include <algorithm>
+#include <set>
 
 namespace app {
 namespace {
@@ -40,18 +41,25 @@ void drawParade(const Game& game, int y) {
 }  // namespace
 
 void loadEndingEntries(Game& game) {
-    const core::TableText table = core::readTable("Data/Ending/ending_info.csv", true, "エンディング情報ファイル読込に失敗しました",
+    const core::TableText table = core::readTable(game, "Data/Ending/ending_info.csv", true, "エンディング情報ファイル読込に失敗しました",
                                       "エンディング情報ファイル終了エラー");
     // Entries are numbered rows of the roll; a frame beyond the roll's last frame is never reached.
     constexpr std::size_t MaxEntries = 1000;
     checkShape(game, table, 4, MaxEntries);
+    std::set<std::int32_t> numbers;
     for (std::size_t r = 0; r < table.rows.size() && r < MaxEntries; ++r) {
         if (table.rows[r].empty()) continue;  // a blank record line holds no entry
         game.endingEntries.push_back(EndingEntry{core::intField(game, table, r, 0, {0, 999}),
                                                  core::intField(game, table, r, 1, {0, LastFrame}),
                                                  core::intField(game, table, r, 2, {core::Font16, core::Font24}),
                                                  core::textField(table.rows[r], 3)});
+        // The roll draws the first entry of a number; a later one is never shown.
+        if (!numbers.insert(game.endingEntries.back().number).second)
+            reportDataError(game, table.path, table.firstLine + static_cast<int>(r),
+                            core::format("番号 %d の行は前にもあります (この行は使われません)", game.endingEntries.back().number));
     }
+    if (table.opened && game.endingEntries.empty())
+        reportDataError(game, table.path, 0, "エンディングの行が一つもありません (ファイルが空です)");
 }
 
 void updateEnding(Game& game) {

@@ -3,6 +3,7 @@
 #include "app/game.h"
 
 #include <algorithm>
+#include <set>
 
 namespace app {
 namespace {
@@ -226,28 +227,71 @@ bool stepAndMoveOn(Game& game) {
 
 namespace {
 
-// A script must finish by "[end]" or hand over with "[change_script]", and may switch only to
-// the scenes that exist; anything else is reported by file and line.
+// The tags after which the player never reads the rest of the line: it moves to the next line,
+// starts another script or stops. Those taking a value take it as the line's second field.
+struct LineEndingTag {
+    std::string_view tag;
+    std::size_t values;
+};
+constexpr LineEndingTag LineEndingTags[] = {{"[window_on]", 0},     {"[window_off]", 0},
+                                            {"[feed_out]", 0},      {"[feed_in]", 0},
+                                            {"[change_script]", 1}, {"[change_game_scene]", 1},
+                                            {"[end]", 0}};
+
+// The first line-ending tag of a line as the player meets it (a comment mark ends the line),
+// or nullptr; `at` is where it begins.
+const LineEndingTag* lineEndingTag(std::string_view line, std::size_t& at) {
+    for (std::size_t p = 0; p < line.size();) {
+        for (const LineEndingTag& t : LineEndingTags)
+            if (tagAt(line, p, t.tag)) {
+                at = p;
+                return &t;
+            }
+        const auto c = static_cast<unsigned char>(line[p]);
+        if (c == '@') return nullptr;
+        p += platform::isShiftJisLeadByte(c) ? 2 : 1;
+    }
+    return nullptr;
+}
+
+// A script must finish by "[end]" or hand over with "[change_script]", may switch only to the
+// scenes that exist, and holds nothing the player never reaches: no text after a tag that ends
+// its line, no value too many, no line after its finish. Each is reported by file and line.
 void checkScript(Game& game, const std::string& path, const std::vector<std::string>& lines) {
-    bool finishes = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::size_t finishLine = lines.size();
+    for (std::size_t i = 0; i < lines.size() && finishLine == lines.size(); ++i) {
         const std::string_view line = lines[i];
-        if (line.find("[end]") != std::string_view::npos || line.find("[change_script]") != std::string_view::npos)
-            finishes = true;
-        const std::size_t scene = line.find("[change_game_scene]");
-        if (scene != std::string_view::npos) {
+        const int lineNumber = static_cast<int>(i) + 1;
+        std::size_t at = 0;
+        const LineEndingTag* tag = lineEndingTag(line, at);
+        if (!tag) continue;
+        if (tag->tag == "[end]" || tag->tag == "[change_script]") finishLine = i;
+        const std::size_t extra = core::splitFields(line.substr(at + tag->tag.size())).size();
+        if (extra != tag->values)
+            reportDataError(game, path, lineNumber,
+                            core::format("%.*s の後ろの値の数が違います (%zu個あります。使うのは%zu個です)",
+                                         static_cast<int>(tag->tag.size()), tag->tag.data(), extra, tag->values));
+        if (tag->tag == "[change_game_scene]") {
             const std::int32_t target = secondField(line);
             if (target != Title && target != InGame && target != EndingRoll)
-                reportDataError(game, path, static_cast<int>(i) + 1,
+                reportDataError(game, path, lineNumber,
                                 core::format("[change_game_scene] の場面番号 %d はありません (0、2、3 のどれかです)", target));
         }
     }
     if (lines.empty()) {
         reportDataError(game, path, 0, "スクリプトの中身がありません");
-    } else if (!finishes) {
-        reportDataError(game, path, static_cast<int>(lines.size()),
-                        "スクリプトの終わりに [end] がありません");
+        return;
     }
+    if (finishLine == lines.size()) {
+        reportDataError(game, path, static_cast<int>(lines.size()), "スクリプトの終わりに [end] がありません");
+        return;
+    }
+    for (std::size_t i = finishLine + 1; i < lines.size(); ++i)
+        if (!lines[i].empty() && lines[i][0] != '@') {
+            reportDataError(game, path, static_cast<int>(i) + 1,
+                            "[end] か [change_script] の後ろの行です (この行は読まれません)");
+            break;
+        }
 }
 
 }  // namespace
@@ -256,16 +300,31 @@ bool loadScripts(Game& game) {
     const auto list = platform::readDataFile(ListPath);
     if (!list) {
         core::showErrer("スクリプトリストファイル読み込みに失敗しました");
+        core::reportUnreadableFile(game, ListPath);
         return false;
     }
-    for (const std::string& listLine : core::splitLines(*list)) {
-        const std::vector<std::string> fields = core::splitFields(listLine);
+    const std::vector<std::string> listLines = core::splitLines(*list);
+    if (std::all_of(listLines.begin(), listLines.end(), [](const std::string& l) { return core::splitFields(l).empty(); }))
+        reportDataError(game, ListPath, 0, "スクリプトが一つも書かれていません (ファイルが空です)");
+    std::set<std::int32_t> ids;
+    for (std::size_t n = 0; n < listLines.size(); ++n) {
+        const std::vector<std::string> fields = core::splitFields(listLines[n]);
         if (fields.empty()) continue;  // a blank list line names no script
+        // A list line is an id (0..9999) and a path; the first line of an id is the one started.
+        const int line = static_cast<int>(n) + 1;
+        const std::int32_t id = core::intField(fields, 0);
+        if (fields.size() != 2)
+            reportDataError(game, ListPath, line, core::format("項目の数が違います (%zu個あります。使うのは2個です)", fields.size()));
+        else if (id < 0 || id > 9999)
+            reportDataError(game, ListPath, line, core::format("番号 %d は使えません (0〜9999 の値にしてください)", id));
+        else if (!ids.insert(id).second)
+            reportDataError(game, ListPath, line, core::format("番号 %d のスクリプトは前の行にもあります (この行は使われません)", id));
         const std::string path = core::textField(fields, 1);
         const auto bytes = platform::readDataFile(path);
         if (!bytes) {
             core::showErrer("スクリプトデータファイル読込に失敗しました");
             core::showErrer(path);
+            core::reportUnreadableFile(game, path);
             return false;
         }
         Script script{core::intField(fields, 0), core::splitLines(*bytes)};

@@ -15,24 +15,34 @@ constexpr Range ConstantRange{-4096, 4096};
 constexpr Range CoordinateRange{-2048, 2048};
 constexpr std::size_t MaxLayoutNames = 4096;
 
+// A name given a second time: its first line wins, so this line is never used.
+void reportRepeatedName(Services& services, const TableText& table, std::size_t row) {
+    reportDataError(services, table.path, table.firstLine + static_cast<int>(row),
+                    format("名前 %s は前の行にもあります (この行は使われません)", table.rows[row][0].c_str()));
+}
+
 }  // namespace
 
 void loadCommonData(Services& services) {
-    const TableText consts = readTable("Data/Info/const.csv", false, "定数情報ファイル読込に失敗しました",
+    const TableText consts = readTable(services, "Data/Info/const.csv", false, "定数情報ファイル読込に失敗しました",
                                        "定数情報ファイル終了エラー");
     checkShape(services, consts, 2, MaxLayoutNames);
     for (std::size_t r = 0; r < consts.rows.size(); ++r) {
         if (consts.rows[r].empty()) continue;
         // the first line of a name wins
-        services.constants.emplace(consts.rows[r][0], intField(services, consts, r, 1, ConstantRange));
+        if (!services.constants.emplace(consts.rows[r][0], intField(services, consts, r, 1, ConstantRange)).second)
+            reportRepeatedName(services, consts, r);
     }
-    const TableText points = readTable("Data/Info/point.csv", false, "位置情報ファイル読込に失敗しました",
+    const TableText points = readTable(services, "Data/Info/point.csv", false, "位置情報ファイル読込に失敗しました",
                                        "位置情報ファイル読込終了エラー");
     checkShape(services, points, 3, MaxLayoutNames);
     for (std::size_t r = 0; r < points.rows.size(); ++r) {
         if (points.rows[r].empty()) continue;
-        services.layoutPoints.emplace(points.rows[r][0],
-                                  Point{intField(services, points, r, 1, CoordinateRange), intField(services, points, r, 2, CoordinateRange)});
+        if (!services.layoutPoints
+                 .emplace(points.rows[r][0],
+                          Point{intField(services, points, r, 1, CoordinateRange), intField(services, points, r, 2, CoordinateRange)})
+                 .second)
+            reportRepeatedName(services, points, r);
     }
     const int sizes[3] = {16, 20, 24};
     for (int i = 0; i < 3; ++i) services.fonts[static_cast<std::size_t>(i)] = platform::createFont("メイリオ", sizes[i]);

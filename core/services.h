@@ -125,22 +125,26 @@ std::int32_t parseInt(std::string_view field);
 
 // A table file read by the convention: rows of fields, header line dropped when asked.
 // When the file cannot be read, shows openFailureText and then closeFailureText (caption
-// "errer") and returns no rows.
+// "errer"), reports the file as unreadable (reportUnreadableFile) and returns no rows.
 struct TableText {
     bool opened = false;
     std::string path;
     int firstLine = 1;  // the file line of rows[0] (2 when a header was dropped)
     std::vector<std::vector<std::string>> rows;
 };
-TableText readTable(std::string_view path, bool hasHeader, std::string_view openFailureText,
+TableText readTable(Services& services, std::string_view path, bool hasHeader, std::string_view openFailureText,
                     std::string_view closeFailureText);
 // The same file as whole lines (not split into fields).
 struct LinesText {
     bool opened = false;
     std::vector<std::string> lines;
 };
-LinesText readLines(std::string_view path, bool hasHeader, std::string_view openFailureText,
+LinesText readLines(Services& services, std::string_view path, bool hasHeader, std::string_view openFailureText,
                     std::string_view closeFailureText);
+// A data file that cannot be opened, named in Japanese: kept in Services::dataErrors (line 0)
+// and written as one line on the console. The loader's own two boxes are the player's message;
+// no further box is shown, so a missing file still shows exactly those two.
+void reportUnreadableFile(Services& services, std::string_view path);
 
 // Field helpers for loaders: a missing field reads as 0 or as the empty text.
 std::int32_t intField(const std::vector<std::string>& row, std::size_t column);
@@ -154,8 +158,9 @@ struct Range {
 // the range, is a data error reported by file, line and column; the value then reads as the
 // nearest end of the range (a missing field as the end nearest 0).
 std::int32_t intField(Services& services, const TableText& table, std::size_t row, std::size_t column, Range range);
-// The shape a loader uses: rows with more than `columns` fields and rows beyond `maxRows` are
-// data errors (the extra rows stay in the table; the rules never address them).
+// The shape a loader uses: every record line carries exactly `columns` fields, so a row with
+// more or fewer (a blank line excepted), rows beyond `maxRows` and a headerless file without
+// rows are data errors (the extra rows stay in the table; the rules never address them).
 void checkShape(Services& services, const TableText& table, std::size_t columns, std::size_t maxRows);
 
 // Shows the modal warning box with the caption "errer".

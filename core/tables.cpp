@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 namespace core {
 namespace {
@@ -77,7 +78,14 @@ std::int32_t parseInt(std::string_view field) {
 
 void showErrer(std::string_view text) { platform::showWarning(text, "errer"); }
 
-LinesText readLines(std::string_view path, bool hasHeader, std::string_view openFailureText,
+void reportUnreadableFile(Services& services, std::string_view path) {
+    const std::string text = "ファイルがないか、開けません";
+    services.dataErrors.push_back(DataError{std::string(path), 0, text});
+    const std::string line = "データエラー: " + std::string(path) + ": " + text;
+    std::fprintf(stderr, "%s\n", platform::consoleText(line).c_str());
+}
+
+LinesText readLines(Services& services, std::string_view path, bool hasHeader, std::string_view openFailureText,
                     std::string_view closeFailureText) {
     LinesText result;
     const auto bytes = platform::readDataFile(path);
@@ -85,6 +93,7 @@ LinesText readLines(std::string_view path, bool hasHeader, std::string_view open
         // A file that failed to open also fails to close: both messages are shown.
         showErrer(openFailureText);
         showErrer(closeFailureText);
+        reportUnreadableFile(services, path);
         return result;
     }
     result.opened = true;
@@ -93,10 +102,10 @@ LinesText readLines(std::string_view path, bool hasHeader, std::string_view open
     return result;
 }
 
-TableText readTable(std::string_view path, bool hasHeader, std::string_view openFailureText,
+TableText readTable(Services& services, std::string_view path, bool hasHeader, std::string_view openFailureText,
                     std::string_view closeFailureText) {
     TableText result;
-    LinesText text = readLines(path, hasHeader, openFailureText, closeFailureText);
+    LinesText text = readLines(services, path, hasHeader, openFailureText, closeFailureText);
     result.opened = text.opened;
     result.path = std::string(path);
     result.firstLine = hasHeader ? 2 : 1;
@@ -130,11 +139,19 @@ std::int32_t intField(Services& services, const TableText& table, std::size_t ro
 }
 
 void checkShape(Services& services, const TableText& table, std::size_t columns, std::size_t maxRows) {
+    // A headerless file without rows is empty; a header alone may stand for a table of no rows
+    // (a correction map with nothing to correct), and its loader knows whether that is enough.
+    if (table.opened && table.firstLine == 1 && table.rows.empty())
+        reportDataError(services, table.path, 0, "行が一つもありません (ファイルが空です)");
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const std::size_t have = table.rows[r].size();
+        const int line = table.firstLine + static_cast<int>(r);
         if (have > columns)
-            reportDataError(services, table.path, table.firstLine + static_cast<int>(r),
+            reportDataError(services, table.path, line,
                             format("項目が多すぎます (%zu個あります。使うのは%zu個です)", have, columns));
+        else if (have > 0 && have < columns)
+            reportDataError(services, table.path, line,
+                            format("項目が足りません (%zu個あります。%zu個必要です)", have, columns));
     }
     if (table.rows.size() > maxRows)
         reportDataError(services, table.path, table.firstLine + static_cast<int>(maxRows),

@@ -8,7 +8,7 @@ namespace economy {
 
 void loadEventTable(Economy& game) {
     game.eventWindow.windowImage = core::loadImageOrStandIn(game, "Data/Img/event_window.png", 440, 340);
-    const core::TableText table = core::readTable(EventTable, true, "イベント情報ファイル読込に失敗しました",
+    const core::TableText table = core::readTable(game, EventTable, true, "イベント情報ファイル読込に失敗しました",
                                                 "イベント情報ファイル終了エラー");
     game.events.clear();
     core::checkShape(game, table, 10, notice::Count);

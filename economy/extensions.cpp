@@ -29,7 +29,7 @@ constexpr ShopStep ShopSteps[2] = {
 
 void loadExtensionTables(Economy& game) {
     const core::TableText shopTable =
-        core::readTable(ShopExtensionTable, true, "店舗増築情報ファイル読込に失敗しました",
+        core::readTable(game, ShopExtensionTable, true, "店舗増築情報ファイル読込に失敗しました",
                        "店舗増築情報ファイル読込終了エラー");
     game.shopExtensions.clear();
     core::checkShape(game, shopTable, 7, 3);
@@ -46,7 +46,7 @@ void loadExtensionTables(Economy& game) {
     if (shopTable.opened) requireRows(game, game.shopExtensions, 3, ShopExtensionTable);
 
     const core::TableText warehouseTable =
-        core::readTable(WarehouseTable, true, "倉庫拡張情報ファイル読込に失敗しました",
+        core::readTable(game, WarehouseTable, true, "倉庫拡張情報ファイル読込に失敗しました",
                        "倉庫拡張情報ファイル終了エラー");
     game.warehouseExtensions.clear();
     core::checkShape(game, warehouseTable, 6, 10);

@@ -26,7 +26,7 @@ std::size_t slot(int index) { return static_cast<std::size_t>(index); }
 const Goods* goodsAt(Economy& game, int goodsIndex) { return mutableGoodsAt(game, goodsIndex); }
 
 void loadGoodsCatalogue(Economy& game) {
-    const core::TableText table = core::readTable(GoodsTable, true, "商品データ読込に失敗しました",
+    const core::TableText table = core::readTable(game, GoodsTable, true, "商品データ読込に失敗しました",
                                                 "商品データ読込終了エラー");
     game.goods.clear();
     core::checkShape(game, table, 18, GoodsCount);

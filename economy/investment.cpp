@@ -23,7 +23,7 @@ constexpr FailureTexts InvestmentFailures[3] = {
 void loadInvestmentTables(Economy& game) {
     for (std::size_t t = 0; t < 3; ++t) {
         const core::TableText table =
-            core::readTable(InvestmentTables[t], true, InvestmentFailures[t].open, InvestmentFailures[t].close);
+            core::readTable(game, InvestmentTables[t], true, InvestmentFailures[t].open, InvestmentFailures[t].close);
         auto& rows = game.investments[t];
         rows.clear();
         core::checkShape(game, table, 5, 10);
@@ -88,7 +88,7 @@ void payInvestment(Economy& game, int track, std::int32_t amount) {
 // ---- Titles ----------------------------------------------------------------------------------
 
 void loadPeerageTable(Economy& game) {
-    const core::TableText table = core::readTable(PeerageTable, true, "爵位情報ファイル読込に失敗しました",
+    const core::TableText table = core::readTable(game, PeerageTable, true, "爵位情報ファイル読込に失敗しました",
                                                 "爵位情報ファイル読込終了エラー");
     game.peerage.clear();
     core::checkShape(game, table, 3, 10);
@@ -117,7 +117,7 @@ std::int32_t titleAmount(int peerage) {
 // ---- Publicity -------------------------------------------------------------------------------
 
 void loadPublicityTable(Economy& game) {
-    const core::TableText table = core::readTable(PublicityTable, true, "宣伝データ読込に失敗しました",
+    const core::TableText table = core::readTable(game, PublicityTable, true, "宣伝データ読込に失敗しました",
                                                 "宣伝データ読込終了エラー");
     game.publicity.clear();
     core::checkShape(game, table, 7, 6);

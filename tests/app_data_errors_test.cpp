@@ -3,9 +3,11 @@
 // game goes on with a safe value or a visible stand-in.
 #include "app_support.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,7 +40,7 @@ TEST(DataRanges, ValuesOutsideTheRangeReadAsItsNearestEndAndAreReported) {
         test::resetMachine();
         Game game;
         platform::fake::state().dataFiles["Data/t.csv"] = std::string("head\r\nname,") + c.field + "\r\n";
-        const core::TableText table = core::readTable("Data/t.csv", true, "o", "c");
+        const core::TableText table = core::readTable(game, "Data/t.csv", true, "o", "c");
         EXPECT_EQ(core::intField(game, table, 0, 1, {-10, 10}), c.expected) << c.field;
         EXPECT_EQ(reported(game, "Data/t.csv", 2), c.error) << c.field;
     }
@@ -48,7 +50,7 @@ TEST(DataRanges, MissingFieldsExtraFieldsAndExtraRowsAreReportedByLine) {
     test::resetMachine();
     Game game;
     platform::fake::state().dataFiles["Data/t.csv"] = "1,2\r\n3\r\n4,5,6\r\n7,8\r\n";
-    const core::TableText table = core::readTable("Data/t.csv", false, "o", "c");
+    const core::TableText table = core::readTable(game, "Data/t.csv", false, "o", "c");
     EXPECT_EQ(core::intField(game, table, 1, 1, {2, 9}), 2);  // missing: the end nearest 0
     EXPECT_TRUE(reported(game, "Data/t.csv", 2));
     core::checkShape(game, table, 2, 3);
@@ -117,6 +119,9 @@ TEST(DataRanges, TablesReportOutOfRangeNumbersAndRowsTooMany) {
         {"Data/Npc/spawn.csv", "30,0,1\r\n-1,2147483647,9\r\n", 2},
         // an ending line in a font that does not exist
         {"Data/Ending/ending_info.csv", "number,frame,font,text\r\n0,60,7,x\r\n", 2},
+        // an ending entry whose number an earlier one took, and an ending without entries
+        {"Data/Ending/ending_info.csv", "number,frame,font,text\r\n0,60,1,x\r\n0,90,1,y\r\n", 3},
+        {"Data/Ending/ending_info.csv", "", 0},
     };
     for (const auto& c : cases) {
         test::resetMachine();
@@ -182,6 +187,40 @@ TEST(DataFiles, TownFilesLostOrDamagedAreNamedByFileAndLine) {
     EXPECT_EQ(game->comments[1].text, "c");
 }
 
+// A table file that cannot be opened shows its own two boxes; the file is named as a data error
+// of the whole file beside them (the console shows it, the data checker lists it).
+TEST(DataFiles, AMissingTableIsNamedBesideItsOwnTwoBoxes) {
+    struct Case {
+        const char* file;
+        const char* openText;
+        const char* closeText;
+    };
+    const Case cases[] = {
+        {"Data/Info/point.csv", "位置情報ファイル読込に失敗しました", "位置情報ファイル読込終了エラー"},
+        {"Data/Goods/goods_info.csv", "商品データ読込に失敗しました", "商品データ読込終了エラー"},
+        {"Data/Npc/spawn.csv", "スポーン地点読込に失敗しました", "スポーン地点読込終了エラー"},
+        {"Data/Map/map_info.csv", "基礎マップ情報ファイル読込に失敗しました", "基礎マップ情報ファイル読込終了エラー"},
+        {"Data/List/script_list.csv", "スクリプトリストファイル読み込みに失敗しました", nullptr},
+    };
+    for (const auto& c : cases) {
+        test::resetMachine();
+        platform::fake::state().missingDataFiles.insert(c.file);
+        auto game = std::make_unique<Game>();
+        app::startupInit(*game);
+        core::loadCommonData(*game);
+        EXPECT_TRUE(reported(*game, c.file, 0)) << c.file;
+        // Only a table the rules then address is named in a box, once (a data error of its own).
+        EXPECT_LE(boxesNaming(c.file), 1) << c.file;
+        std::vector<std::string> texts;
+        for (const auto& box : platform::fake::state().messageBoxes) texts.push_back(box.text);
+        const auto open = std::find(texts.begin(), texts.end(), c.openText);
+        ASSERT_NE(open, texts.end()) << c.file;
+        if (c.closeText) {
+            EXPECT_TRUE(open + 1 != texts.end() && open[1] == c.closeText) << c.file;
+        }
+    }
+}
+
 TEST(DataRanges, ReportedValuesAreTheSafeOnes) {
     test::resetMachine();
     auto& fake = platform::fake::state();
@@ -209,6 +248,11 @@ TEST(DataFiles, ScriptsThatNeverFinishAreReportedByFileAndLine) {
         {"", 0},
         {"text[l]\r\nmore text\r\n", 2},
         {"[change_game_scene],9\r\n[end]\r\n", 1},
+        // what the player never reaches: a value too many, text after a tag that ends its line,
+        // lines after the end
+        {"[change_game_scene],2,7\r\n[end]\r\n", 1},
+        {"text[l]\r\n[feed_out],7\r\n[end]\r\n", 2},
+        {"text[l]\r\n[end]\r\n\r\n@note\r\n[end]\r\n[end]\r\n", 5},
     };
     for (const auto& c : cases) {
         test::resetMachine();

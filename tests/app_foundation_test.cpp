@@ -56,19 +56,25 @@ TEST(TableReading, MissingFileShowsBothMessagesAndYieldsNoRows) {
     test::resetMachine();
     auto& fake = platform::fake::state();
     fake.missingDataFiles.insert("Data/Info/nothing.csv");
-    const core::TableText table = core::readTable("Data/Info/nothing.csv", true, "open failed", "close failed");
+    core::Services services;
+    const core::TableText table = core::readTable(services, "Data/Info/nothing.csv", true, "open failed", "close failed");
     EXPECT_FALSE(table.opened);
     EXPECT_TRUE(table.rows.empty());
     ASSERT_EQ(fake.messageBoxes.size(), 2u);
     EXPECT_EQ(fake.messageBoxes[0].text, "open failed");
     EXPECT_EQ(fake.messageBoxes[1].text, "close failed");
     EXPECT_EQ(fake.messageBoxes[0].caption, "errer");
+    // The file is named as a data error of the whole file, beside the two boxes.
+    ASSERT_EQ(services.dataErrors.size(), 1u);
+    EXPECT_EQ(services.dataErrors[0].file, "Data/Info/nothing.csv");
+    EXPECT_EQ(services.dataErrors[0].line, 0);
 }
 
 TEST(TableReading, HeaderFormDropsTheFirstLine) {
     test::resetMachine();
     platform::fake::state().dataFiles["Data/t.csv"] = "id,name\r\n1,x\r\n";
-    const core::TableText table = core::readTable("Data/t.csv", true, "o", "c");
+    core::Services services;
+    const core::TableText table = core::readTable(services, "Data/t.csv", true, "o", "c");
     ASSERT_EQ(table.rows.size(), 1u);
     EXPECT_EQ(table.rows[0], (Lines{"1", "x"}));
 }

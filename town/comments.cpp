@@ -30,7 +30,7 @@ bool isCommentText(std::string_view line) {
 void loadComments(Town& game) {
     game.balloonImage = core::loadImageOrStandIn(game, "Data/Img/wipe.png", 260, 44);
     const core::LinesText text =
-        core::readLines(CommentFile, false, "コメントデータ読込に失敗しました", "コメントデータ読込終了エラー");
+        core::readLines(game, CommentFile, false, "コメントデータ読込に失敗しました", "コメントデータ読込終了エラー");
     game.comments.clear();
     game.comments.reserve(text.lines.size());
     for (std::size_t i = 0; i < text.lines.size(); ++i) {

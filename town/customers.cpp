@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <numeric>
+#include <utility>
 
 namespace town {
 namespace {
@@ -32,7 +34,7 @@ bool effectInForce(const Town& game, int eventId) {
 std::vector<TownPoint> readPoints(Town& game, std::string_view path, std::string_view openText, std::string_view closeText,
                                   std::size_t maxRows) {
     std::vector<TownPoint> points;
-    const core::TableText table = core::readTable(path, false, openText, closeText);
+    const core::TableText table = core::readTable(game, path, false, openText, closeText);
     core::checkShape(game, table, 3, maxRows);
     constexpr core::Range CellRange{0, MapSize - 1};
     for (std::size_t r = 0; r < table.rows.size() && r < maxRows; ++r) {
@@ -41,6 +43,22 @@ std::vector<TownPoint> readPoints(Town& game, std::string_view path, std::string
                                    core::intField(game, table, r, 2, {0, 3})});
     }
     return points;
+}
+
+// The browsing points of one level: a shopper needs two places to go (a file without rows is
+// reported as it is read), and a point listed twice is a line the walk never needs. Each is a
+// data error of the list's file.
+void checkBrowsingPoints(Town& game, const std::string& path, const std::vector<TownPoint>& points) {
+    if (points.size() == 1) core::reportDataError(game, path, 0, "見て回る地点が1個しかありません (2個以上必要です)");
+    std::map<std::pair<std::int32_t, std::int32_t>, std::size_t> firstRow;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const auto [at, isNew] = firstRow.emplace(std::pair{points[k].x, points[k].y}, k);
+        if (!isNew) {
+            core::reportDataError(game, path, static_cast<int>(k) + 1,
+                                 core::format("地点 %d,%d は %zu行目にもあります", points[k].x, points[k].y, at->second + 1));
+            return;
+        }
+    }
 }
 
 // A cell from point arithmetic; anything off the map becomes -1, which no route reaches.
@@ -490,7 +508,7 @@ void loadCustomerData(Town& game) {
     crowd.entrancePoints = readPoints(game, "Data/Npc/entrance.csv", "エントランス地点読込に失敗しました",
                                       "エントランス地点読込終了エラー", LevelCount);
 
-    const core::LinesText lists = core::readLines("Data/List/check_list.csv", false, "チェック地点リスト読込に失敗しました",
+    const core::LinesText lists = core::readLines(game, "Data/List/check_list.csv", false, "チェック地点リスト読込に失敗しました",
                                                 "チェック地点リスト読込終了エラー");
     if (lists.opened && lists.lines.size() < static_cast<std::size_t>(LevelCount)) {
         core::reportDataError(game, "Data/List/check_list.csv");
@@ -504,6 +522,11 @@ void loadCustomerData(Town& game) {
         if (i < lists.lines.size()) {
             crowd.checkLists[i] = readPoints(game, lists.lines[i], "チェックリスト読込に失敗しました",
                                              "チェック地点読込終了エラー", LayerCells);
+            // A list line is one file name; a field more is a column too many.
+            if (core::splitFields(lists.lines[i]).size() > 1)
+                core::reportDataError(game, "Data/List/check_list.csv", static_cast<int>(i) + 1, "項目が多すぎます (ファイル名だけを書きます)");
+            else
+                checkBrowsingPoints(game, lists.lines[i], crowd.checkLists[i]);
         }
     }
 

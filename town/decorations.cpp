@@ -46,7 +46,7 @@ std::vector<MapPatch> readPatches(Town& game, const core::TableText& table, bool
 // promises are data errors; the patches that are there are used.
 std::vector<MapPatch> readPatchFile(Town& game, std::string_view path, bool withWalkValue, std::string_view openText,
                                     std::string_view closeText) {
-    core::TableText file = core::readTable(path, false, openText, closeText);
+    core::TableText file = core::readTable(game, path, false, openText, closeText);
     if (!file.opened) {
         core::reportDataError(game, path, 0, "修正マップファイルがないか、読めません");
         return {};
@@ -88,7 +88,7 @@ std::array<std::vector<MapPatch>, 3> readStagePatches(Town& game, const core::Ta
 std::vector<DecorationStyle> readStyles(Town& game, std::string_view path, std::string_view openText,
                                         std::string_view closeText) {
     std::vector<DecorationStyle> styles;
-    const core::TableText table = core::readTable(path, true, openText, closeText);
+    const core::TableText table = core::readTable(game, path, true, openText, closeText);
     core::checkShape(game, table, 6, 10);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
@@ -118,7 +118,7 @@ std::optional<std::int32_t> patchCount(const std::vector<std::string>& header) {
 
 void loadTownObjects(Town& game) {
     game.townObjects.clear();
-    const core::TableText table = core::readTable("Data/Object/object_info.csv", true, "オブジェクト情報ファイル読込に失敗しました",
+    const core::TableText table = core::readTable(game, "Data/Object/object_info.csv", true, "オブジェクト情報ファイル読込に失敗しました",
                                                 "オブジェクト情報ファイル読込終了エラー");
     core::checkShape(game, table, 6, core::ObjectCount);
     // A sales milestone places each object by its row: a row missing is an object never shown.
@@ -144,7 +144,7 @@ void loadDecorations(Town& game) {
     game.wallStyles = readStyles(game, "Data/Decoration/Wall/wall_info.csv", "壁情報ファイル読込に失敗しました", "壁情報読込終了エラー");
 
     game.clerkFigures.clear();
-    const core::TableText clerks = core::readTable("Data/Decoration/Clerk/clerk_info.csv", true, "店員情報ファイル読込に失敗しました",
+    const core::TableText clerks = core::readTable(game, "Data/Decoration/Clerk/clerk_info.csv", true, "店員情報ファイル読込に失敗しました",
                                                  "店員情報読込終了エラー");
     core::checkShape(game, clerks, 4, 10);
     // The decoration menu lists the clerk figures: without one the menu has nothing to show.

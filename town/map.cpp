@@ -31,7 +31,7 @@ void cutSheet(TownMap& map, int sheet) {
 // A level map: 100 lines of walk values (0 walkable), then six layers of 100 lines of tile ids
 // (-1 draws nothing). Lines beyond the seven layers are reported and left out.
 void readLevelMap(Town& game, const std::string& path, std::vector<std::int32_t>& levelMap) {
-    const core::TableText text = core::readTable(path, false, "基礎マップファイル読込に失敗しました",
+    const core::TableText text = core::readTable(game, path, false, "基礎マップファイル読込に失敗しました",
                                                "基礎マップファイル読込終了エラー");
     constexpr std::size_t Lines = static_cast<std::size_t>(LayerCount) * MapSize;
     core::checkShape(game, text, MapSize, Lines);
@@ -60,7 +60,7 @@ void readSeasonForms(Town& game) {
     TownMap& map = game.townMap;
     map.seasonForms.clear();
     map.seasonRowOf.assign(TileCount, -1);
-    const core::TableText text = core::readTable(Path, true, "季節タイル表ファイル読込に失敗しました",
+    const core::TableText text = core::readTable(game, Path, true, "季節タイル表ファイル読込に失敗しました",
                                                "季節タイル表ファイル読込終了エラー");
     core::checkShape(game, text, 4, TileCount);
     if (text.rows.empty()) core::reportDataError(game, Path, text.firstLine, "行がありません");  // missing or empty
@@ -127,7 +127,7 @@ void loadTownMap(Town& game) {
     cutSheet(map, map.chipSheets[0]);
     cutSheet(map, map.chipSheets[1]);
 
-    const core::TableText list = core::readTable("Data/Map/map_info.csv", false, "基礎マップ情報ファイル読込に失敗しました",
+    const core::TableText list = core::readTable(game, "Data/Map/map_info.csv", false, "基礎マップ情報ファイル読込に失敗しました",
                                                "基礎マップ情報ファイル読込終了エラー");
     if (list.opened && list.rows.size() < static_cast<std::size_t>(LevelCount)) {
         core::reportDataError(game, "Data/Map/map_info.csv");

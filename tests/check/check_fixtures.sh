@@ -123,4 +123,25 @@ import sys; p=sys.argv[1]; b=open(p,'rb').read(); open(p,'wb').write(b+b'x\r\n'*
 PY
 expect "$d" 'Data/Comment/comment_info.csv:531: ' "comment lines too many"
 
+# Sounds cut short: the sound output opens them by their head, so only their length tells.
+d=$(fixture sounds)
+$py - "$d/Data/Sound/004.wav" "$d/Data/Music/title.mp3" <<'PY'
+import sys
+for p in sys.argv[1:]: b=open(p,'rb').read(); open(p,'wb').write(b[:len(b)//3])
+PY
+expect "$d" 'Data/Sound/004.wav:0: .*(cut short|says [0-9]+ bytes)' "wave cut short"
+expect "$d" 'Data/Music/title.mp3:0: the last frame is cut short' "MP3 cut short"
+
+# A record line without its last field, a layout name given twice, script lines after the end.
+d=$(fixture shapes)
+$py - "$d/Data/Peerage/peerage_info.csv" "$d/Data/Info/point.csv" "$d/Data/Script/opening.txt" <<'PY'
+import sys
+p=sys.argv[1]; b=open(p,'rb').read().split(b'\r\n'); b[2]=b[2].rsplit(b',',1)[0]; open(p,'wb').write(b'\r\n'.join(b))
+p=sys.argv[2]; b=open(p,'rb').read(); open(p,'wb').write(b+b.split(b'\r\n')[0]+b'\r\n')
+p=sys.argv[3]; b=open(p,'rb').read(); open(p,'wb').write(b+b'[end]\r\n')
+PY
+expect "$d" 'Data/Peerage/peerage_info.csv:3: 項目が足りません' "a record without its last field"
+expect "$d" 'Data/Info/point.csv:[0-9]+: 名前 .* は前の行にもあります' "a layout name given twice"
+expect "$d" 'Data/Script/opening.txt:[0-9]+: \[end\] か \[change_script\] の後ろの行です' "script lines after the end"
+
 [ $failures -eq 0 ] && echo "all checker fixtures reported" || exit 1

@@ -52,9 +52,14 @@ def is_table(path):
 # (file, damage) cases no reader can notice, each with the reason. They stay in the table,
 # skipped, so a sample drawn with a seed stays the same.
 FREE_TEXT_REASON = "a comment is free text: a comma more or less is still a good line"
+# A level's browsing points have no fixed count: a list cut to fewer whole lines, two or more,
+# is as good a list as the one it came from.
+SHORTER_LIST_REASON = "a browsing-point list of two or more whole lines is valid at any length"
 UNNOTICEABLE = {
     ("Data/Comment/comment_info.csv", "extra-column"): FREE_TEXT_REASON,
     ("Data/Comment/comment_info.csv", "missing-column"): FREE_TEXT_REASON,
+    **{(f"Data/List/check{n}.csv", "missing-rows"): SHORTER_LIST_REASON for n in range(2, 10)},
+    **{(f"Data/List/check{n}.csv", "truncated"): SHORTER_LIST_REASON for n in (3, 5, 7)},
 }
 
 

@@ -5,12 +5,15 @@
 #include "app/game.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 namespace check {
@@ -82,6 +85,71 @@ void checkTextForm(Report& report, const std::string& name) {
         }
     }
     if (!bytes.empty() && bytes.back() != '\n') report.add(name, line, "last line has no CR LF");
+}
+
+std::uint32_t littleEndian32(std::string_view b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 4; k-- > 0;) v = (v << 8) | static_cast<unsigned char>(b[at + k]);
+    return v;
+}
+
+// A RIFF wave: its header's size is the file's, and every chunk, "fmt " and "data" among them,
+// lies whole inside the file. Empty when whole, else why not.
+std::string waveDamage(std::string_view b) {
+    if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") return "not a RIFF WAVE file";
+    if (std::uint64_t{littleEndian32(b, 4)} + 8 != b.size())
+        return "the RIFF header says " + std::to_string(std::uint64_t{littleEndian32(b, 4)} + 8) + " bytes, the file holds " +
+               std::to_string(b.size()) + " (cut short or padded)";
+    bool format = false, data = false;
+    for (std::size_t at = 12; at < b.size();) {
+        if (b.size() - at < 8) return "a chunk header is cut short";
+        const std::string_view id = b.substr(at, 4);
+        const std::uint64_t size = littleEndian32(b, at + 4);
+        if (at + 8 + size > b.size()) return "the \"" + std::string(id) + "\" chunk is cut short";
+        format = format || id == "fmt ";
+        data = data || id == "data";
+        at += 8 + size + (size & 1);
+    }
+    return format && data ? std::string() : "the \"fmt \" or \"data\" chunk is missing";
+}
+
+// An MP3 stream: after an optional ID3v2 tag, whole MPEG audio frames up to the end of the file
+// (or an ID3v1 tag). Empty when whole, else why not.
+std::string mp3Damage(std::string_view b) {
+    std::size_t at = 0;
+    if (b.size() >= 10 && b.substr(0, 3) == "ID3") {
+        std::size_t tag = 0;
+        for (std::size_t k = 6; k < 10; ++k) tag = (tag << 7) | (static_cast<unsigned char>(b[k]) & 0x7F);
+        at = 10 + tag + ((static_cast<unsigned char>(b[5]) & 0x10) ? 10 : 0);
+    }
+    static constexpr int Bitrates[5][15] = {
+        {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},  // MPEG 1, layer I
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},     // MPEG 1, layer II
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},      // MPEG 1, layer III
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},     // MPEG 2 and 2.5, layer I
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},          // MPEG 2 and 2.5, layers II, III
+    };
+    static constexpr int Rates[3] = {44100, 48000, 32000};
+    std::size_t frames = 0;
+    while (at < b.size()) {
+        if (b.size() - at == 128 && b.substr(at, 3) == "TAG") break;
+        if (b.size() - at < 4) return "the last frame header is cut short";
+        const auto h1 = static_cast<unsigned char>(b[at + 1]), h2 = static_cast<unsigned char>(b[at + 2]);
+        const int version = (h1 >> 3) & 3, layer = 4 - ((h1 >> 1) & 3), bitrate = h2 >> 4, rate = (h2 >> 2) & 3;
+        if (static_cast<unsigned char>(b[at]) != 0xFF || (h1 & 0xE0) != 0xE0 || version == 1 || layer == 4 ||
+            bitrate == 0 || bitrate == 15 || rate == 3)
+            return "no MPEG audio frame at byte " + std::to_string(at);
+        const bool mpeg1 = version == 3;
+        const int kbps = Bitrates[mpeg1 ? layer - 1 : (layer == 1 ? 3 : 4)][bitrate];
+        const int hz = Rates[rate] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+        const int padding = (h2 >> 1) & 1;
+        const std::size_t length = layer == 1 ? static_cast<std::size_t>((12 * kbps * 1000 / hz + padding) * 4)
+                                              : static_cast<std::size_t>((layer == 3 && !mpeg1 ? 72 : 144) * kbps * 1000 / hz + padding);
+        if (length > b.size() - at) return "the last frame is cut short (frame " + std::to_string(frames) + ")";
+        at += length;
+        ++frames;
+    }
+    return frames > 0 ? std::string() : "holds no MPEG audio frame";
 }
 
 // Files whose first line is a header, for mapping table rows back to file lines.
@@ -195,6 +263,12 @@ private:
             } else if (std::string_view(f).ends_with(".png") && platform::loadImage(f) < 0) {
                 // Also the pictures the game shows only on request (the window icon, spares).
                 report_.add(f, 0, "does not decode as a PNG image");
+            } else if (std::string_view(f).ends_with(".wav") || std::string_view(f).ends_with(".mp3")) {
+                // The sound output opens a file by its head only; a file cut short shows here.
+                bool read = false;
+                const std::string bytes = readBytes(f, read);
+                const std::string damage = std::string_view(f).ends_with(".wav") ? waveDamage(bytes) : mp3Damage(bytes);
+                if (!read || !damage.empty()) report_.add(f, 0, read ? damage : "cannot be read");
             }
         }
         const std::pair<const char*, std::pair<int, int>> sizes[] = {
