@@ -57,12 +57,12 @@ void loadCommonData(Services& services) {
 void reportMissingLayoutNames(Services& services, bool constantsOpened, bool pointsOpened) {
     if (constantsOpened)
         for (const std::string_view name : constantNames())
-            if (!services.constants.count(std::string(name)))
+            if (!services.constants.count(name))
                 reportDataError(services, "Data/Info/const.csv", 0,
                                 format("定数 %.*s がありません (0 として読みます)", static_cast<int>(name.size()), name.data()));
     if (pointsOpened)
         for (const std::string_view name : layoutPointNames())
-            if (!services.layoutPoints.count(std::string(name)))
+            if (!services.layoutPoints.count(name))
                 reportDataError(services, "Data/Info/point.csv", 0,
                                 format("位置 %.*s がありません ((0, 0) として読みます)", static_cast<int>(name.size()),
                                        name.data()));
@@ -93,13 +93,13 @@ void noteIfUnlisted(const Services& services, std::span<const std::string_view> 
 
 std::int32_t constant(const Services& services, std::string_view name) {
     noteIfUnlisted(services, constantNames(), name);
-    const auto found = services.constants.find(std::string(name));
+    const auto found = services.constants.find(name);
     return found != services.constants.end() ? found->second : 0;
 }
 
 Point point(const Services& services, std::string_view name) {
     noteIfUnlisted(services, layoutPointNames(), name);
-    const auto found = services.layoutPoints.find(std::string(name));
+    const auto found = services.layoutPoints.find(name);
     return found != services.layoutPoints.end() ? found->second : Point{};
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
@@ -58,8 +59,8 @@ struct Point {
     std::int32_t x = 0, y = 0;
     friend bool operator==(const Point&, const Point&) = default;
 };
-using ConstantTable = std::map<std::string, std::int32_t>;
-using LayoutPoints = std::map<std::string, Point>;
+using ConstantTable = std::map<std::string, std::int32_t, std::less<>>;
+using LayoutPoints = std::map<std::string, Point, std::less<>>;
 
 struct DataError {
     std::string file;
