@@ -61,6 +61,21 @@ void loadCommonData(Services& services) {
     services.effectWindowImage = loadImageOrStandIn(services, "Data/Img/effect_window.png", 124, 34);
     services.cautionWindowImage = loadImageOrStandIn(services, "Data/Img/caution_window.png", 420, 56);
     services.blackImage = loadImageOrStandIn(services, "Data/Img/black.png", 640, 480);
+    reportMissingLayoutNames(services, consts.opened, points.opened);
+}
+
+void reportMissingLayoutNames(Services& services, bool constantsOpened, bool pointsOpened) {
+    if (constantsOpened)
+        for (const std::string_view name : constantNames())
+            if (!services.constants.count(name))
+                reportDataError(services, "Data/Info/const.csv", 0,
+                                format("定数 %.*s がありません (0 として読みます)", static_cast<int>(name.size()), name.data()));
+    if (pointsOpened)
+        for (const std::string_view name : layoutPointNames())
+            if (!services.layoutPoints.count(name))
+                reportDataError(services, "Data/Info/point.csv", 0,
+                                format("位置 %.*s がありません ((0, 0) として読みます)", static_cast<int>(name.size()),
+                                       name.data()));
 }
 
 int loadImageOrStandIn(Services& services, std::string_view path, int width, int height, bool cells) {
@@ -78,12 +93,24 @@ int loadImageOrStandIn(Services& services, std::string_view path, int width, int
     return image;
 }
 
-std::int32_t constant(Services& services, std::string_view name) {
-    return services.constants.try_emplace(std::string(name), 0).first->second;
+namespace {
+// Records a looked-up name missing from its list when the services ask for it.
+void noteIfUnlisted(const Services& services, std::span<const std::string_view> names, std::string_view name) {
+    if (services.unlistedLayoutNames && std::find(names.begin(), names.end(), name) == names.end())
+        services.unlistedLayoutNames->insert(std::string(name));
+}
+}  // namespace
+
+std::int32_t constant(const Services& services, std::string_view name) {
+    noteIfUnlisted(services, constantNames(), name);
+    const auto found = services.constants.find(name);
+    return found != services.constants.end() ? found->second : 0;
 }
 
-Point point(Services& services, std::string_view name) {
-    return services.layoutPoints.try_emplace(std::string(name), Point{}).first->second;
+Point point(const Services& services, std::string_view name) {
+    noteIfUnlisted(services, layoutPointNames(), name);
+    const auto found = services.layoutPoints.find(name);
+    return found != services.layoutPoints.end() ? found->second : Point{};
 }
 
 namespace {

@@ -28,7 +28,7 @@ void addMessage(Services& services, std::string_view text) {
 
 // The lines stand on the town picture with no box behind them: each is ringed in black or white,
 // whichever stands out from its colour, so it reads on asphalt, snow and brick alike.
-const platform::Colour* drawMessageLines(Services& services) {
+const platform::Colour* drawMessageLines(const Services& services) {
     if (services.textLines[0].empty()) return nullptr;
     const platform::Colour* colour = messageColour(services.textColour);
     if (!colour) return nullptr;
@@ -46,7 +46,7 @@ void showCaution(Services& services, std::string_view text) {
     services.cautionVisible = true;
 }
 
-void drawCaution(Services& services) {
+void drawCaution(const Services& services) {
     const Point window = point(services, "CAUTION_WINDOW");
     platform::drawImage(window.x, window.y, services.cautionWindowImage);
     const int w = textWidth(services, services.cautionText, Font20);

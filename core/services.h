@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +59,8 @@ struct Point {
     std::int32_t x = 0, y = 0;
     friend bool operator==(const Point&, const Point&) = default;
 };
-using ConstantTable = std::map<std::string, std::int32_t>;
-using LayoutPoints = std::map<std::string, Point>;
+using ConstantTable = std::map<std::string, std::int32_t, std::less<>>;
+using LayoutPoints = std::map<std::string, Point, std::less<>>;
 
 struct DataError {
     std::string file;
@@ -83,6 +85,9 @@ struct Services {
     int titleImage = -1, titleWindowImage = -1, titleCursorImage = -1;
     int dateWindowImage = -1, effectWindowImage = -1, cautionWindowImage = -1;
     int blackImage = -1;
+    // When set, a lookup of a constant or point name missing from constantNames() /
+    // layoutPointNames() records the name here (tests set it to find names the lists lack).
+    std::set<std::string>* unlistedLayoutNames = nullptr;
 
     // Calendar.
     GameDate date;
@@ -198,9 +203,15 @@ void loadCommonData(Services& services);
 // than width x height so that cells cut from it would be missing, is a data error naming the
 // file; a magenta stand-in of width x height is returned instead, so that the gap shows.
 int loadImageOrStandIn(Services& services, std::string_view path, int width, int height, bool cells = false);
-// Never fail: a missing name yields 0 / (0, 0) and is inserted with that value.
-std::int32_t constant(Services& services, std::string_view name);
-Point point(Services& services, std::string_view name);
+// Every constant name and every point name the game looks up.
+std::span<const std::string_view> constantNames();
+std::span<const std::string_view> layoutPointNames();
+// Reports each listed name that a loaded table lacks as a data error of its file (the name then
+// reads as 0); a table whose file did not open is not checked (its failure is shown already).
+void reportMissingLayoutNames(Services& services, bool constantsOpened, bool pointsOpened);
+// Never fail and change nothing: a name the table lacks yields 0 / (0, 0).
+std::int32_t constant(const Services& services, std::string_view name);
+Point point(const Services& services, std::string_view name);
 
 inline constexpr platform::Colour White{255, 255, 255};
 inline constexpr platform::Colour Black{0, 0, 0};
@@ -246,8 +257,8 @@ void keepSeasonMusic(const Services& services);
 void addMessage(Services& services, std::string_view text);
 // Draws the log's lines in the chosen text colour; returns that colour, or nullptr when nothing
 // was drawn (an empty log or a colour choice outside the five).
-const platform::Colour* drawMessageLines(Services& services);
+const platform::Colour* drawMessageLines(const Services& services);
 void showCaution(Services& services, std::string_view text);
-void drawCaution(Services& services);
+void drawCaution(const Services& services);
 
 }  // namespace core

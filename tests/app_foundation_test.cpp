@@ -79,7 +79,7 @@ TEST(TableReading, HeaderFormDropsTheFirstLine) {
     EXPECT_EQ(table.rows[0], (Lines{"1", "x"}));
 }
 
-TEST(Constants, FirstLineWinsAndMissingNamesAreInserted) {
+TEST(Constants, FirstLineWinsAndLookupsChangeNothing) {
     test::resetMachine();
     auto& fake = platform::fake::state();
     fake.dataFiles["Data/Info/const.csv"] = "A,5\r\nA,7\r\nB,,12\r\nC,12xy\r\nD,zz\r\n";
@@ -92,11 +92,51 @@ TEST(Constants, FirstLineWinsAndMissingNamesAreInserted) {
     EXPECT_EQ(core::constant(game, "D"), 0);
     EXPECT_EQ(core::point(game, "P"), (core::Point{10, 20}));
 
-    EXPECT_EQ(game.layoutPoints.count("NOWHERE"), 0u);
+    // Names the tables lack, listed or not, read as 0 and are not added.
+    const core::ConstantTable constants = game.constants;
+    const core::LayoutPoints points = game.layoutPoints;
     EXPECT_EQ(core::point(game, "NOWHERE"), (core::Point{0, 0}));
-    EXPECT_EQ(game.layoutPoints.count("NOWHERE"), 1u);
+    EXPECT_EQ(core::point(game, "MESSAGE_START"), (core::Point{0, 0}));
     EXPECT_EQ(core::constant(game, "NOTHING"), 0);
-    EXPECT_EQ(game.constants.count("NOTHING"), 1u);
+    EXPECT_EQ(core::constant(game, "EVENT_TEXT_HEIGHT"), 0);
+    EXPECT_EQ(game.constants, constants);
+    EXPECT_EQ(game.layoutPoints, points);
+}
+
+// Tables holding every listed name but one: the one is a data error of its file at load, named.
+TEST(Constants, AListedNameTheTableLacksIsReportedAtLoad) {
+    struct Case {
+        const char* file;
+        std::string_view missing;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Data/Info/const.csv", "EVENT_TEXT_HEIGHT", "定数 EVENT_TEXT_HEIGHT がありません (0 として読みます)"},
+        {"Data/Info/point.csv", "MESSAGE_START", "位置 MESSAGE_START がありません ((0, 0) として読みます)"},
+        {"Data/Info/point.csv", "INVESTMENT_GAGE_100%", "位置 INVESTMENT_GAGE_100% がありません ((0, 0) として読みます)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.missing));
+        test::resetMachine();
+        auto& fake = platform::fake::state();
+        std::string consts, points;
+        for (const std::string_view name : core::constantNames())
+            if (name != c.missing) consts += std::string(name) + ",7\r\n";
+        for (const std::string_view name : core::layoutPointNames())
+            if (name != c.missing) points += std::string(name) + ",7,8\r\n";
+        fake.dataFiles["Data/Info/const.csv"] = consts;
+        fake.dataFiles["Data/Info/point.csv"] = points;
+        Game game;
+        core::loadCommonData(game);
+        std::vector<core::DataError> layoutErrors;
+        for (const core::DataError& e : game.dataErrors)
+            if (e.file.starts_with("Data/Info/")) layoutErrors.push_back(e);
+        ASSERT_EQ(layoutErrors.size(), 1u);
+        EXPECT_EQ(layoutErrors[0].file, c.file);
+        EXPECT_EQ(layoutErrors[0].text, c.text);
+        EXPECT_EQ(core::point(game, c.missing), (core::Point{0, 0}));
+        EXPECT_EQ(core::constant(game, c.missing), 0);
+    }
 }
 
 TEST(Constants, MissingLayoutFilesShowTheirTwoMessagesEach) {

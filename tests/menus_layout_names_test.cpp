@@ -1,5 +1,5 @@
-// Every layout name the menus look up while drawing any screen in any step exists in the loaded
-// constant and point tables (a lookup of a missing name inserts it, so new keys are missing names).
+// The lists of layout names against the committed tables, and against the names every screen
+// looks up while drawing in any step.
 #include "menus_fixture.h"
 
 #include <filesystem>
@@ -7,17 +7,6 @@
 #include <set>
 
 namespace {
-
-std::set<std::string> keysOf(const core::ConstantTable& table) {
-    std::set<std::string> keys;
-    for (const auto& [name, value] : table) keys.insert(name);
-    return keys;
-}
-std::set<std::string> keysOf(const core::LayoutPoints& table) {
-    std::set<std::string> keys;
-    for (const auto& [name, value] : table) keys.insert(name);
-    return keys;
-}
 
 // Every screen in every step, with both sides of the choices that draw different things.
 std::vector<std::function<void(menus::MenuState&, economy::ShopState&)>> everyScreenState() {
@@ -77,15 +66,42 @@ std::vector<std::function<void(menus::MenuState&, economy::ShopState&)>> everySc
     return states;
 }
 
-TEST(MenuLayout, EveryNameLookedUpWhileDrawingIsInTheTables) {
+TEST(LayoutNames, EveryListedNameIsInTheCommittedTables) {
     ASSERT_TRUE(std::filesystem::exists("Data/Info/point.csv")) << "Data/Info/point.csv is missing";
     auto game = test::startedGame();  // the real tables, as the game loads them
-    const auto constantsLoaded = keysOf(game->constants);
-    const auto pointsLoaded = keysOf(game->layoutPoints);
-    ASSERT_FALSE(pointsLoaded.empty());
-    game->scene = app::InGame;
-    game->menuOpen = true;
+    std::vector<std::string> missing;
+    for (const std::string_view name : core::constantNames())
+        if (!game->constants.count(std::string(name))) missing.push_back("const.csv: " + std::string(name));
+    for (const std::string_view name : core::layoutPointNames())
+        if (!game->layoutPoints.count(std::string(name))) missing.push_back("point.csv: " + std::string(name));
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
 
+// The lists are what load checks, so a name drawing looks up must be in them.
+TEST(LayoutNames, EveryNameLookedUpWhileDrawingAnyScreenIsListed) {
+    auto game = test::startedGame();
+    std::set<std::string> unlisted;
+    game->unlistedLayoutNames = &unlisted;
+    core::point(*game, "NOT_A_LAYOUT_NAME");
+    core::constant(*game, "MESSAGE_START");  // a point's name is not a constant's
+    EXPECT_EQ(unlisted, (std::set<std::string>{"MESSAGE_START", "NOT_A_LAYOUT_NAME"}));
+    unlisted.clear();
+
+    game->scene = app::Title;
+    for (const bool choice : {false, true}) {
+        game->titleChoice = choice;
+        app::drawTitle(*game);
+    }
+    core::showCaution(*game, "x");
+    core::drawCaution(*game);
+    game->scene = app::InGame;
+    game->activeEffect = economy::ActiveEffect{38, 0, 4};
+    game->eventWindowOpen = true;
+    game->eventWindow.currentId = 0;
+    game->textLines[0] = "x";
+    app::drawInGame(*game);
+    game->eventWindowOpen = false;
+    game->menuOpen = true;
     const economy::ShopState shop = game->shop;
     for (const auto& setup : everyScreenState()) {
         menus::resetMenuState(game->menu);
@@ -93,13 +109,7 @@ TEST(MenuLayout, EveryNameLookedUpWhileDrawingIsInTheTables) {
         setup(game->menu, game->shop);
         menutest::drawMenuFrame(*game);
     }
-
-    std::vector<std::string> missing;
-    for (const std::string& name : keysOf(game->constants))
-        if (!constantsLoaded.count(name)) missing.push_back("const.csv: " + name);
-    for (const std::string& name : keysOf(game->layoutPoints))
-        if (!pointsLoaded.count(name)) missing.push_back("point.csv: " + name);
-    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+    EXPECT_TRUE(unlisted.empty()) << ::testing::PrintToString(unlisted);
 }
 
 }  // namespace

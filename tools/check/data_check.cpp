@@ -171,7 +171,6 @@ public:
         checkTexts();
         checkMaps();
         checkReachability();
-        checkLayoutNames();
         return std::move(report_.problems);
     }
 
@@ -182,10 +181,9 @@ private:
         // The same order as the game's start-up; message boxes of failed files go to stderr.
         app::startupInit(game());
         core::loadCommonData(game());
-        constantsAtLoad_ = game().constants;
-        pointsAtLoad_ = game().layoutPoints;
         // Every data error the loaders found: values out of range, missing or extra fields and
-        // rows, images and sounds that do not decode or fit, scripts that do not finish.
+        // rows, layout names the game looks up that the tables lack, images and sounds that do not
+        // decode or fit, scripts that do not finish.
         for (const auto& e : game().dataErrors) report_.add(e.file, e.line, platform::consoleText(e.text));
     }
 
@@ -666,57 +664,7 @@ private:
         }
     }
 
-    // ---- layout names --------------------------------------------------------------------------
-    // Draws every screen in every step and reports the names a drawing looked up that the layout
-    // tables lack (a lookup inserts a missing name).
-    void checkLayoutNames() {
-        Game& g = game();
-        g.shop.goodsLevel = 0;
-        economy::recomputeShopStage(g.shop);
-        town::rebuildTownMap(g);
-        auto drawAll = [&] {
-            g.scene = app::Title;
-            for (bool choice : {false, true}) {
-                g.titleChoice = choice;
-                app::drawTitle(g);
-            }
-            core::showCaution(g, "x");
-            core::drawCaution(g);
-            g.scene = app::InGame;
-            g.activeEffect = economy::ActiveEffect{38, 0, 4};
-            g.eventWindowOpen = true;
-            g.eventWindow.currentId = 0;
-            g.textLines[0] = "x";
-            g.menuOpen = false;
-            app::drawInGame(g);
-            g.menuOpen = true;
-            for (int screen = 0; screen <= menus::ConfigMenu; ++screen) {
-                g.menu.screen = screen;
-                for (int step = 0; step <= 2; ++step)
-                    for (int option = 0; option < 6; ++option) {
-                        g.menu.goodsStep = g.menu.investStep = g.menu.decorationStep = step;
-                        g.menu.publicityStep = g.menu.extensionStep = std::min(step, 1);
-                        g.menu.configStep = step;
-                        g.menu.infoPage = g.menu.configItem = option;
-                        g.menu.investTrack = option % 3;
-                        g.menu.decorationKind = option % 3;
-                        g.menu.extensionKind = option % 2;
-                        menus::drawMenu(g);
-                    }
-            }
-            g.menuOpen = false;
-            g.eventWindowOpen = false;
-        };
-        drawAll();
-        for (const auto& [name, value] : g.constants)
-            if (!constantsAtLoad_.count(name)) report_.add("Data/Info/const.csv", 0, "missing layout constant " + name);
-        for (const auto& [name, value] : g.layoutPoints)
-            if (!pointsAtLoad_.count(name)) report_.add("Data/Info/point.csv", 0, "missing layout point " + name);
-    }
-
     std::unique_ptr<Game> game_;
-    core::ConstantTable constantsAtLoad_;
-    core::LayoutPoints pointsAtLoad_;
     Report report_;
 };
 
