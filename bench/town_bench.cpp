@@ -264,6 +264,13 @@ void BM_TownBusiestFrames(benchmark::State& state) {
         });
     }
     reportFrames(state, ms, 1.67, 1.67, 3.0);
+    // The two halves apart: the town moving under 200 customers, and the menu over it.
+    const Percentiles moving = percentiles({ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2)});
+    const Percentiles menu = percentiles({ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2), ms.end()});
+    state.counters["moving_median_ms"] = moving.median;
+    state.counters["moving_p99_ms"] = moving.p99;
+    state.counters["menu_median_ms"] = menu.median;
+    state.counters["menu_p99_ms"] = menu.p99;
 }
 BENCHMARK(BM_TownBusiestFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -275,17 +282,24 @@ void BM_TownNormalPlayFrames(benchmark::State& state) {
     if (!game) return;
     std::vector<double> ms;
     for (auto _ : state) {
+        // Start a new game, page through the story until the town runs, then let it run.
         for (int frame = 0; frame < 1500; ++frame) {
             platform::sdl::InputFrame input;
             if (frame == 30) input.keys.insert(platform::KeyZ);
-            if (frame >= 200 && frame % 60 == 20) input.keys.insert(platform::KeyX);
+            const bool inTown = game->scene == app::InGame && !game->script.scriptActive;
+            if (frame >= 60 && frame % 12 == 0 && !inTown) input.keys.insert(platform::KeyX);
             platform::sdl::queueInput(input);
             app::runFrame(*game);
         }
         platform::sdl::queueInput({});
+        if (game->scene != app::InGame || game->script.scriptActive || game->menuOpen) {
+            state.SkipWithError("the drive did not reach the running town");
+            return;
+        }
         ms = timeFrames(*game, 3600, [](int) {});
     }
     state.counters["customers_at_end"] = static_cast<double>(game->crowd.customers.size());
+    state.counters["menu_open_at_end"] = game->menuOpen ? 1 : 0;
     reportFrames(state, ms, 0.8, 1.67, 3.0);
 }
 BENCHMARK(BM_TownNormalPlayFrames)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -78,6 +78,12 @@ private:
     std::size_t mapped_ = 0;
 };
 
+// The outlined text as drawOutlinedText renders it, as a new surface the caller frees, with
+// the offset from the asked position to the surface's top-left corner. nullptr when nothing
+// would be drawn.
+SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colour, Colour outline, int& offsetX,
+                                   int& offsetY);
+
 // Shift-JIS (code page 932) bytes to UTF-8; bytes that do not convert become '?'.
 std::string cp932ToUtf8(std::string_view text);
 

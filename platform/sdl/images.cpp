@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
+#include <string>
+#include <unordered_map>
 
 namespace platform::sdl {
 namespace {
@@ -23,6 +26,9 @@ struct Sheet {
     int width = 0;
     std::vector<bool> shownPlain;  // per pixel: alpha above 0
     std::vector<bool> shownKeyed;  // per pixel: alpha above 0 and not the key colour
+    // The keyed pixels as native ARGB words, kept for small sheets only (a balloon, a window),
+    // which text can be composed over.
+    std::vector<std::uint32_t> keyedPixels;
 };
 
 struct Image {
@@ -34,6 +40,48 @@ struct Image {
 
 std::vector<Sheet> gSheets;
 std::vector<Image> gImages;
+
+// Sheets up to this many pixels keep their keyed pixels for composing.
+constexpr std::size_t ComposableSheetPixels = 65536;
+
+// An image with an outlined text over it, composed: the largest rectangle of opaque pixels
+// holding the whole text becomes one texture copied without blending (blending over opaque
+// pixels only ever copies them), and the image's own pixels around it, cut to the pixels that
+// show, are blended from the image's keyed texture as before.
+struct ComposedKey {
+    int image = -1, textX = 0, textY = 0, font = -1;
+    std::uint32_t colour = 0, outline = 0;
+    std::string text;
+    bool operator==(const ComposedKey&) const = default;
+};
+struct ComposedKeyHash {
+    std::size_t operator()(const ComposedKey& k) const {
+        std::size_t h = std::hash<std::string>()(k.text);
+        for (const std::int64_t v : {std::int64_t{k.image}, std::int64_t{k.textX}, std::int64_t{k.textY},
+                                     std::int64_t{k.font}, std::int64_t{k.colour}, std::int64_t{k.outline}}) {
+            h = h * 0x9E3779B97F4A7C15ull + static_cast<std::size_t>(v);
+        }
+        return h;
+    }
+};
+struct Composed {
+    ComposedKey key;
+    SDL_Texture* middle = nullptr;  // nullptr: the pair is drawn as its two parts
+    SDL_Rect middleRect{};          // in the image's own coordinates
+    std::vector<SDL_Rect> edges;    // the same, each a rectangle of the image that shows
+};
+
+// More than the balloons one screen can show at once; the least recently drawn go first.
+constexpr std::size_t ComposedCacheSize = 256;
+std::list<Composed> gComposedLru;  // most recently drawn first
+std::unordered_map<ComposedKey, std::list<Composed>::iterator, ComposedKeyHash> gComposedIndex;
+
+void dropOldestComposed() {
+    Composed& oldest = gComposedLru.back();
+    if (oldest.middle) SDL_DestroyTexture(oldest.middle);
+    gComposedIndex.erase(oldest.key);
+    gComposedLru.pop_back();
+}
 
 const Image* findImage(int handle) {
     if (handle < 0 || handle >= static_cast<int>(gImages.size())) return nullptr;
@@ -81,7 +129,144 @@ Image imageOf(int sheetIndex, const SDL_Rect& rect) {
 
 }  // namespace
 
+// The largest rectangle of the w x h mask whose cells are all set (the tallest-bar method, row
+// by row); an empty rectangle when no cell is set.
+SDL_Rect largestFilledRect(const std::vector<bool>& mask, int w, int h) {
+    SDL_Rect best{0, 0, 0, 0};
+    std::vector<int> height(static_cast<std::size_t>(w) + 1, 0);  // the last stays 0: a sentinel
+    std::vector<int> stack;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool set = mask[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+            height[static_cast<std::size_t>(x)] = set ? height[static_cast<std::size_t>(x)] + 1 : 0;
+        }
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            while (!stack.empty() && height[static_cast<std::size_t>(stack.back())] >= height[static_cast<std::size_t>(x)]) {
+                const int top = height[static_cast<std::size_t>(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                if ((x - left) * top > best.w * best.h) best = SDL_Rect{left, y - top + 1, x - left, top};
+            }
+            stack.push_back(x);
+        }
+    }
+    return best;
+}
+
+// The smallest rectangle inside `area` holding every shown pixel of it; empty when none shows.
+SDL_Rect shownBounds(const std::vector<std::uint32_t>& argb, int w, const SDL_Rect& area) {
+    int x1 = area.x + area.w, y1 = area.y + area.h, x2 = area.x, y2 = area.y;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            if ((argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] >> 24) == 0) continue;
+            x1 = std::min(x1, x);
+            y1 = std::min(y1, y);
+            x2 = std::max(x2, x + 1);
+            y2 = std::max(y2, y + 1);
+        }
+    }
+    return x2 > x1 ? SDL_Rect{x1, y1, x2 - x1, y2 - y1} : SDL_Rect{0, 0, 0, 0};
+}
+
+// Composes the pair, or leaves `middle` null when it cannot be composed to the same pixels: the
+// image keeps no pixels, or some pixel of the text would show over a pixel of the image that is
+// not opaque.
+void compose(Composed& c) {
+    const Image* image = findImage(c.key.image);
+    if (!image) return;
+    const Sheet& sheet = gSheets[static_cast<std::size_t>(image->sheet)];
+    if (sheet.keyedPixels.empty() || sheet.uniform) return;
+    const int w = image->rect.w, h = image->rect.h;
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    std::vector<bool> opaque(argb.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+            argb[at] = sheet.keyedPixels[static_cast<std::size_t>(image->rect.y + y) * static_cast<std::size_t>(sheet.width) +
+                                         static_cast<std::size_t>(image->rect.x + x)];
+            opaque[at] = (argb[at] >> 24) == 0xFF;
+        }
+    }
+    const SDL_Rect middle = largestFilledRect(opaque, w, h);
+    if (middle.w == 0) return;
+
+    int offsetX = 0, offsetY = 0;
+    const Colour colour{static_cast<std::uint8_t>(c.key.colour >> 16), static_cast<std::uint8_t>(c.key.colour >> 8),
+                        static_cast<std::uint8_t>(c.key.colour)};
+    const Colour outline{static_cast<std::uint8_t>(c.key.outline >> 16), static_cast<std::uint8_t>(c.key.outline >> 8),
+                         static_cast<std::uint8_t>(c.key.outline)};
+    SDL_Surface* text = renderOutlinedSurface(c.key.font, c.key.text, colour, outline, offsetX, offsetY);
+    SDL_Surface* middleSurface = SDL_CreateRGBSurfaceWithFormat(0, middle.w, middle.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* text32 = text ? SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    bool fits = text32 && middleSurface && SDL_LockSurface(text32) == 0;
+    if (fits) {
+        // Every shown pixel of the text must land inside the opaque middle.
+        const int left = c.key.textX + offsetX, top = c.key.textY + offsetY;
+        for (int y = 0; y < text32->h && fits; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(text32->pixels) +
+                                                                     static_cast<std::ptrdiff_t>(y) * text32->pitch);
+            for (int x = 0; x < text32->w; ++x) {
+                if ((row[x] >> 24) == 0) continue;
+                const int px = left + x, py = top + y;
+                if (px < middle.x || px >= middle.x + middle.w || py < middle.y || py >= middle.y + middle.h) {
+                    fits = false;
+                    break;
+                }
+            }
+        }
+        SDL_UnlockSurface(text32);
+    }
+    if (fits && SDL_LockSurface(middleSurface) == 0) {
+        for (int y = 0; y < middle.h; ++y) {
+            std::memcpy(static_cast<std::uint8_t*>(middleSurface->pixels) + static_cast<std::ptrdiff_t>(y) * middleSurface->pitch,
+                        &argb[static_cast<std::size_t>(middle.y + y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(middle.x)],
+                        static_cast<std::size_t>(middle.w) * 4);
+        }
+        SDL_UnlockSurface(middleSurface);
+        // The same blend the renderer applies when it draws the text's texture over the image.
+        SDL_SetSurfaceBlendMode(text32, SDL_BLENDMODE_BLEND);
+        SDL_Rect at{c.key.textX + offsetX - middle.x, c.key.textY + offsetY - middle.y, text32->w, text32->h};
+        fits = SDL_BlitSurface(text32, nullptr, middleSurface, &at) == 0;
+    }
+    if (fits) {
+        c.middle = SDL_CreateTextureFromSurface(backend().renderer, middleSurface);
+        if (c.middle) SDL_SetTextureBlendMode(c.middle, SDL_BLENDMODE_NONE);
+    }
+    if (c.middle) {
+        c.middleRect = middle;
+        const SDL_Rect around[4] = {{0, 0, w, middle.y},
+                                    {0, middle.y + middle.h, w, h - middle.y - middle.h},
+                                    {0, middle.y, middle.x, middle.h},
+                                    {middle.x + middle.w, middle.y, w - middle.x - middle.w, middle.h}};
+        for (const SDL_Rect& area : around) {
+            if (area.w <= 0 || area.h <= 0) continue;
+            const SDL_Rect shown = shownBounds(argb, w, area);
+            if (shown.w > 0) c.edges.push_back(shown);
+        }
+    }
+    if (text) SDL_FreeSurface(text);
+    if (text32) SDL_FreeSurface(text32);
+    if (middleSurface) SDL_FreeSurface(middleSurface);
+}
+
+Composed& composed(ComposedKey key) {
+    if (auto found = gComposedIndex.find(key); found != gComposedIndex.end()) {
+        gComposedLru.splice(gComposedLru.begin(), gComposedLru, found->second);
+        return *found->second;
+    }
+    if (gComposedLru.size() >= ComposedCacheSize) dropOldestComposed();
+    Composed entry;
+    entry.key = key;
+    gComposedLru.push_front(std::move(entry));
+    compose(gComposedLru.front());
+    gComposedIndex.emplace(std::move(key), gComposedLru.begin());
+    return gComposedLru.front();
+}
+
 void stopImages() {
+    while (!gComposedLru.empty()) dropOldestComposed();
+    gComposedIndex.clear();
     for (Sheet& s : gSheets) {
         if (s.keyed && s.keyed != s.plain) SDL_DestroyTexture(s.keyed);
         if (s.plain) SDL_DestroyTexture(s.plain);
@@ -131,6 +316,12 @@ int loadImage(std::string_view path) {
     if (!sheet.keyed) {
         SDL_DestroyTexture(sheet.plain);
         return -1;
+    }
+    if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) <= sdl::ComposableSheetPixels) {
+        // makeTexture left native ARGB words in the bytes.
+        const std::vector<std::uint8_t>& words = sheet.hasKey ? keyed : rgba;
+        sheet.keyedPixels.resize(words.size() / 4);
+        std::memcpy(sheet.keyedPixels.data(), words.data(), sheet.keyedPixels.size() * 4);
     }
     gSheets.push_back(std::move(sheet));
     gImages.push_back(sdl::imageOf(static_cast<int>(gSheets.size()) - 1, SDL_Rect{0, 0, w, h}));
@@ -233,6 +424,32 @@ void drawImage(int x, int y, int image, DrawOptions options) {
         SDL_RenderCopyEx(renderer, texture, &found->rect, &target, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
     else
         SDL_RenderCopy(renderer, texture, &found->rect, &target);
+}
+
+void drawImageWithOutlinedText(int x, int y, int image, int textX, int textY, std::string_view text, Colour colour,
+                               Colour outline, int font) {
+    SDL_Renderer* renderer = sdl::backend().renderer;
+    const sdl::Image* found = sdl::findImage(image);
+    if (!renderer || !found) return;
+    const auto pack = [](Colour c) { return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; };
+    const sdl::Composed& c =
+        sdl::composed(sdl::ComposedKey{image, textX, textY, font, pack(colour), pack(outline), std::string(text)});
+    constexpr int Far = 1 << 20;
+    if (!c.middle || x < -Far || x > Far || y < -Far || y > Far) {
+        drawImage(x, y, image, {.transparent = true});
+        drawOutlinedText(x + textX, y + textY, text, colour, outline, font);
+        return;
+    }
+    const SDL_Rect middle{x + c.middleRect.x, y + c.middleRect.y, c.middleRect.w, c.middleRect.h};
+    SDL_RenderCopy(renderer, c.middle, nullptr, &middle);
+    SDL_Texture* keyed = gSheets[static_cast<std::size_t>(found->sheet)].keyed;
+    SDL_SetTextureBlendMode(keyed, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(keyed, 255);
+    for (const SDL_Rect& edge : c.edges) {
+        const SDL_Rect from{found->rect.x + edge.x, found->rect.y + edge.y, edge.w, edge.h};
+        const SDL_Rect to{x + edge.x, y + edge.y, edge.w, edge.h};
+        SDL_RenderCopy(renderer, keyed, &from, &to);
+    }
 }
 
 void drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled, int alpha) {

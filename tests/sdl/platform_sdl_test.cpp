@@ -440,6 +440,65 @@ TEST_F(SdlPlatform, TextColourAndTheTextCacheAfterEviction) {
     EXPECT_EQ(at(12, 12), Blue);
 }
 
+// A balloon with its text, drawn as one pair, gives the pixels of the image and the text drawn in
+// turn: composed when the text lies on the image's opaque middle, drawn as two where it does not.
+TEST_F(SdlPlatform, AnImageWithOutlinedTextDrawsTheSamePixelsAsTheTwoDrawsInTurn) {
+    installSystemFont();
+    const int font = platform::createFont("メイリオ", 16);
+    // A keyed border two pixels wide and a shaded opaque middle, with a keyed notch on its edge.
+    const int balloon = makeImage("balloon.png", 120, 40, [](int x, int y) {
+        const bool border = x < 2 || y < 2 || x >= 118 || y >= 38 || (y < 6 && x > 50 && x < 60);
+        return border ? Rgb{0, 255, 0} : Rgb{200 + x / 4, 180 + y, 150};
+    });
+    const int backdrop = makeImage("backdrop.png", 640, 480, [](int x, int y) { return Rgb{x % 256, y % 256, (x + y) % 256}; });
+    ASSERT_GE(balloon, 0);
+    ASSERT_GE(backdrop, 0);
+    const std::string line = "\x8d\x91\x89\xa4\x82\xa0 ok";  // "国王あ ok"
+    struct Case {
+        const char* name;
+        int x, y, textX, textY;
+        std::string text;
+        platform::Colour colour;
+    } cases[] = {
+        {"text inside the middle", 100, 100, 10, 12, line, core::Black},
+        {"the same again, from the cache", 300, 200, 10, 12, line, core::Black},
+        {"another colour", 300, 200, 10, 12, line, core::White},
+        {"text over the keyed notch", 100, 100, 40, 0, line, core::Black},
+        {"text reaching past the right edge", 100, 100, 90, 12, line, core::Red},
+        {"text wholly outside", 100, 100, 130, 50, line, core::Black},
+        {"partly off the screen", -30, -10, 10, 12, line, core::Black},
+        {"no text", 100, 100, 10, 12, "", core::Black},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::clearScreen();
+        platform::drawImage(0, 0, backdrop);
+        platform::drawImageWithOutlinedText(c.x, c.y, balloon, c.textX, c.textY, c.text, c.colour,
+                                            core::outlineColour(c.colour), font);
+        grabFrame();
+        const std::vector<std::uint8_t> paired = frame;
+        platform::clearScreen();
+        platform::drawImage(0, 0, backdrop);
+        platform::drawImage(c.x, c.y, balloon, {.transparent = true});
+        platform::drawOutlinedText(c.x + c.textX, c.y + c.textY, c.text, c.colour, core::outlineColour(c.colour), font);
+        grabFrame();
+        EXPECT_TRUE(frame == paired);
+    }
+    // Many other pairs push the first out of its cache; drawn again it is still the same.
+    for (int i = 0; i < 600; ++i) platform::drawImageWithOutlinedText(0, 0, balloon, 10, 12, std::to_string(i), core::Black, core::White, font);
+    platform::clearScreen();
+    platform::drawImage(0, 0, backdrop);
+    platform::drawImageWithOutlinedText(100, 100, balloon, 10, 12, line, core::Black, core::White, font);
+    grabFrame();
+    const std::vector<std::uint8_t> again = frame;
+    platform::clearScreen();
+    platform::drawImage(0, 0, backdrop);
+    platform::drawImage(100, 100, balloon, {.transparent = true});
+    platform::drawOutlinedText(110, 112, line, core::Black, core::White, font);
+    grabFrame();
+    EXPECT_TRUE(frame == again);
+}
+
 // Outlined text: the fill lands on exactly the pixels plain text fills, and every message colour,
 // drawn on a background of its own colour where it would vanish, stands out by its ring.
 TEST_F(SdlPlatform, OutlinedTextKeepsItsFillAndEveryMessageColourReadsAgainstItsRing) {
