@@ -26,9 +26,11 @@ struct Sheet {
     int width = 0;
     std::vector<bool> shownPlain;  // per pixel: alpha above 0
     std::vector<bool> shownKeyed;  // per pixel: alpha above 0 and not the key colour
-    // The keyed pixels as native ARGB words, kept for small sheets only (a balloon, a window),
-    // which text can be composed over.
+    // The keyed pixels as native ARGB words, kept for sheets up to ComposableSheetPixels (all
+    // but the full-screen pictures and the tile sheets): text can be composed over them, and
+    // they are mirrored once for drawing mirrored.
     std::vector<std::uint32_t> keyedPixels;
+    SDL_Texture* mirroredKeyed = nullptr;  // the keyed pixels flipped left-right; made on first use
 };
 
 struct Image {
@@ -41,8 +43,8 @@ struct Image {
 std::vector<Sheet> gSheets;
 std::vector<Image> gImages;
 
-// Sheets up to this many pixels keep their keyed pixels for composing.
-constexpr std::size_t ComposableSheetPixels = 65536;
+// Sheets up to this many pixels keep their keyed pixels (a sprite sheet of 240 x 360 does).
+constexpr std::size_t ComposableSheetPixels = 131072;
 
 // An image with an outlined text over it, composed: the largest rectangle of opaque pixels
 // holding the whole text becomes one texture copied without blending (blending over opaque
@@ -264,10 +266,33 @@ Composed& composed(ComposedKey key) {
     return gComposedLru.front();
 }
 
+// The sheet's keyed texture flipped left-right, made from its kept pixels on first use: a
+// mirrored drawing is then a plain copy of the flipped rectangle. nullptr when the sheet keeps no
+// pixels (the renderer then flips as it draws, at many times the cost).
+SDL_Texture* mirroredKeyed(Sheet& sheet) {
+    if (sheet.mirroredKeyed || sheet.keyedPixels.empty() || sheet.width <= 0) return sheet.mirroredKeyed;
+    const std::size_t w = static_cast<std::size_t>(sheet.width), h = sheet.keyedPixels.size() / w;
+    std::vector<std::uint32_t> flipped(sheet.keyedPixels.size());
+    for (std::size_t y = 0; y < h; ++y) {
+        std::reverse_copy(sheet.keyedPixels.begin() + static_cast<std::ptrdiff_t>(y * w),
+                          sheet.keyedPixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * w),
+                          flipped.begin() + static_cast<std::ptrdiff_t>(y * w));
+    }
+    SDL_Texture* texture = SDL_CreateTexture(backend().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                             sheet.width, static_cast<int>(h));
+    if (texture && SDL_UpdateTexture(texture, nullptr, flipped.data(), sheet.width * 4) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    sheet.mirroredKeyed = texture;
+    return texture;
+}
+
 void stopImages() {
     while (!gComposedLru.empty()) dropOldestComposed();
     gComposedIndex.clear();
     for (Sheet& s : gSheets) {
+        if (s.mirroredKeyed) SDL_DestroyTexture(s.mirroredKeyed);
         if (s.keyed && s.keyed != s.plain) SDL_DestroyTexture(s.keyed);
         if (s.plain) SDL_DestroyTexture(s.plain);
     }
@@ -404,7 +429,7 @@ void drawImage(int x, int y, int image, DrawOptions options) {
     if (!found || !renderer) return;
     const int alpha = sdl::clampAlpha(options.alpha);
     if (alpha == 0 || (options.transparent ? found->emptyKeyed : found->emptyPlain)) return;
-    const sdl::Sheet& sheet = gSheets[static_cast<std::size_t>(found->sheet)];
+    sdl::Sheet& sheet = gSheets[static_cast<std::size_t>(found->sheet)];
     // Far off the screen stays far off, without overflowing the renderer's sums.
     constexpr int Far = 1 << 20;
     x = std::clamp(x, -Far, Far);
@@ -415,15 +440,25 @@ void drawImage(int x, int y, int image, DrawOptions options) {
         return;
     }
     SDL_Texture* texture = options.transparent ? sheet.keyed : sheet.plain;
+    SDL_Rect source = found->rect;
+    bool flip = options.mirrored;
+    if (flip && (options.transparent || !sheet.hasKey)) {
+        // The keyed pixels are the plain ones when no pixel has the key colour.
+        if (SDL_Texture* mirrored = sdl::mirroredKeyed(sheet)) {
+            texture = mirrored;
+            source.x = sheet.width - found->rect.x - found->rect.w;
+            flip = false;
+        }
+    }
     // Opaque copies skip blending: most of a frame is drawn that way.
     const bool blend = alpha < 255 || sheet.hasAlpha || (options.transparent && sheet.hasKey);
     SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha));
     const SDL_Rect target{x, y, found->rect.w, found->rect.h};
-    if (options.mirrored)
-        SDL_RenderCopyEx(renderer, texture, &found->rect, &target, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+    if (flip)
+        SDL_RenderCopyEx(renderer, texture, &source, &target, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
     else
-        SDL_RenderCopy(renderer, texture, &found->rect, &target);
+        SDL_RenderCopy(renderer, texture, &source, &target);
 }
 
 void drawImageWithOutlinedText(int x, int y, int image, int textX, int textY, std::string_view text, Colour colour,
