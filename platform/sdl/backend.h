@@ -84,6 +84,10 @@ private:
 SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colour, Colour outline, int& offsetX,
                                    int& offsetY);
 
+// Every drawing call states the rectangle of the target it may change, so that a transparent
+// canvas knows which of its parts were drawn into (see images.cpp); nothing on the screen.
+void noteDrawn(const SDL_Rect& area);
+
 // Shift-JIS (code page 932) bytes to UTF-8; bytes that do not convert become '?'.
 std::string cp932ToUtf8(std::string_view text);
 

@@ -31,6 +31,12 @@ struct Sheet {
     // they are mirrored once for drawing mirrored.
     std::vector<std::uint32_t> keyedPixels;
     SDL_Texture* mirroredKeyed = nullptr;  // the keyed pixels flipped left-right; made on first use
+    // A transparent canvas: which cells of a grid of CanvasCell-square cells anything was drawn
+    // into since it was last cleared. Every other pixel is still fully transparent, and drawing
+    // the canvas copies only the marked cells (blending a transparent pixel changes nothing).
+    std::vector<bool> drawnCells;
+    int gridColumns = 0, gridRows = 0;
+    int height = 0;  // of a canvas
 };
 
 struct Image {
@@ -42,6 +48,9 @@ struct Image {
 
 std::vector<Sheet> gSheets;
 std::vector<Image> gImages;
+
+constexpr int CanvasCell = 32;
+int gTargetSheet = -1;  // the sheet of the canvas being drawn into, -1 for the screen
 
 // Sheets up to this many pixels keep their keyed pixels (a sprite sheet of 240 x 360 does).
 constexpr std::size_t ComposableSheetPixels = 131072;
@@ -90,6 +99,31 @@ const Image* findImage(int handle) {
     return &gImages[static_cast<std::size_t>(handle)];
 }
 
+// Copies a transparent canvas cell row by cell row, each run of drawn cells as one rectangle.
+void copyDrawnCells(SDL_Renderer* renderer, SDL_Texture* texture, const Sheet& sheet, const SDL_Rect& whole, int x,
+                    int y) {
+    for (int row = 0; row < sheet.gridRows; ++row) {
+        for (int column = 0; column < sheet.gridColumns;) {
+            const auto cell = [&](int c) {
+                return sheet.drawnCells[static_cast<std::size_t>(row * sheet.gridColumns + c)];
+            };
+            if (!cell(column)) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < sheet.gridColumns && cell(column)) ++column;
+            SDL_Rect from{first * CanvasCell, row * CanvasCell, (column - first) * CanvasCell, CanvasCell};
+            from.w = std::min(from.w, whole.w - from.x);
+            from.h = std::min(from.h, whole.h - from.y);
+            const SDL_Rect to{x + from.x, y + from.y, from.w, from.h};
+            from.x += whole.x;
+            from.y += whole.y;
+            SDL_RenderCopy(renderer, texture, &from, &to);
+        }
+    }
+}
+
 // Textures are kept in the renderer's own pixel order (ARGB8888), so that drawing copies and
 // blends without converting every pixel. The RGBA bytes are converted in place (the vector
 // then holds one native ARGB word per pixel).
@@ -129,7 +163,6 @@ Image imageOf(int sheetIndex, const SDL_Rect& rect) {
     return Image{sheetIndex, rect, !anyShown(s.shownPlain, s.width, rect), !anyShown(s.shownKeyed, s.width, rect)};
 }
 
-}  // namespace
 
 // The largest rectangle of the w x h mask whose cells are all set (the tallest-bar method, row
 // by row); an empty rectangle when no cell is set.
@@ -288,7 +321,26 @@ SDL_Texture* mirroredKeyed(Sheet& sheet) {
     return texture;
 }
 
+}  // namespace
+
+void noteDrawn(const SDL_Rect& area) {
+    if (gTargetSheet < 0) return;
+    Sheet& sheet = gSheets[static_cast<std::size_t>(gTargetSheet)];
+    if (sheet.drawnCells.empty() || area.w <= 0 || area.h <= 0) return;
+    // Cells from the first to the last the area touches, within the grid.
+    const auto span = [](int from, int length, int cells) {
+        const long long first = std::clamp<long long>(from / CanvasCell - (from < 0 ? 1 : 0), 0, cells);
+        const long long last = std::clamp<long long>((static_cast<long long>(from) + length - 1) / CanvasCell, -1, cells - 1);
+        return std::pair<int, int>{static_cast<int>(first), static_cast<int>(last)};
+    };
+    const auto [c1, c2] = span(area.x, area.w, sheet.gridColumns);
+    const auto [r1, r2] = span(area.y, area.h, sheet.gridRows);
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) sheet.drawnCells[static_cast<std::size_t>(r * sheet.gridColumns + c)] = true;
+}
+
 void stopImages() {
+    gTargetSheet = -1;
     while (!gComposedLru.empty()) dropOldestComposed();
     gComposedIndex.clear();
     for (Sheet& s : gSheets) {
@@ -383,6 +435,12 @@ int createCanvas(int width, int height, bool opaque) {
     sheet.hasAlpha = !opaque;
     sheet.canvas = true;
     sheet.width = width;
+    sheet.height = height;
+    if (!opaque) {
+        sheet.gridColumns = (width + sdl::CanvasCell - 1) / sdl::CanvasCell;
+        sheet.gridRows = (height + sdl::CanvasCell - 1) / sdl::CanvasCell;
+        sheet.drawnCells.assign(static_cast<std::size_t>(sheet.gridColumns) * static_cast<std::size_t>(sheet.gridRows), false);
+    }
     gSheets.push_back(std::move(sheet));
     gImages.push_back(sdl::Image{static_cast<int>(gSheets.size()) - 1, SDL_Rect{0, 0, width, height}});
     const int handle = static_cast<int>(gImages.size()) - 1;
@@ -395,16 +453,19 @@ bool drawIntoCanvas(int canvas) {
     const sdl::Image* found = sdl::findImage(canvas);
     SDL_Renderer* renderer = sdl::backend().renderer;
     if (!found || !renderer) return false;
-    const sdl::Sheet& sheet = gSheets[static_cast<std::size_t>(found->sheet)];
+    sdl::Sheet& sheet = gSheets[static_cast<std::size_t>(found->sheet)];
     if (!sheet.canvas || SDL_SetRenderTarget(renderer, sheet.plain) != 0) return false;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, sheet.hasAlpha ? 0 : 255);
     SDL_RenderClear(renderer);
+    std::fill(sheet.drawnCells.begin(), sheet.drawnCells.end(), false);
+    sdl::gTargetSheet = found->sheet;
     return true;
 }
 
 void drawToScreen() {
     if (SDL_Renderer* renderer = sdl::backend().renderer) SDL_SetRenderTarget(renderer, nullptr);
+    sdl::gTargetSheet = -1;
 }
 
 int cutImage(int image, int x, int y, int w, int h) {
@@ -455,6 +516,12 @@ void drawImage(int x, int y, int image, DrawOptions options) {
     SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha));
     const SDL_Rect target{x, y, found->rect.w, found->rect.h};
+    sdl::noteDrawn(target);
+    if (!sheet.drawnCells.empty() && !flip && source.x == 0 && source.y == 0 && source.w == sheet.width &&
+        source.h == sheet.height) {
+        sdl::copyDrawnCells(renderer, texture, sheet, source, x, y);
+        return;
+    }
     if (flip)
         SDL_RenderCopyEx(renderer, texture, &source, &target, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
     else
@@ -476,6 +543,7 @@ void drawImageWithOutlinedText(int x, int y, int image, int textX, int textY, st
         return;
     }
     const SDL_Rect middle{x + c.middleRect.x, y + c.middleRect.y, c.middleRect.w, c.middleRect.h};
+    sdl::noteDrawn(middle);
     SDL_RenderCopy(renderer, c.middle, nullptr, &middle);
     SDL_Texture* keyed = gSheets[static_cast<std::size_t>(found->sheet)].keyed;
     SDL_SetTextureBlendMode(keyed, SDL_BLENDMODE_BLEND);
@@ -483,6 +551,7 @@ void drawImageWithOutlinedText(int x, int y, int image, int textX, int textY, st
     for (const SDL_Rect& edge : c.edges) {
         const SDL_Rect from{found->rect.x + edge.x, found->rect.y + edge.y, edge.w, edge.h};
         const SDL_Rect to{x + edge.x, y + edge.y, edge.w, edge.h};
+        sdl::noteDrawn(to);
         SDL_RenderCopy(renderer, keyed, &from, &to);
     }
 }
@@ -500,6 +569,7 @@ void drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled, int alp
     const SDL_Rect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) - std::min(x1, x2),
                        std::max(y1, y2) - std::min(y1, y2)};
     if (box.w == 0 || box.h == 0) return;
+    sdl::noteDrawn(box);
     SDL_SetRenderDrawBlendMode(renderer, alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, static_cast<Uint8>(alpha));
     if (filled)

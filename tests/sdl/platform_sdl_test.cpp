@@ -499,6 +499,65 @@ TEST_F(SdlPlatform, AnImageWithOutlinedTextDrawsTheSamePixelsAsTheTwoDrawsInTurn
     EXPECT_TRUE(frame == again);
 }
 
+// A transparent canvas copies only the parts drawn into: whatever is drawn, wherever, shows when
+// the canvas is drawn, exactly as opaque drawing straight onto the screen shows it.
+TEST_F(SdlPlatform, ATransparentCanvasShowsEverythingDrawnIntoItWhereverItLies) {
+    installSystemFont();
+    const int font = platform::createFont("メイリオ", 16);
+    const int backdrop = makeImage("backdrop.png", 640, 480, [](int x, int y) { return Rgb{x % 256, y % 256, (x * y) % 256}; });
+    const int tile = makeImage("tile.png", 40, 30, [](int x, int y) { return Rgb{255 - x, 100 + y, 60}; });
+    const int balloon = makeImage("balloon.png", 120, 40, [](int x, int y) {
+        return x < 2 || y < 2 || x >= 118 || y >= 38 ? Rgb{0, 255, 0} : Rgb{230, 230, 200};
+    });
+    const int canvas = platform::createCanvas(640, 480, false);
+    ASSERT_GE(canvas, 0);
+    const std::string text = "\x8d\x91\x89\xa4";  // "国王"
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+    } cases[] = {
+        {"a box inside one cell", [] { platform::drawBox(40, 40, 60, 60, {255, 0, 0}, true); }},
+        {"a box across cell edges", [] { platform::drawBox(31, 63, 97, 130, {0, 0, 255}, true); }},
+        {"a box outline", [] { platform::drawBox(200, 100, 330, 250, {255, 255, 0}, false); }},
+        {"a box partly off the top left", [] { platform::drawBox(-50, -20, 10, 5, {0, 255, 255}, true); }},
+        {"a box partly off the bottom right", [] { platform::drawBox(600, 470, 700, 500, {255, 0, 255}, true); }},
+        {"an image partly off the left", [&] { platform::drawImage(-15, 300, tile); }},
+        {"an image on the last row and column", [&] { platform::drawImage(620, 455, tile); }},
+        {"the whole target cleared", [] { platform::clearScreen(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(platform::drawIntoCanvas(canvas));
+        c.draw();
+        platform::drawToScreen();
+        platform::clearScreen();
+        platform::drawImage(0, 0, backdrop);
+        platform::drawImage(0, 0, canvas);
+        grabFrame();
+        const std::vector<std::uint8_t> throughCanvas = frame;
+        platform::clearScreen();
+        platform::drawImage(0, 0, backdrop);
+        c.draw();
+        if (std::string_view(c.name) == "the whole target cleared") fillScreen(Black);
+        grabFrame();
+        EXPECT_TRUE(frame == throughCanvas);
+    }
+    // Text edges are blended into the canvas's alpha, so a canvas does not give the screen's
+    // pixels there: only the presence of text and balloon is checked.
+    ASSERT_TRUE(platform::drawIntoCanvas(canvas));
+    platform::drawOutlinedText(500, 200, text, core::Red, core::White, font);
+    platform::drawImageWithOutlinedText(300, 300, balloon, 10, 10, text, core::Black, core::White, font);
+    platform::drawToScreen();
+    platform::clearScreen();
+    platform::drawImage(0, 0, canvas);
+    grabFrame();
+    int lit = 0;
+    for (int y = 195; y < 225; ++y)
+        for (int x = 495; x < 540; ++x) lit += at(x, y) == Black ? 0 : 1;
+    EXPECT_GT(lit, 50);
+    EXPECT_EQ(at(410, 335), (Rgb{230, 230, 200}));
+}
+
 // Outlined text: the fill lands on exactly the pixels plain text fills, and every message colour,
 // drawn on a background of its own colour where it would vanish, stands out by its ring.
 TEST_F(SdlPlatform, OutlinedTextKeepsItsFillAndEveryMessageColourReadsAgainstItsRing) {
