@@ -235,6 +235,8 @@ void reportFrames(benchmark::State& state, const std::vector<double>& ms, double
     state.counters["worst_floor_ratio"] = p.worst / FloorMs;
     // Which frame was the worst (0 is the first drawn frame): a start-up cost or a hitch.
     state.counters["worst_frame"] = static_cast<double>(std::max_element(ms.begin(), ms.end()) - ms.begin());
+    // The first frame renders every text and composes every balloon it shows for the first time.
+    if (ms.size() > 1) state.counters["worst_after_first_ms"] = *std::max_element(ms.begin() + 1, ms.end());
 }
 
 // The busiest in-game frames: 200 customers walking in view, half with balloons, the log full;
