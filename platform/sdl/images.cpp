@@ -163,7 +163,6 @@ Image imageOf(int sheetIndex, const SDL_Rect& rect) {
     return Image{sheetIndex, rect, !anyShown(s.shownPlain, s.width, rect), !anyShown(s.shownKeyed, s.width, rect)};
 }
 
-
 // The largest rectangle of the w x h mask whose cells are all set (the tallest-bar method, row
 // by row); an empty rectangle when no cell is set.
 SDL_Rect largestFilledRect(const std::vector<bool>& mask, int w, int h) {
