@@ -125,23 +125,28 @@ void copyDrawnCells(SDL_Renderer* renderer, SDL_Texture* texture, const Sheet& s
 }
 
 // Textures are kept in the renderer's own pixel order (ARGB8888), so that drawing copies and
-// blends without converting every pixel. The RGBA bytes are converted in place (the vector
-// then holds one native ARGB word per pixel).
-SDL_Texture* makeTexture(int w, int h, std::vector<std::uint8_t>& pixels) {
+// blends without converting every pixel. A texture of native ARGB words:
+SDL_Texture* uploadTexture(int w, int h, const std::vector<std::uint8_t>& argb) {
     SDL_Texture* texture =
         SDL_CreateTexture(backend().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return nullptr;
+    if (SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+// A texture of RGBA bytes, converted in place (the vector then holds one native ARGB word per
+// pixel).
+SDL_Texture* makeTexture(int w, int h, std::vector<std::uint8_t>& pixels) {
     for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
         const std::uint8_t* p = &pixels[i];
         const std::uint32_t argb =
             std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
         std::memcpy(&pixels[i], &argb, sizeof argb);
     }
-    if (SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) != 0) {
-        SDL_DestroyTexture(texture);
-        return nullptr;
-    }
-    return texture;
+    return uploadTexture(w, h, pixels);
 }
 
 int clampAlpha(int alpha) { return std::clamp(alpha, 0, 255); }
@@ -367,7 +372,6 @@ int loadImage(std::string_view path) {
 
     sdl::Sheet sheet;
     const auto key = sdl::backend().config.transparentColour;
-    std::vector<std::uint8_t> keyed;
     sheet.width = w;
     sheet.shownPlain.assign(rgba.size() / 4, false);
     sheet.shownKeyed.assign(rgba.size() / 4, false);
@@ -375,11 +379,7 @@ int loadImage(std::string_view path) {
     for (std::size_t i = 0; i < rgba.size(); i += 4) {
         if (rgba[i + 3] != 255) sheet.hasAlpha = true;
         const bool isKey = rgba[i] == key[0] && rgba[i + 1] == key[1] && rgba[i + 2] == key[2];
-        if (isKey) {
-            if (!sheet.hasKey) keyed = rgba;
-            sheet.hasKey = true;
-            keyed[i + 3] = 0;
-        }
+        sheet.hasKey = sheet.hasKey || isKey;
         sheet.shownPlain[i / 4] = rgba[i + 3] != 0;
         sheet.shownKeyed[i / 4] = rgba[i + 3] != 0 && !isKey;
         if (sheet.uniform && std::memcmp(&rgba[i], rgba.data(), 4) != 0) sheet.uniform = false;
@@ -388,16 +388,26 @@ int loadImage(std::string_view path) {
     if (sheet.uniform) sheet.colour = Colour{rgba[0], rgba[1], rgba[2]};
     sheet.plain = sdl::makeTexture(w, h, rgba);
     if (!sheet.plain) return -1;
-    sheet.keyed = sheet.hasKey ? sdl::makeTexture(w, h, keyed) : sheet.plain;
-    if (!sheet.keyed) {
-        SDL_DestroyTexture(sheet.plain);
-        return -1;
+    // makeTexture left native ARGB words in the bytes: the keyed pixels are made in place.
+    if (sheet.hasKey) {
+        const std::uint32_t keyColour = std::uint32_t{key[0]} << 16 | std::uint32_t{key[1]} << 8 | key[2];
+        for (std::size_t i = 0; i + 4 <= rgba.size(); i += 4) {
+            std::uint32_t word;
+            std::memcpy(&word, &rgba[i], sizeof word);
+            if ((word & 0xFFFFFF) == keyColour) word &= 0xFFFFFF;
+            std::memcpy(&rgba[i], &word, sizeof word);
+        }
+        sheet.keyed = sdl::uploadTexture(w, h, rgba);
+        if (!sheet.keyed) {
+            SDL_DestroyTexture(sheet.plain);
+            return -1;
+        }
+    } else {
+        sheet.keyed = sheet.plain;
     }
     if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) <= sdl::ComposableSheetPixels) {
-        // makeTexture left native ARGB words in the bytes.
-        const std::vector<std::uint8_t>& words = sheet.hasKey ? keyed : rgba;
-        sheet.keyedPixels.resize(words.size() / 4);
-        std::memcpy(sheet.keyedPixels.data(), words.data(), sheet.keyedPixels.size() * 4);
+        sheet.keyedPixels.resize(rgba.size() / 4);
+        std::memcpy(sheet.keyedPixels.data(), rgba.data(), sheet.keyedPixels.size() * 4);
     }
     gSheets.push_back(std::move(sheet));
     gImages.push_back(sdl::imageOf(static_cast<int>(gSheets.size()) - 1, SDL_Rect{0, 0, w, h}));
