@@ -7,6 +7,7 @@
 #include "platform/sdl/backend.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <list>
 #include <string>
@@ -325,6 +326,70 @@ SDL_Texture* mirroredKeyed(Sheet& sheet) {
     return texture;
 }
 
+// The screen's pixels when the renderer is SDL's software one drawing onto the screen (not into
+// a canvas): the offscreen surface, or the window's surface. nullptr otherwise.
+SDL_Surface* softwareScreen() {
+    const Backend& b = backend();
+    if (!b.renderer || SDL_GetRenderTarget(b.renderer)) return nullptr;
+    if (b.headless) return b.offscreen;
+    SDL_RendererInfo info{};
+    if (!b.window || SDL_GetRendererInfo(b.renderer, &info) != 0 || std::strcmp(info.name, "software") != 0) return nullptr;
+    return SDL_GetWindowSurface(b.window);
+}
+
+// A large blended fill over an unchanged picture (the dim layer under a menu, frame after frame)
+// gives the pixels it gave last time. For the few large fills that come again, the screen's
+// pixels before and after are kept; a fill over the very same pixels copies the kept result
+// instead of blending every pixel again. A fill met for the first time keeps nothing, so a fade
+// (another alpha every frame) costs no copies.
+struct FillMemory {
+    SDL_Rect box{};
+    Colour colour;
+    int alpha = -1;
+    bool seen = false;
+    std::vector<std::uint8_t> before, after;  // the whole screen surface, pitch by height
+    std::uint64_t lastUse = 0;
+};
+constexpr int RememberedFillArea = 640 * 480 / 4;
+std::array<FillMemory, 3> gFills;
+std::uint64_t gFillClock = 0;
+
+// Draws the blended fill, from memory when it can; false when the screen's pixels are out of
+// reach (the caller then draws it).
+bool fillWithMemory(SDL_Renderer* renderer, const SDL_Rect& box, Colour colour, int alpha) {
+    SDL_Surface* screen = softwareScreen();
+    if (!screen || SDL_MUSTLOCK(screen) || !screen->pixels || screen->pitch <= 0 || screen->h <= 0) return false;
+    const std::size_t bytes = static_cast<std::size_t>(screen->pitch) * static_cast<std::size_t>(screen->h);
+    const auto same = [&](const FillMemory& m) {
+        return m.alpha == alpha && m.colour == colour && m.box.x == box.x && m.box.y == box.y && m.box.w == box.w &&
+               m.box.h == box.h;
+    };
+    auto memory = std::find_if(gFills.begin(), gFills.end(), same);
+    if (memory == gFills.end()) {
+        memory = std::min_element(gFills.begin(), gFills.end(),
+                                  [](const FillMemory& a, const FillMemory& b) { return a.lastUse < b.lastUse; });
+        *memory = FillMemory{box, colour, alpha, false, {}, {}, 0};
+    }
+    memory->lastUse = ++gFillClock;
+    SDL_RenderFlush(renderer);
+    auto* pixels = static_cast<std::uint8_t*>(screen->pixels);
+    if (memory->before.size() == bytes && std::memcmp(memory->before.data(), pixels, bytes) == 0) {
+        std::memcpy(pixels, memory->after.data(), bytes);
+        return true;
+    }
+    const bool keep = memory->seen;
+    memory->seen = true;
+    if (keep) memory->before.assign(pixels, pixels + bytes);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, static_cast<Uint8>(alpha));
+    SDL_RenderFillRect(renderer, &box);
+    if (keep) {
+        SDL_RenderFlush(renderer);
+        memory->after.assign(pixels, pixels + bytes);
+    }
+    return true;
+}
+
 }  // namespace
 
 void noteDrawn(const SDL_Rect& area) {
@@ -345,6 +410,7 @@ void noteDrawn(const SDL_Rect& area) {
 
 void stopImages() {
     gTargetSheet = -1;
+    gFills = {};
     while (!gComposedLru.empty()) dropOldestComposed();
     gComposedIndex.clear();
     for (Sheet& s : gSheets) {
@@ -579,6 +645,10 @@ void drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled, int alp
                        std::max(y1, y2) - std::min(y1, y2)};
     if (box.w == 0 || box.h == 0) return;
     sdl::noteDrawn(box);
+    if (filled && alpha < 255 && static_cast<long long>(box.w) * box.h >= sdl::RememberedFillArea &&
+        sdl::fillWithMemory(renderer, box, colour, alpha)) {
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer, alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, static_cast<Uint8>(alpha));
     if (filled)

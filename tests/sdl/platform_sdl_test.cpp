@@ -558,6 +558,35 @@ TEST_F(SdlPlatform, ATransparentCanvasShowsEverythingDrawnIntoItWhereverItLies) 
     EXPECT_EQ(at(410, 335), (Rgb{230, 230, 200}));
 }
 
+// A large blended fill (the dim layer) drawn again over the same picture comes from memory with
+// the same pixels; over a picture changed in one pixel it is blended anew.
+TEST_F(SdlPlatform, ARepeatedDimOverTheSamePictureGivesTheSamePixelsAndAChangedPictureIsDimmedAnew) {
+    const int backdrop = makeImage("backdrop.png", 640, 480, [](int x, int y) { return Rgb{x % 256, y % 256, (x ^ y) % 256}; });
+    const auto dimmed = [&](bool changed) {
+        platform::clearScreen();
+        platform::drawImage(0, 0, backdrop);
+        if (changed) platform::drawBox(100, 100, 101, 101, {255, 255, 255}, true);
+        platform::drawBox(0, 0, 640, 480, {0, 0, 0}, true, 168);
+        grabFrame();
+        return frame;
+    };
+    const std::vector<std::uint8_t> first = dimmed(false);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(dimmed(false) == first) << "repeat " << i;
+
+    // The one pixel, dimmed by a fill too small to be remembered.
+    platform::clearScreen();
+    platform::drawBox(100, 100, 101, 101, {255, 255, 255}, true);
+    platform::drawBox(100, 100, 101, 101, {0, 0, 0}, true, 168);
+    grabFrame();
+    const Rgb expected = at(100, 100);
+    for (int i = 0; i < 3; ++i) {
+        frame = dimmed(true);
+        EXPECT_EQ(at(100, 100), expected) << "repeat " << i;
+        EXPECT_EQ(at(101, 100), (Rgb{first[(100 * 640 + 101) * 4], first[(100 * 640 + 101) * 4 + 1], first[(100 * 640 + 101) * 4 + 2]}));
+    }
+    EXPECT_TRUE(dimmed(false) == first);
+}
+
 // Outlined text: the fill lands on exactly the pixels plain text fills, and every message colour,
 // drawn on a background of its own colour where it would vanish, stands out by its ring.
 TEST_F(SdlPlatform, OutlinedTextKeepsItsFillAndEveryMessageColourReadsAgainstItsRing) {
