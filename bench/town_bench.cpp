@@ -236,7 +236,11 @@ void reportFrames(benchmark::State& state, const std::vector<double>& ms, double
     // Which frame was the worst (0 is the first drawn frame): a start-up cost or a hitch.
     state.counters["worst_frame"] = static_cast<double>(std::max_element(ms.begin(), ms.end()) - ms.begin());
     // The first frame renders every text and composes every balloon it shows for the first time.
-    if (ms.size() > 1) state.counters["worst_after_first_ms"] = *std::max_element(ms.begin() + 1, ms.end());
+    if (ms.size() > 1) {
+        const auto worst = std::max_element(ms.begin() + 1, ms.end());
+        state.counters["worst_after_first_ms"] = *worst;
+        state.counters["worst_after_first_frame"] = static_cast<double>(worst - ms.begin());
+    }
 }
 
 // The busiest in-game frames: 200 customers walking in view, half with balloons, the log full;

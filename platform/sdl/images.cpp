@@ -347,11 +347,12 @@ struct FillMemory {
     Colour colour;
     int alpha = -1;
     bool seen = false;
-    std::vector<std::uint8_t> before, after;  // the whole screen surface, pitch by height
+    std::size_t kept = 0;  // bytes of the screen kept, before and after: 0 for none
+    HugeBuffer pixels;     // before, then after; kept for the run once made
     std::uint64_t lastUse = 0;
 };
 constexpr int RememberedFillArea = 640 * 480 / 4;
-std::array<FillMemory, 3> gFills;
+std::array<FillMemory, 2> gFills;  // a menu dims at most twice in a frame
 std::uint64_t gFillClock = 0;
 
 // Draws the blended fill, from memory when it can; false when the screen's pixels are out of
@@ -368,24 +369,30 @@ bool fillWithMemory(SDL_Renderer* renderer, const SDL_Rect& box, Colour colour, 
     if (memory == gFills.end()) {
         memory = std::min_element(gFills.begin(), gFills.end(),
                                   [](const FillMemory& a, const FillMemory& b) { return a.lastUse < b.lastUse; });
-        *memory = FillMemory{box, colour, alpha, false, {}, {}, 0};
+        memory->box = box;
+        memory->colour = colour;
+        memory->alpha = alpha;
+        memory->seen = false;
+        memory->kept = 0;
     }
     memory->lastUse = ++gFillClock;
     SDL_RenderFlush(renderer);
     auto* pixels = static_cast<std::uint8_t*>(screen->pixels);
-    if (memory->before.size() == bytes && std::memcmp(memory->before.data(), pixels, bytes) == 0) {
-        std::memcpy(pixels, memory->after.data(), bytes);
+    if (memory->kept == bytes && std::memcmp(memory->pixels.data(), pixels, bytes) == 0) {
+        std::memcpy(pixels, memory->pixels.data() + bytes, bytes);
         return true;
     }
-    const bool keep = memory->seen;
+    const bool keep = memory->seen && memory->pixels.reserve(2 * bytes);
     memory->seen = true;
-    if (keep) memory->before.assign(pixels, pixels + bytes);
+    memory->kept = 0;
+    if (keep) std::memcpy(memory->pixels.data(), pixels, bytes);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, static_cast<Uint8>(alpha));
     SDL_RenderFillRect(renderer, &box);
     if (keep) {
         SDL_RenderFlush(renderer);
-        memory->after.assign(pixels, pixels + bytes);
+        std::memcpy(memory->pixels.data() + bytes, pixels, bytes);
+        memory->kept = bytes;
     }
     return true;
 }
@@ -410,7 +417,12 @@ void noteDrawn(const SDL_Rect& area) {
 
 void stopImages() {
     gTargetSheet = -1;
-    gFills = {};
+    for (FillMemory& memory : gFills) {
+        memory.pixels.release();
+        memory.alpha = -1;
+        memory.seen = false;
+        memory.kept = 0;
+    }
     while (!gComposedLru.empty()) dropOldestComposed();
     gComposedIndex.clear();
     for (Sheet& s : gSheets) {
