@@ -235,6 +235,12 @@ void reportFrames(benchmark::State& state, const std::vector<double>& ms, double
     state.counters["worst_floor_ratio"] = p.worst / FloorMs;
     // Which frame was the worst (0 is the first drawn frame): a start-up cost or a hitch.
     state.counters["worst_frame"] = static_cast<double>(std::max_element(ms.begin(), ms.end()) - ms.begin());
+    // The first frame renders every text and composes every balloon it shows for the first time.
+    if (ms.size() > 1) {
+        const auto worst = std::max_element(ms.begin() + 1, ms.end());
+        state.counters["worst_after_first_ms"] = *worst;
+        state.counters["worst_after_first_frame"] = static_cast<double>(worst - ms.begin());
+    }
 }
 
 // The busiest in-game frames: 200 customers walking in view, half with balloons, the log full;
@@ -264,6 +270,13 @@ void BM_TownBusiestFrames(benchmark::State& state) {
         });
     }
     reportFrames(state, ms, 1.67, 1.67, 3.0);
+    // The two halves apart: the town moving under 200 customers, and the menu over it.
+    const Percentiles moving = percentiles({ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2)});
+    const Percentiles menu = percentiles({ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2), ms.end()});
+    state.counters["moving_median_ms"] = moving.median;
+    state.counters["moving_p99_ms"] = moving.p99;
+    state.counters["menu_median_ms"] = menu.median;
+    state.counters["menu_p99_ms"] = menu.p99;
 }
 BENCHMARK(BM_TownBusiestFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -275,17 +288,24 @@ void BM_TownNormalPlayFrames(benchmark::State& state) {
     if (!game) return;
     std::vector<double> ms;
     for (auto _ : state) {
+        // Start a new game, page through the story until the town runs, then let it run.
         for (int frame = 0; frame < 1500; ++frame) {
             platform::sdl::InputFrame input;
             if (frame == 30) input.keys.insert(platform::KeyZ);
-            if (frame >= 200 && frame % 60 == 20) input.keys.insert(platform::KeyX);
+            const bool inTown = game->scene == app::InGame && !game->script.scriptActive;
+            if (frame >= 60 && frame % 12 == 0 && !inTown) input.keys.insert(platform::KeyX);
             platform::sdl::queueInput(input);
             app::runFrame(*game);
         }
         platform::sdl::queueInput({});
+        if (game->scene != app::InGame || game->script.scriptActive || game->menuOpen) {
+            state.SkipWithError("the drive did not reach the running town");
+            return;
+        }
         ms = timeFrames(*game, 3600, [](int) {});
     }
     state.counters["customers_at_end"] = static_cast<double>(game->crowd.customers.size());
+    state.counters["menu_open_at_end"] = game->menuOpen ? 1 : 0;
     reportFrames(state, ms, 0.8, 1.67, 3.0);
 }
 BENCHMARK(BM_TownNormalPlayFrames)->Unit(benchmark::kMillisecond)->Iterations(1);

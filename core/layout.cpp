@@ -155,6 +155,12 @@ void drawOutlinedText(const Services& services, int x, int y, std::string_view t
     platform::drawOutlinedText(x, y, text, colour, outlineColour(colour), fontHandle(services, font));
 }
 
+void drawImageWithOutlinedText(const Services& services, int x, int y, int image, int textX, int textY,
+                               std::string_view text, platform::Colour colour, int font) {
+    platform::drawImageWithOutlinedText(x, y, image, textX, textY, text, colour, outlineColour(colour),
+                                        fontHandle(services, font));
+}
+
 std::string format(const char* fmt, ...) {
     char buffer[1024];
     va_list args;

@@ -232,6 +232,10 @@ platform::Colour outlineColour(platform::Colour colour);
 // Text ringed one pixel wide in outlineColour(colour), legible on any picture behind it.
 void drawOutlinedText(const Services& services, int x, int y, std::string_view text, platform::Colour colour,
                       int font);
+// An image drawn keyed with outlined text over it at (textX, textY) from its corner, as the two
+// calls in turn would draw them; a pair drawn every frame costs about one opaque copy.
+void drawImageWithOutlinedText(const Services& services, int x, int y, int image, int textX, int textY,
+                               std::string_view text, platform::Colour colour, int font);
 
 // printf into a std::string (the game's texts are Shift-JIS bytes; formats are the game's own).
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -106,6 +106,12 @@ void drawText(int x, int y, std::string_view text, Colour colour, int font);
 // exactly where drawText puts it, the ring reaches one pixel further on every side.
 void drawOutlinedText(int x, int y, std::string_view text, Colour colour, Colour outline, int font);
 int textWidth(std::string_view text, int font);
+// drawImage(x, y, image, {.transparent = true}) and then drawOutlinedText(x + textX, y + textY,
+// ...), the same pixels. A pair drawn again and again (a balloon with its comment) is composed
+// once: where the text lies wholly on opaque pixels of the image, the opaque middle is copied
+// without blending and only the edges around it are blended.
+void drawImageWithOutlinedText(int x, int y, int image, int textX, int textY, std::string_view text, Colour colour,
+                               Colour outline, int font);
 // Whether the font has a glyph for every character of the text (used by the data checker).
 bool fontHasGlyphs(std::string_view text, int font);
 

@@ -99,10 +99,9 @@ void drawComments(Town& game) {
         if (!comment) continue;
         const int sx = static_cast<int>(p.x - cameraX), sy = static_cast<int>(p.y - cameraY);
         const BalloonPlace at = placeBalloon(game, sx, sy);
-        platform::drawImage(at.x, at.y, game.balloonImage, {.transparent = true});
         const int w = core::textWidth(game, comment->text, core::Font16);
-        core::drawOutlinedText(game, at.x + BalloonTextX - w / 2, at.y + BalloonTextY, comment->text, core::Black,
-                              core::Font16);
+        core::drawImageWithOutlinedText(game, at.x, at.y, game.balloonImage, BalloonTextX - w / 2, BalloonTextY,
+                                        comment->text, core::Black, core::Font16);
     }
 }
 

@@ -183,6 +183,12 @@ void drawOutlinedText(int x, int y, std::string_view text, Colour colour, Colour
     if (gState.draws.size() > before) gState.draws.back().outline = outline;
 }
 
+void drawImageWithOutlinedText(int x, int y, int image, int textX, int textY, std::string_view text, Colour colour,
+                               Colour outline, int font) {
+    drawImage(x, y, image, {.transparent = true});
+    drawOutlinedText(x + textX, y + textY, text, colour, outline, font);
+}
+
 int textWidth(std::string_view text, int font) {
     if (font < 0 || font >= static_cast<int>(gState.fontSizes.size())) return 0;
     const int size = gState.fontSizes[static_cast<std::size_t>(font)];

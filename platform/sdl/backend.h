@@ -78,6 +78,35 @@ private:
     std::size_t mapped_ = 0;
 };
 
+// The outlined text as drawOutlinedText renders it, as a new surface the caller frees, with
+// the offset from the asked position to the surface's top-left corner. nullptr when nothing
+// would be drawn.
+SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colour, Colour outline, int& offsetX,
+                                   int& offsetY);
+
+// Every drawing call states the rectangle of the target it may change, so that a transparent
+// canvas knows which of its parts were drawn into (see images.cpp); nothing on the screen.
+void noteDrawn(const SDL_Rect& area);
+
+// Anonymous memory for large buffers filled at once (copies of the screen): it starts on a
+// huge-page boundary and is asked to be backed by huge pages, so that touching it the first time
+// takes a handful of page faults instead of one per 4 KB. Kept until released or destroyed.
+class HugeBuffer {
+public:
+    HugeBuffer() = default;
+    HugeBuffer(const HugeBuffer&) = delete;
+    HugeBuffer& operator=(const HugeBuffer&) = delete;
+    ~HugeBuffer() { release(); }
+    // At least `size` bytes; false when the memory cannot be had (the old buffer is then gone).
+    bool reserve(std::size_t size);
+    void release();
+    std::uint8_t* data() const { return static_cast<std::uint8_t*>(memory_); }
+
+private:
+    void* memory_ = nullptr;
+    std::size_t mapped_ = 0;
+};
+
 // Shift-JIS (code page 932) bytes to UTF-8; bytes that do not convert become '?'.
 std::string cp932ToUtf8(std::string_view text);
 

@@ -353,6 +353,20 @@ void* mapBlock(std::size_t size, std::size_t& mapped) {
 
 }  // namespace
 
+bool HugeBuffer::reserve(std::size_t size) {
+    if (memory_ && mapped_ >= size) return true;
+    release();
+    memory_ = size > 0 ? mapBlock(size, mapped_) : nullptr;
+    if (!memory_) mapped_ = 0;
+    return memory_ != nullptr;
+}
+
+void HugeBuffer::release() {
+    if (memory_) ::munmap(memory_, mapped_);
+    memory_ = nullptr;
+    mapped_ = 0;
+}
+
 DataBlock::~DataBlock() {
     if (memory_) ::munmap(memory_, mapped_);
 }

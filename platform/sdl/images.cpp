@@ -7,7 +7,11 @@
 #include "platform/sdl/backend.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <list>
+#include <string>
+#include <unordered_map>
 
 namespace platform::sdl {
 namespace {
@@ -23,6 +27,17 @@ struct Sheet {
     int width = 0;
     std::vector<bool> shownPlain;  // per pixel: alpha above 0
     std::vector<bool> shownKeyed;  // per pixel: alpha above 0 and not the key colour
+    // The keyed pixels as native ARGB words, kept for sheets up to ComposableSheetPixels (all
+    // but the full-screen pictures and the tile sheets): text can be composed over them, and
+    // they are mirrored once for drawing mirrored.
+    std::vector<std::uint32_t> keyedPixels;
+    SDL_Texture* mirroredKeyed = nullptr;  // the keyed pixels flipped left-right; made on first use
+    // A transparent canvas: which cells of a grid of CanvasCell-square cells anything was drawn
+    // into since it was last cleared. Every other pixel is still fully transparent, and drawing
+    // the canvas copies only the marked cells (blending a transparent pixel changes nothing).
+    std::vector<bool> drawnCells;
+    int gridColumns = 0, gridRows = 0;
+    int height = 0;  // of a canvas
 };
 
 struct Image {
@@ -35,29 +50,104 @@ struct Image {
 std::vector<Sheet> gSheets;
 std::vector<Image> gImages;
 
+constexpr int CanvasCell = 32;
+int gTargetSheet = -1;  // the sheet of the canvas being drawn into, -1 for the screen
+
+// Sheets up to this many pixels keep their keyed pixels (a sprite sheet of 240 x 360 does).
+constexpr std::size_t ComposableSheetPixels = 131072;
+
+// An image with an outlined text over it, composed: the largest rectangle of opaque pixels
+// holding the whole text becomes one texture copied without blending (blending over opaque
+// pixels only ever copies them), and the image's own pixels around it, cut to the pixels that
+// show, are blended from the image's keyed texture as before.
+struct ComposedKey {
+    int image = -1, textX = 0, textY = 0, font = -1;
+    std::uint32_t colour = 0, outline = 0;
+    std::string text;
+    bool operator==(const ComposedKey&) const = default;
+};
+struct ComposedKeyHash {
+    std::size_t operator()(const ComposedKey& k) const {
+        std::size_t h = std::hash<std::string>()(k.text);
+        for (const std::int64_t v : {std::int64_t{k.image}, std::int64_t{k.textX}, std::int64_t{k.textY},
+                                     std::int64_t{k.font}, std::int64_t{k.colour}, std::int64_t{k.outline}}) {
+            h = h * 0x9E3779B97F4A7C15ull + static_cast<std::size_t>(v);
+        }
+        return h;
+    }
+};
+struct Composed {
+    ComposedKey key;
+    SDL_Texture* middle = nullptr;  // nullptr: the pair is drawn as its two parts
+    SDL_Rect middleRect{};          // in the image's own coordinates
+    std::vector<SDL_Rect> edges;    // the same, each a rectangle of the image that shows
+};
+
+// More than the balloons one screen can show at once; the least recently drawn go first.
+constexpr std::size_t ComposedCacheSize = 256;
+std::list<Composed> gComposedLru;  // most recently drawn first
+std::unordered_map<ComposedKey, std::list<Composed>::iterator, ComposedKeyHash> gComposedIndex;
+
+void dropOldestComposed() {
+    Composed& oldest = gComposedLru.back();
+    if (oldest.middle) SDL_DestroyTexture(oldest.middle);
+    gComposedIndex.erase(oldest.key);
+    gComposedLru.pop_back();
+}
+
 const Image* findImage(int handle) {
     if (handle < 0 || handle >= static_cast<int>(gImages.size())) return nullptr;
     return &gImages[static_cast<std::size_t>(handle)];
 }
 
+// Copies a transparent canvas cell row by cell row, each run of drawn cells as one rectangle.
+void copyDrawnCells(SDL_Renderer* renderer, SDL_Texture* texture, const Sheet& sheet, const SDL_Rect& whole, int x,
+                    int y) {
+    for (int row = 0; row < sheet.gridRows; ++row) {
+        for (int column = 0; column < sheet.gridColumns;) {
+            const auto cell = [&](int c) {
+                return sheet.drawnCells[static_cast<std::size_t>(row * sheet.gridColumns + c)];
+            };
+            if (!cell(column)) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < sheet.gridColumns && cell(column)) ++column;
+            SDL_Rect from{first * CanvasCell, row * CanvasCell, (column - first) * CanvasCell, CanvasCell};
+            from.w = std::min(from.w, whole.w - from.x);
+            from.h = std::min(from.h, whole.h - from.y);
+            const SDL_Rect to{x + from.x, y + from.y, from.w, from.h};
+            from.x += whole.x;
+            from.y += whole.y;
+            SDL_RenderCopy(renderer, texture, &from, &to);
+        }
+    }
+}
+
 // Textures are kept in the renderer's own pixel order (ARGB8888), so that drawing copies and
-// blends without converting every pixel. The RGBA bytes are converted in place (the vector
-// then holds one native ARGB word per pixel).
-SDL_Texture* makeTexture(int w, int h, std::vector<std::uint8_t>& pixels) {
+// blends without converting every pixel. A texture of native ARGB words:
+SDL_Texture* uploadTexture(int w, int h, const std::vector<std::uint8_t>& argb) {
     SDL_Texture* texture =
         SDL_CreateTexture(backend().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return nullptr;
+    if (SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+// A texture of RGBA bytes, converted in place (the vector then holds one native ARGB word per
+// pixel).
+SDL_Texture* makeTexture(int w, int h, std::vector<std::uint8_t>& pixels) {
     for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
         const std::uint8_t* p = &pixels[i];
         const std::uint32_t argb =
             std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
         std::memcpy(&pixels[i], &argb, sizeof argb);
     }
-    if (SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) != 0) {
-        SDL_DestroyTexture(texture);
-        return nullptr;
-    }
-    return texture;
+    return uploadTexture(w, h, pixels);
 }
 
 int clampAlpha(int alpha) { return std::clamp(alpha, 0, 255); }
@@ -79,10 +169,264 @@ Image imageOf(int sheetIndex, const SDL_Rect& rect) {
     return Image{sheetIndex, rect, !anyShown(s.shownPlain, s.width, rect), !anyShown(s.shownKeyed, s.width, rect)};
 }
 
+// The largest rectangle of the w x h mask whose cells are all set (the tallest-bar method, row
+// by row); an empty rectangle when no cell is set.
+SDL_Rect largestFilledRect(const std::vector<bool>& mask, int w, int h) {
+    SDL_Rect best{0, 0, 0, 0};
+    std::vector<int> height(static_cast<std::size_t>(w) + 1, 0);  // the last stays 0: a sentinel
+    std::vector<int> stack;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool set = mask[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+            height[static_cast<std::size_t>(x)] = set ? height[static_cast<std::size_t>(x)] + 1 : 0;
+        }
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            while (!stack.empty() && height[static_cast<std::size_t>(stack.back())] >= height[static_cast<std::size_t>(x)]) {
+                const int top = height[static_cast<std::size_t>(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                if ((x - left) * top > best.w * best.h) best = SDL_Rect{left, y - top + 1, x - left, top};
+            }
+            stack.push_back(x);
+        }
+    }
+    return best;
+}
+
+// The smallest rectangle inside `area` holding every shown pixel of it; empty when none shows.
+SDL_Rect shownBounds(const std::vector<std::uint32_t>& argb, int w, const SDL_Rect& area) {
+    int x1 = area.x + area.w, y1 = area.y + area.h, x2 = area.x, y2 = area.y;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            if ((argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] >> 24) == 0) continue;
+            x1 = std::min(x1, x);
+            y1 = std::min(y1, y);
+            x2 = std::max(x2, x + 1);
+            y2 = std::max(y2, y + 1);
+        }
+    }
+    return x2 > x1 ? SDL_Rect{x1, y1, x2 - x1, y2 - y1} : SDL_Rect{0, 0, 0, 0};
+}
+
+// Composes the pair, or leaves `middle` null when it cannot be composed to the same pixels: the
+// image keeps no pixels, or some pixel of the text would show over a pixel of the image that is
+// not opaque.
+void compose(Composed& c) {
+    const Image* image = findImage(c.key.image);
+    if (!image) return;
+    const Sheet& sheet = gSheets[static_cast<std::size_t>(image->sheet)];
+    if (sheet.keyedPixels.empty() || sheet.uniform) return;
+    const int w = image->rect.w, h = image->rect.h;
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    std::vector<bool> opaque(argb.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+            argb[at] = sheet.keyedPixels[static_cast<std::size_t>(image->rect.y + y) * static_cast<std::size_t>(sheet.width) +
+                                         static_cast<std::size_t>(image->rect.x + x)];
+            opaque[at] = (argb[at] >> 24) == 0xFF;
+        }
+    }
+    const SDL_Rect middle = largestFilledRect(opaque, w, h);
+    if (middle.w == 0) return;
+
+    int offsetX = 0, offsetY = 0;
+    const Colour colour{static_cast<std::uint8_t>(c.key.colour >> 16), static_cast<std::uint8_t>(c.key.colour >> 8),
+                        static_cast<std::uint8_t>(c.key.colour)};
+    const Colour outline{static_cast<std::uint8_t>(c.key.outline >> 16), static_cast<std::uint8_t>(c.key.outline >> 8),
+                         static_cast<std::uint8_t>(c.key.outline)};
+    SDL_Surface* text = renderOutlinedSurface(c.key.font, c.key.text, colour, outline, offsetX, offsetY);
+    SDL_Surface* middleSurface = SDL_CreateRGBSurfaceWithFormat(0, middle.w, middle.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* text32 = text ? SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    bool fits = text32 && middleSurface && SDL_LockSurface(text32) == 0;
+    if (fits) {
+        // Every shown pixel of the text must land inside the opaque middle.
+        const int left = c.key.textX + offsetX, top = c.key.textY + offsetY;
+        for (int y = 0; y < text32->h && fits; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(text32->pixels) +
+                                                                     static_cast<std::ptrdiff_t>(y) * text32->pitch);
+            for (int x = 0; x < text32->w; ++x) {
+                if ((row[x] >> 24) == 0) continue;
+                const int px = left + x, py = top + y;
+                if (px < middle.x || px >= middle.x + middle.w || py < middle.y || py >= middle.y + middle.h) {
+                    fits = false;
+                    break;
+                }
+            }
+        }
+        SDL_UnlockSurface(text32);
+    }
+    if (fits && SDL_LockSurface(middleSurface) == 0) {
+        for (int y = 0; y < middle.h; ++y) {
+            std::memcpy(static_cast<std::uint8_t*>(middleSurface->pixels) + static_cast<std::ptrdiff_t>(y) * middleSurface->pitch,
+                        &argb[static_cast<std::size_t>(middle.y + y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(middle.x)],
+                        static_cast<std::size_t>(middle.w) * 4);
+        }
+        SDL_UnlockSurface(middleSurface);
+        // The same blend the renderer applies when it draws the text's texture over the image.
+        SDL_SetSurfaceBlendMode(text32, SDL_BLENDMODE_BLEND);
+        SDL_Rect at{c.key.textX + offsetX - middle.x, c.key.textY + offsetY - middle.y, text32->w, text32->h};
+        fits = SDL_BlitSurface(text32, nullptr, middleSurface, &at) == 0;
+    }
+    if (fits) {
+        c.middle = SDL_CreateTextureFromSurface(backend().renderer, middleSurface);
+        if (c.middle) SDL_SetTextureBlendMode(c.middle, SDL_BLENDMODE_NONE);
+    }
+    if (c.middle) {
+        c.middleRect = middle;
+        const SDL_Rect around[4] = {{0, 0, w, middle.y},
+                                    {0, middle.y + middle.h, w, h - middle.y - middle.h},
+                                    {0, middle.y, middle.x, middle.h},
+                                    {middle.x + middle.w, middle.y, w - middle.x - middle.w, middle.h}};
+        for (const SDL_Rect& area : around) {
+            if (area.w <= 0 || area.h <= 0) continue;
+            const SDL_Rect shown = shownBounds(argb, w, area);
+            if (shown.w > 0) c.edges.push_back(shown);
+        }
+    }
+    if (text) SDL_FreeSurface(text);
+    if (text32) SDL_FreeSurface(text32);
+    if (middleSurface) SDL_FreeSurface(middleSurface);
+}
+
+Composed& composed(ComposedKey key) {
+    if (auto found = gComposedIndex.find(key); found != gComposedIndex.end()) {
+        gComposedLru.splice(gComposedLru.begin(), gComposedLru, found->second);
+        return *found->second;
+    }
+    if (gComposedLru.size() >= ComposedCacheSize) dropOldestComposed();
+    Composed entry;
+    entry.key = key;
+    gComposedLru.push_front(std::move(entry));
+    compose(gComposedLru.front());
+    gComposedIndex.emplace(std::move(key), gComposedLru.begin());
+    return gComposedLru.front();
+}
+
+// The sheet's keyed texture flipped left-right, made from its kept pixels on first use: a
+// mirrored drawing is then a plain copy of the flipped rectangle. nullptr when the sheet keeps no
+// pixels (the renderer then flips as it draws, at many times the cost).
+SDL_Texture* mirroredKeyed(Sheet& sheet) {
+    if (sheet.mirroredKeyed || sheet.keyedPixels.empty() || sheet.width <= 0) return sheet.mirroredKeyed;
+    const std::size_t w = static_cast<std::size_t>(sheet.width), h = sheet.keyedPixels.size() / w;
+    std::vector<std::uint32_t> flipped(sheet.keyedPixels.size());
+    for (std::size_t y = 0; y < h; ++y) {
+        std::reverse_copy(sheet.keyedPixels.begin() + static_cast<std::ptrdiff_t>(y * w),
+                          sheet.keyedPixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * w),
+                          flipped.begin() + static_cast<std::ptrdiff_t>(y * w));
+    }
+    SDL_Texture* texture = SDL_CreateTexture(backend().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                             sheet.width, static_cast<int>(h));
+    if (texture && SDL_UpdateTexture(texture, nullptr, flipped.data(), sheet.width * 4) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    sheet.mirroredKeyed = texture;
+    return texture;
+}
+
+// The screen's pixels when the renderer is SDL's software one drawing onto the screen (not into
+// a canvas): the offscreen surface, or the window's surface. nullptr otherwise.
+SDL_Surface* softwareScreen() {
+    const Backend& b = backend();
+    if (!b.renderer || SDL_GetRenderTarget(b.renderer)) return nullptr;
+    if (b.headless) return b.offscreen;
+    SDL_RendererInfo info{};
+    if (!b.window || SDL_GetRendererInfo(b.renderer, &info) != 0 || std::strcmp(info.name, "software") != 0) return nullptr;
+    return SDL_GetWindowSurface(b.window);
+}
+
+// A large blended fill over an unchanged picture (the dim layer under a menu, frame after frame)
+// gives the pixels it gave last time. For the few large fills that come again, the screen's
+// pixels before and after are kept; a fill over the very same pixels copies the kept result
+// instead of blending every pixel again. A fill met for the first time keeps nothing, so a fade
+// (another alpha every frame) costs no copies.
+struct FillMemory {
+    SDL_Rect box{};
+    Colour colour;
+    int alpha = -1;
+    bool seen = false;
+    std::size_t kept = 0;  // bytes of the screen kept, before and after: 0 for none
+    HugeBuffer pixels;     // before, then after; kept for the run once made
+    std::uint64_t lastUse = 0;
+};
+constexpr int RememberedFillArea = 640 * 480 / 4;
+std::array<FillMemory, 2> gFills;  // a menu dims at most twice in a frame
+std::uint64_t gFillClock = 0;
+
+// Draws the blended fill, from memory when it can; false when the screen's pixels are out of
+// reach (the caller then draws it).
+bool fillWithMemory(SDL_Renderer* renderer, const SDL_Rect& box, Colour colour, int alpha) {
+    SDL_Surface* screen = softwareScreen();
+    if (!screen || SDL_MUSTLOCK(screen) || !screen->pixels || screen->pitch <= 0 || screen->h <= 0) return false;
+    const std::size_t bytes = static_cast<std::size_t>(screen->pitch) * static_cast<std::size_t>(screen->h);
+    const auto same = [&](const FillMemory& m) {
+        return m.alpha == alpha && m.colour == colour && m.box.x == box.x && m.box.y == box.y && m.box.w == box.w &&
+               m.box.h == box.h;
+    };
+    auto memory = std::find_if(gFills.begin(), gFills.end(), same);
+    if (memory == gFills.end()) {
+        memory = std::min_element(gFills.begin(), gFills.end(),
+                                  [](const FillMemory& a, const FillMemory& b) { return a.lastUse < b.lastUse; });
+        memory->box = box;
+        memory->colour = colour;
+        memory->alpha = alpha;
+        memory->seen = false;
+        memory->kept = 0;
+    }
+    memory->lastUse = ++gFillClock;
+    SDL_RenderFlush(renderer);
+    auto* pixels = static_cast<std::uint8_t*>(screen->pixels);
+    if (memory->kept == bytes && std::memcmp(memory->pixels.data(), pixels, bytes) == 0) {
+        std::memcpy(pixels, memory->pixels.data() + bytes, bytes);
+        return true;
+    }
+    const bool keep = memory->seen && memory->pixels.reserve(2 * bytes);
+    memory->seen = true;
+    memory->kept = 0;
+    if (keep) std::memcpy(memory->pixels.data(), pixels, bytes);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, static_cast<Uint8>(alpha));
+    SDL_RenderFillRect(renderer, &box);
+    if (keep) {
+        SDL_RenderFlush(renderer);
+        std::memcpy(memory->pixels.data() + bytes, pixels, bytes);
+        memory->kept = bytes;
+    }
+    return true;
+}
+
 }  // namespace
 
+void noteDrawn(const SDL_Rect& area) {
+    if (gTargetSheet < 0) return;
+    Sheet& sheet = gSheets[static_cast<std::size_t>(gTargetSheet)];
+    if (sheet.drawnCells.empty() || area.w <= 0 || area.h <= 0) return;
+    // Cells from the first to the last the area touches, within the grid.
+    const auto span = [](int from, int length, int cells) {
+        const long long first = std::clamp<long long>(from / CanvasCell - (from < 0 ? 1 : 0), 0, cells);
+        const long long last = std::clamp<long long>((static_cast<long long>(from) + length - 1) / CanvasCell, -1, cells - 1);
+        return std::pair<int, int>{static_cast<int>(first), static_cast<int>(last)};
+    };
+    const auto [c1, c2] = span(area.x, area.w, sheet.gridColumns);
+    const auto [r1, r2] = span(area.y, area.h, sheet.gridRows);
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) sheet.drawnCells[static_cast<std::size_t>(r * sheet.gridColumns + c)] = true;
+}
+
 void stopImages() {
+    gTargetSheet = -1;
+    for (FillMemory& memory : gFills) {
+        memory.pixels.release();
+        memory.alpha = -1;
+        memory.seen = false;
+        memory.kept = 0;
+    }
+    while (!gComposedLru.empty()) dropOldestComposed();
+    gComposedIndex.clear();
     for (Sheet& s : gSheets) {
+        if (s.mirroredKeyed) SDL_DestroyTexture(s.mirroredKeyed);
         if (s.keyed && s.keyed != s.plain) SDL_DestroyTexture(s.keyed);
         if (s.plain) SDL_DestroyTexture(s.plain);
     }
@@ -106,7 +450,6 @@ int loadImage(std::string_view path) {
 
     sdl::Sheet sheet;
     const auto key = sdl::backend().config.transparentColour;
-    std::vector<std::uint8_t> keyed;
     sheet.width = w;
     sheet.shownPlain.assign(rgba.size() / 4, false);
     sheet.shownKeyed.assign(rgba.size() / 4, false);
@@ -114,11 +457,7 @@ int loadImage(std::string_view path) {
     for (std::size_t i = 0; i < rgba.size(); i += 4) {
         if (rgba[i + 3] != 255) sheet.hasAlpha = true;
         const bool isKey = rgba[i] == key[0] && rgba[i + 1] == key[1] && rgba[i + 2] == key[2];
-        if (isKey) {
-            if (!sheet.hasKey) keyed = rgba;
-            sheet.hasKey = true;
-            keyed[i + 3] = 0;
-        }
+        sheet.hasKey = sheet.hasKey || isKey;
         sheet.shownPlain[i / 4] = rgba[i + 3] != 0;
         sheet.shownKeyed[i / 4] = rgba[i + 3] != 0 && !isKey;
         if (sheet.uniform && std::memcmp(&rgba[i], rgba.data(), 4) != 0) sheet.uniform = false;
@@ -127,10 +466,26 @@ int loadImage(std::string_view path) {
     if (sheet.uniform) sheet.colour = Colour{rgba[0], rgba[1], rgba[2]};
     sheet.plain = sdl::makeTexture(w, h, rgba);
     if (!sheet.plain) return -1;
-    sheet.keyed = sheet.hasKey ? sdl::makeTexture(w, h, keyed) : sheet.plain;
-    if (!sheet.keyed) {
-        SDL_DestroyTexture(sheet.plain);
-        return -1;
+    // makeTexture left native ARGB words in the bytes: the keyed pixels are made in place.
+    if (sheet.hasKey) {
+        const std::uint32_t keyColour = std::uint32_t{key[0]} << 16 | std::uint32_t{key[1]} << 8 | key[2];
+        for (std::size_t i = 0; i + 4 <= rgba.size(); i += 4) {
+            std::uint32_t word;
+            std::memcpy(&word, &rgba[i], sizeof word);
+            if ((word & 0xFFFFFF) == keyColour) word &= 0xFFFFFF;
+            std::memcpy(&rgba[i], &word, sizeof word);
+        }
+        sheet.keyed = sdl::uploadTexture(w, h, rgba);
+        if (!sheet.keyed) {
+            SDL_DestroyTexture(sheet.plain);
+            return -1;
+        }
+    } else {
+        sheet.keyed = sheet.plain;
+    }
+    if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) <= sdl::ComposableSheetPixels) {
+        sheet.keyedPixels.resize(rgba.size() / 4);
+        std::memcpy(sheet.keyedPixels.data(), rgba.data(), sheet.keyedPixels.size() * 4);
     }
     gSheets.push_back(std::move(sheet));
     gImages.push_back(sdl::imageOf(static_cast<int>(gSheets.size()) - 1, SDL_Rect{0, 0, w, h}));
@@ -167,6 +522,12 @@ int createCanvas(int width, int height, bool opaque) {
     sheet.hasAlpha = !opaque;
     sheet.canvas = true;
     sheet.width = width;
+    sheet.height = height;
+    if (!opaque) {
+        sheet.gridColumns = (width + sdl::CanvasCell - 1) / sdl::CanvasCell;
+        sheet.gridRows = (height + sdl::CanvasCell - 1) / sdl::CanvasCell;
+        sheet.drawnCells.assign(static_cast<std::size_t>(sheet.gridColumns) * static_cast<std::size_t>(sheet.gridRows), false);
+    }
     gSheets.push_back(std::move(sheet));
     gImages.push_back(sdl::Image{static_cast<int>(gSheets.size()) - 1, SDL_Rect{0, 0, width, height}});
     const int handle = static_cast<int>(gImages.size()) - 1;
@@ -179,16 +540,19 @@ bool drawIntoCanvas(int canvas) {
     const sdl::Image* found = sdl::findImage(canvas);
     SDL_Renderer* renderer = sdl::backend().renderer;
     if (!found || !renderer) return false;
-    const sdl::Sheet& sheet = gSheets[static_cast<std::size_t>(found->sheet)];
+    sdl::Sheet& sheet = gSheets[static_cast<std::size_t>(found->sheet)];
     if (!sheet.canvas || SDL_SetRenderTarget(renderer, sheet.plain) != 0) return false;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, sheet.hasAlpha ? 0 : 255);
     SDL_RenderClear(renderer);
+    std::fill(sheet.drawnCells.begin(), sheet.drawnCells.end(), false);
+    sdl::gTargetSheet = found->sheet;
     return true;
 }
 
 void drawToScreen() {
     if (SDL_Renderer* renderer = sdl::backend().renderer) SDL_SetRenderTarget(renderer, nullptr);
+    sdl::gTargetSheet = -1;
 }
 
 int cutImage(int image, int x, int y, int w, int h) {
@@ -213,7 +577,7 @@ void drawImage(int x, int y, int image, DrawOptions options) {
     if (!found || !renderer) return;
     const int alpha = sdl::clampAlpha(options.alpha);
     if (alpha == 0 || (options.transparent ? found->emptyKeyed : found->emptyPlain)) return;
-    const sdl::Sheet& sheet = gSheets[static_cast<std::size_t>(found->sheet)];
+    sdl::Sheet& sheet = gSheets[static_cast<std::size_t>(found->sheet)];
     // Far off the screen stays far off, without overflowing the renderer's sums.
     constexpr int Far = 1 << 20;
     x = std::clamp(x, -Far, Far);
@@ -224,15 +588,59 @@ void drawImage(int x, int y, int image, DrawOptions options) {
         return;
     }
     SDL_Texture* texture = options.transparent ? sheet.keyed : sheet.plain;
+    SDL_Rect source = found->rect;
+    bool flip = options.mirrored;
+    if (flip && (options.transparent || !sheet.hasKey)) {
+        // The keyed pixels are the plain ones when no pixel has the key colour.
+        if (SDL_Texture* mirrored = sdl::mirroredKeyed(sheet)) {
+            texture = mirrored;
+            source.x = sheet.width - found->rect.x - found->rect.w;
+            flip = false;
+        }
+    }
     // Opaque copies skip blending: most of a frame is drawn that way.
     const bool blend = alpha < 255 || sheet.hasAlpha || (options.transparent && sheet.hasKey);
     SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha));
     const SDL_Rect target{x, y, found->rect.w, found->rect.h};
-    if (options.mirrored)
-        SDL_RenderCopyEx(renderer, texture, &found->rect, &target, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+    sdl::noteDrawn(target);
+    if (!sheet.drawnCells.empty() && !flip && source.x == 0 && source.y == 0 && source.w == sheet.width &&
+        source.h == sheet.height) {
+        sdl::copyDrawnCells(renderer, texture, sheet, source, x, y);
+        return;
+    }
+    if (flip)
+        SDL_RenderCopyEx(renderer, texture, &source, &target, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
     else
-        SDL_RenderCopy(renderer, texture, &found->rect, &target);
+        SDL_RenderCopy(renderer, texture, &source, &target);
+}
+
+void drawImageWithOutlinedText(int x, int y, int image, int textX, int textY, std::string_view text, Colour colour,
+                               Colour outline, int font) {
+    SDL_Renderer* renderer = sdl::backend().renderer;
+    const sdl::Image* found = sdl::findImage(image);
+    if (!renderer || !found) return;
+    const auto pack = [](Colour c) { return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; };
+    const sdl::Composed& c =
+        sdl::composed(sdl::ComposedKey{image, textX, textY, font, pack(colour), pack(outline), std::string(text)});
+    constexpr int Far = 1 << 20;
+    if (!c.middle || x < -Far || x > Far || y < -Far || y > Far) {
+        drawImage(x, y, image, {.transparent = true});
+        drawOutlinedText(x + textX, y + textY, text, colour, outline, font);
+        return;
+    }
+    const SDL_Rect middle{x + c.middleRect.x, y + c.middleRect.y, c.middleRect.w, c.middleRect.h};
+    sdl::noteDrawn(middle);
+    SDL_RenderCopy(renderer, c.middle, nullptr, &middle);
+    SDL_Texture* keyed = gSheets[static_cast<std::size_t>(found->sheet)].keyed;
+    SDL_SetTextureBlendMode(keyed, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(keyed, 255);
+    for (const SDL_Rect& edge : c.edges) {
+        const SDL_Rect from{found->rect.x + edge.x, found->rect.y + edge.y, edge.w, edge.h};
+        const SDL_Rect to{x + edge.x, y + edge.y, edge.w, edge.h};
+        sdl::noteDrawn(to);
+        SDL_RenderCopy(renderer, keyed, &from, &to);
+    }
 }
 
 void drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled, int alpha) {
@@ -248,6 +656,11 @@ void drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled, int alp
     const SDL_Rect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) - std::min(x1, x2),
                        std::max(y1, y2) - std::min(y1, y2)};
     if (box.w == 0 || box.h == 0) return;
+    sdl::noteDrawn(box);
+    if (filled && alpha < 255 && static_cast<long long>(box.w) * box.h >= sdl::RememberedFillArea &&
+        sdl::fillWithMemory(renderer, box, colour, alpha)) {
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer, alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, static_cast<Uint8>(alpha));
     if (filled)

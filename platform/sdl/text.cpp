@@ -170,6 +170,20 @@ const CachedText& renderedText(Font& font, int handle, std::string_view text, Co
 
 }  // namespace
 
+SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colour, Colour outline, int& offsetX,
+                                   int& offsetY) {
+    Font* found = findFont(font);
+    if (!found || text.empty()) return nullptr;
+    const std::string utf8 = cp932ToUtf8(text);
+    if (utf8.empty()) return nullptr;
+    SDL_Surface* surface = renderOutlined(*found, utf8, colour, outline);
+    if (!surface) return nullptr;
+    const int inset = found->outlineTtf ? OutlineWidth : 0;
+    offsetX = -inset;
+    offsetY = found->drawOffsetY - inset;
+    return surface;
+}
+
 void stopText() {
     while (!gTextLru.empty()) dropOldestText();
     gTextIndex.clear();
@@ -229,6 +243,7 @@ void drawRenderedText(int x, int y, std::string_view text, Colour colour, std::o
     const SDL_Rect target{std::clamp(x, -Far, Far) - rendered.inset,
                           std::clamp(y, -Far, Far) + found->drawOffsetY - rendered.inset, rendered.width,
                           rendered.height};
+    sdl::noteDrawn(target);
     SDL_RenderCopy(renderer, rendered.texture, nullptr, &target);
 }
 

@@ -500,6 +500,7 @@ void clearScreen() {
     if (!renderer) return;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
+    sdl::noteDrawn(SDL_Rect{0, 0, 1 << 20, 1 << 20});  // a canvas being drawn into is now wholly black
 }
 
 void present() {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -21,7 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int ScreenW = 1400, ScreenH = 1000;  // whole-number scale 2: 1280 x 960, centred
-constexpr const char* DisplayName = ":87";
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -46,16 +46,25 @@ class FullscreenWithoutWindowManager : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(std::system("command -v Xvfb >/dev/null 2>&1"), 0) << "Xvfb is not installed (scripts/setup.sh installs it)";
-        const std::string socket = std::string("/tmp/.X11-unix/X") + (DisplayName + 1);
-        std::system(("Xvfb " + std::string(DisplayName) + " -screen 0 " + std::to_string(ScreenW) + "x" +
-                     std::to_string(ScreenH) + "x24 -br -nolisten tcp >/dev/null 2>&1 & echo $! > /tmp/veltrask-xvfb.pid")
+        // A display of each test's own, so that tests run side by side do not meet.
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        const int number = 87 - static_cast<int>(std::hash<std::string>()(test) % 8);
+        displayName = ":" + std::to_string(number);
+        pidFile = "/tmp/veltrask-xvfb" + std::to_string(number) + ".pid";
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        fs::remove(socket);  // left by an earlier server
+        std::system(("Xvfb " + displayName + " -screen 0 " + std::to_string(ScreenW) + "x" + std::to_string(ScreenH) +
+                     "x24 -br -nolisten tcp >/dev/null 2>&1 & echo $! > " + pidFile)
                         .c_str());
         for (int i = 0; i < 100 && !fs::exists(socket); ++i) ::usleep(50'000);
         ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
         savedHeadless = std::getenv("VELTRASK_HEADLESS") ? std::getenv("VELTRASK_HEADLESS") : "";
         unsetenv("VELTRASK_HEADLESS");
-        setenv("DISPLAY", DisplayName, 1);
-        xDisplay = XOpenDisplay(DisplayName);
+        setenv("DISPLAY", displayName.c_str(), 1);
+        for (int i = 0; i < 100 && !xDisplay; ++i) {
+            xDisplay = XOpenDisplay(displayName.c_str());
+            if (!xDisplay) ::usleep(50'000);
+        }
         ASSERT_NE(xDisplay, nullptr);
         platform::Config config;
         config.windowTitle = "Veltrask";
@@ -66,7 +75,7 @@ protected:
     void TearDown() override {
         platform::shutdown();
         if (xDisplay) XCloseDisplay(xDisplay);
-        std::system("kill $(cat /tmp/veltrask-xvfb.pid) 2>/dev/null; rm -f /tmp/veltrask-xvfb.pid");
+        std::system(("kill $(cat " + pidFile + ") 2>/dev/null; rm -f " + pidFile).c_str());
         if (!savedHeadless.empty()) setenv("VELTRASK_HEADLESS", savedHeadless.c_str(), 1);
     }
 
@@ -113,6 +122,7 @@ protected:
     }
 
     Display* xDisplay = nullptr;
+    std::string displayName, pidFile;
     std::string savedHeadless;
 };
 
@@ -148,6 +158,28 @@ TEST_F(FullscreenWithoutWindowManager, FillsTheScreenScaledByTwoAndComesBackPixe
     showFrames();
     const std::vector<Rgb> back = grabScreen();
     ASSERT_TRUE(back == windowed) << "the windowed picture did not come back as it was";
+}
+
+// The dim layer under a menu is blended once and then copied from memory while the picture
+// below stays the same: in the window and fullscreen, every frame shows what the first showed.
+TEST_F(FullscreenWithoutWindowManager, ADimRepeatedOverTheSamePictureShowsTheSameEveryFrame) {
+    for (const bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "fullscreen" : "windowed");
+        if (fullscreen) platform::sdl::toggleFullscreen();
+        showFrames();
+        const std::vector<Rgb> undimmed = grabScreen();
+        std::vector<std::vector<Rgb>> shots;
+        for (int i = 0; i < 5; ++i) {
+            platform::processMessages();
+            drawPattern();
+            platform::drawBox(0, 0, 640, 480, {0, 0, 0}, true, 168);
+            platform::present();
+            XSync(xDisplay, False);
+            shots.push_back(grabScreen());
+        }
+        EXPECT_FALSE(shots[1] == undimmed) << "the dim did not show";
+        for (std::size_t i = 2; i < shots.size(); ++i) EXPECT_TRUE(shots[i] == shots[1]) << "frame " << i;
+    }
 }
 
 }  // namespace

@@ -440,6 +440,153 @@ TEST_F(SdlPlatform, TextColourAndTheTextCacheAfterEviction) {
     EXPECT_EQ(at(12, 12), Blue);
 }
 
+// A balloon with its text, drawn as one pair, gives the pixels of the image and the text drawn in
+// turn: composed when the text lies on the image's opaque middle, drawn as two where it does not.
+TEST_F(SdlPlatform, AnImageWithOutlinedTextDrawsTheSamePixelsAsTheTwoDrawsInTurn) {
+    installSystemFont();
+    const int font = platform::createFont("メイリオ", 16);
+    // A keyed border two pixels wide and a shaded opaque middle, with a keyed notch on its edge.
+    const int balloon = makeImage("balloon.png", 120, 40, [](int x, int y) {
+        const bool border = x < 2 || y < 2 || x >= 118 || y >= 38 || (y < 6 && x > 50 && x < 60);
+        return border ? Rgb{0, 255, 0} : Rgb{200 + x / 4, 180 + y, 150};
+    });
+    const int backdrop = makeImage("backdrop.png", 640, 480, [](int x, int y) { return Rgb{x % 256, y % 256, (x + y) % 256}; });
+    ASSERT_GE(balloon, 0);
+    ASSERT_GE(backdrop, 0);
+    const std::string line = "\x8d\x91\x89\xa4\x82\xa0 ok";  // "国王あ ok"
+    struct Case {
+        const char* name;
+        int x, y, textX, textY;
+        std::string text;
+        platform::Colour colour;
+    } cases[] = {
+        {"text inside the middle", 100, 100, 10, 12, line, core::Black},
+        {"the same again, from the cache", 300, 200, 10, 12, line, core::Black},
+        {"another colour", 300, 200, 10, 12, line, core::White},
+        {"text over the keyed notch", 100, 100, 40, 0, line, core::Black},
+        {"text reaching past the right edge", 100, 100, 90, 12, line, core::Red},
+        {"text wholly outside", 100, 100, 130, 50, line, core::Black},
+        {"partly off the screen", -30, -10, 10, 12, line, core::Black},
+        {"no text", 100, 100, 10, 12, "", core::Black},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::clearScreen();
+        platform::drawImage(0, 0, backdrop);
+        platform::drawImageWithOutlinedText(c.x, c.y, balloon, c.textX, c.textY, c.text, c.colour,
+                                            core::outlineColour(c.colour), font);
+        grabFrame();
+        const std::vector<std::uint8_t> paired = frame;
+        platform::clearScreen();
+        platform::drawImage(0, 0, backdrop);
+        platform::drawImage(c.x, c.y, balloon, {.transparent = true});
+        platform::drawOutlinedText(c.x + c.textX, c.y + c.textY, c.text, c.colour, core::outlineColour(c.colour), font);
+        grabFrame();
+        EXPECT_TRUE(frame == paired);
+    }
+    // Many other pairs push the first out of its cache; drawn again it is still the same.
+    for (int i = 0; i < 600; ++i) platform::drawImageWithOutlinedText(0, 0, balloon, 10, 12, std::to_string(i), core::Black, core::White, font);
+    platform::clearScreen();
+    platform::drawImage(0, 0, backdrop);
+    platform::drawImageWithOutlinedText(100, 100, balloon, 10, 12, line, core::Black, core::White, font);
+    grabFrame();
+    const std::vector<std::uint8_t> again = frame;
+    platform::clearScreen();
+    platform::drawImage(0, 0, backdrop);
+    platform::drawImage(100, 100, balloon, {.transparent = true});
+    platform::drawOutlinedText(110, 112, line, core::Black, core::White, font);
+    grabFrame();
+    EXPECT_TRUE(frame == again);
+}
+
+// A transparent canvas copies only the parts drawn into: whatever is drawn, wherever, shows when
+// the canvas is drawn, exactly as opaque drawing straight onto the screen shows it.
+TEST_F(SdlPlatform, ATransparentCanvasShowsEverythingDrawnIntoItWhereverItLies) {
+    installSystemFont();
+    const int font = platform::createFont("メイリオ", 16);
+    const int backdrop = makeImage("backdrop.png", 640, 480, [](int x, int y) { return Rgb{x % 256, y % 256, (x * y) % 256}; });
+    const int tile = makeImage("tile.png", 40, 30, [](int x, int y) { return Rgb{255 - x, 100 + y, 60}; });
+    const int balloon = makeImage("balloon.png", 120, 40, [](int x, int y) {
+        return x < 2 || y < 2 || x >= 118 || y >= 38 ? Rgb{0, 255, 0} : Rgb{230, 230, 200};
+    });
+    const int canvas = platform::createCanvas(640, 480, false);
+    ASSERT_GE(canvas, 0);
+    const std::string text = "\x8d\x91\x89\xa4";  // "国王"
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+    } cases[] = {
+        {"a box inside one cell", [] { platform::drawBox(40, 40, 60, 60, {255, 0, 0}, true); }},
+        {"a box across cell edges", [] { platform::drawBox(31, 63, 97, 130, {0, 0, 255}, true); }},
+        {"a box outline", [] { platform::drawBox(200, 100, 330, 250, {255, 255, 0}, false); }},
+        {"a box partly off the top left", [] { platform::drawBox(-50, -20, 10, 5, {0, 255, 255}, true); }},
+        {"a box partly off the bottom right", [] { platform::drawBox(600, 470, 700, 500, {255, 0, 255}, true); }},
+        {"an image partly off the left", [&] { platform::drawImage(-15, 300, tile); }},
+        {"an image on the last row and column", [&] { platform::drawImage(620, 455, tile); }},
+        {"the whole target cleared", [] { platform::clearScreen(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(platform::drawIntoCanvas(canvas));
+        c.draw();
+        platform::drawToScreen();
+        platform::clearScreen();
+        platform::drawImage(0, 0, backdrop);
+        platform::drawImage(0, 0, canvas);
+        grabFrame();
+        const std::vector<std::uint8_t> throughCanvas = frame;
+        platform::clearScreen();
+        platform::drawImage(0, 0, backdrop);
+        c.draw();
+        if (std::string_view(c.name) == "the whole target cleared") fillScreen(Black);
+        grabFrame();
+        EXPECT_TRUE(frame == throughCanvas);
+    }
+    // Text edges are blended into the canvas's alpha, so a canvas does not give the screen's
+    // pixels there: only the presence of text and balloon is checked.
+    ASSERT_TRUE(platform::drawIntoCanvas(canvas));
+    platform::drawOutlinedText(500, 200, text, core::Red, core::White, font);
+    platform::drawImageWithOutlinedText(300, 300, balloon, 10, 10, text, core::Black, core::White, font);
+    platform::drawToScreen();
+    platform::clearScreen();
+    platform::drawImage(0, 0, canvas);
+    grabFrame();
+    int lit = 0;
+    for (int y = 195; y < 225; ++y)
+        for (int x = 495; x < 540; ++x) lit += at(x, y) == Black ? 0 : 1;
+    EXPECT_GT(lit, 50);
+    EXPECT_EQ(at(410, 335), (Rgb{230, 230, 200}));
+}
+
+// A large blended fill (the dim layer) drawn again over the same picture comes from memory with
+// the same pixels; over a picture changed in one pixel it is blended anew.
+TEST_F(SdlPlatform, ARepeatedDimOverTheSamePictureGivesTheSamePixelsAndAChangedPictureIsDimmedAnew) {
+    const int backdrop = makeImage("backdrop.png", 640, 480, [](int x, int y) { return Rgb{x % 256, y % 256, (x ^ y) % 256}; });
+    const auto dimmed = [&](bool changed) {
+        platform::clearScreen();
+        platform::drawImage(0, 0, backdrop);
+        if (changed) platform::drawBox(100, 100, 101, 101, {255, 255, 255}, true);
+        platform::drawBox(0, 0, 640, 480, {0, 0, 0}, true, 168);
+        grabFrame();
+        return frame;
+    };
+    const std::vector<std::uint8_t> first = dimmed(false);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(dimmed(false) == first) << "repeat " << i;
+
+    // The one pixel, dimmed by a fill too small to be remembered.
+    platform::clearScreen();
+    platform::drawBox(100, 100, 101, 101, {255, 255, 255}, true);
+    platform::drawBox(100, 100, 101, 101, {0, 0, 0}, true, 168);
+    grabFrame();
+    const Rgb expected = at(100, 100);
+    for (int i = 0; i < 3; ++i) {
+        frame = dimmed(true);
+        EXPECT_EQ(at(100, 100), expected) << "repeat " << i;
+        EXPECT_EQ(at(101, 100), (Rgb{first[(100 * 640 + 101) * 4], first[(100 * 640 + 101) * 4 + 1], first[(100 * 640 + 101) * 4 + 2]}));
+    }
+    EXPECT_TRUE(dimmed(false) == first);
+}
+
 // Outlined text: the fill lands on exactly the pixels plain text fills, and every message colour,
 // drawn on a background of its own colour where it would vanish, stands out by its ring.
 TEST_F(SdlPlatform, OutlinedTextKeepsItsFillAndEveryMessageColourReadsAgainstItsRing) {
