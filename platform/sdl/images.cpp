@@ -62,25 +62,35 @@ constexpr std::size_t ComposableSheetPixels = 131072;
 // show, are blended from the image's keyed texture as before.
 struct ComposedKey {
     int image = -1, textX = 0, textY = 0, font = -1;
-    std::uint32_t colour = 0, outline = 0;
+    Colour colour, outline;
     std::string text;
     bool operator==(const ComposedKey&) const = default;
 };
 struct ComposedKeyHash {
     std::size_t operator()(const ComposedKey& k) const {
         std::size_t h = std::hash<std::string>()(k.text);
+        const auto packed = [](Colour c) { return std::int64_t{c.r} << 16 | std::int64_t{c.g} << 8 | c.b; };
         for (const std::int64_t v : {std::int64_t{k.image}, std::int64_t{k.textX}, std::int64_t{k.textY},
-                                     std::int64_t{k.font}, std::int64_t{k.colour}, std::int64_t{k.outline}}) {
+                                     std::int64_t{k.font}, packed(k.colour), packed(k.outline)}) {
             h = h * 0x9E3779B97F4A7C15ull + static_cast<std::size_t>(v);
         }
         return h;
     }
 };
+// What composing needs of an image whatever the text: its keyed pixels, the largest rectangle of
+// opaque pixels and, around it, each rectangle of pixels that show. Worked out once per image.
+struct ImageShape {
+    std::vector<std::uint32_t> argb;  // the image's keyed pixels, w x h
+    SDL_Rect middle{};                // empty: nothing can be composed over this image
+    std::vector<SDL_Rect> edges;
+};
+std::unordered_map<int, ImageShape> gShapes;  // by image handle
+
 struct Composed {
     ComposedKey key;
     SDL_Texture* middle = nullptr;  // nullptr: the pair is drawn as its two parts
     SDL_Rect middleRect{};          // in the image's own coordinates
-    std::vector<SDL_Rect> edges;    // the same, each a rectangle of the image that shows
+    const ImageShape* shape = nullptr;  // its edges are drawn around the middle
 };
 
 // More than the balloons one screen can show at once; the least recently drawn go first.
@@ -209,34 +219,51 @@ SDL_Rect shownBounds(const std::vector<std::uint32_t>& argb, int w, const SDL_Re
     return x2 > x1 ? SDL_Rect{x1, y1, x2 - x1, y2 - y1} : SDL_Rect{0, 0, 0, 0};
 }
 
+// The shape of an image that keeps its pixels; nullptr for one that does not (or is uniform).
+const ImageShape* imageShape(int handle) {
+    if (auto known = gShapes.find(handle); known != gShapes.end()) return &known->second;
+    const Image* image = findImage(handle);
+    if (!image) return nullptr;
+    const Sheet& sheet = gSheets[static_cast<std::size_t>(image->sheet)];
+    if (sheet.keyedPixels.empty() || sheet.uniform) return nullptr;
+    ImageShape& shape = gShapes[handle];
+    const int w = image->rect.w, h = image->rect.h;
+    shape.argb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    std::vector<bool> opaque(shape.argb.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+            shape.argb[at] = sheet.keyedPixels[static_cast<std::size_t>(image->rect.y + y) * static_cast<std::size_t>(sheet.width) +
+                                               static_cast<std::size_t>(image->rect.x + x)];
+            opaque[at] = (shape.argb[at] >> 24) == 0xFF;
+        }
+    }
+    const SDL_Rect middle = largestFilledRect(opaque, w, h);
+    shape.middle = middle;
+    if (middle.w == 0) return &shape;
+    const SDL_Rect around[4] = {{0, 0, w, middle.y},
+                                {0, middle.y + middle.h, w, h - middle.y - middle.h},
+                                {0, middle.y, middle.x, middle.h},
+                                {middle.x + middle.w, middle.y, w - middle.x - middle.w, middle.h}};
+    for (const SDL_Rect& area : around) {
+        if (area.w <= 0 || area.h <= 0) continue;
+        const SDL_Rect shown = shownBounds(shape.argb, w, area);
+        if (shown.w > 0) shape.edges.push_back(shown);
+    }
+    return &shape;
+}
+
 // Composes the pair, or leaves `middle` null when it cannot be composed to the same pixels: the
 // image keeps no pixels, or some pixel of the text would show over a pixel of the image that is
 // not opaque.
 void compose(Composed& c) {
-    const Image* image = findImage(c.key.image);
-    if (!image) return;
-    const Sheet& sheet = gSheets[static_cast<std::size_t>(image->sheet)];
-    if (sheet.keyedPixels.empty() || sheet.uniform) return;
-    const int w = image->rect.w, h = image->rect.h;
-    std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    std::vector<bool> opaque(argb.size());
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-            argb[at] = sheet.keyedPixels[static_cast<std::size_t>(image->rect.y + y) * static_cast<std::size_t>(sheet.width) +
-                                         static_cast<std::size_t>(image->rect.x + x)];
-            opaque[at] = (argb[at] >> 24) == 0xFF;
-        }
-    }
-    const SDL_Rect middle = largestFilledRect(opaque, w, h);
-    if (middle.w == 0) return;
+    const ImageShape* shape = imageShape(c.key.image);
+    if (!shape || shape->middle.w == 0) return;
+    const SDL_Rect middle = shape->middle;
+    const int w = findImage(c.key.image)->rect.w;
 
     int offsetX = 0, offsetY = 0;
-    const Colour colour{static_cast<std::uint8_t>(c.key.colour >> 16), static_cast<std::uint8_t>(c.key.colour >> 8),
-                        static_cast<std::uint8_t>(c.key.colour)};
-    const Colour outline{static_cast<std::uint8_t>(c.key.outline >> 16), static_cast<std::uint8_t>(c.key.outline >> 8),
-                         static_cast<std::uint8_t>(c.key.outline)};
-    SDL_Surface* text = renderOutlinedSurface(c.key.font, c.key.text, colour, outline, offsetX, offsetY);
+    SDL_Surface* text = renderOutlinedSurface(c.key.font, c.key.text, c.key.colour, c.key.outline, offsetX, offsetY);
     SDL_Surface* middleSurface = SDL_CreateRGBSurfaceWithFormat(0, middle.w, middle.h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* text32 = text ? SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     bool fits = text32 && middleSurface && SDL_LockSurface(text32) == 0;
@@ -260,7 +287,8 @@ void compose(Composed& c) {
     if (fits && SDL_LockSurface(middleSurface) == 0) {
         for (int y = 0; y < middle.h; ++y) {
             std::memcpy(static_cast<std::uint8_t*>(middleSurface->pixels) + static_cast<std::ptrdiff_t>(y) * middleSurface->pitch,
-                        &argb[static_cast<std::size_t>(middle.y + y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(middle.x)],
+                        &shape->argb[static_cast<std::size_t>(middle.y + y) * static_cast<std::size_t>(w) +
+                                     static_cast<std::size_t>(middle.x)],
                         static_cast<std::size_t>(middle.w) * 4);
         }
         SDL_UnlockSurface(middleSurface);
@@ -275,22 +303,14 @@ void compose(Composed& c) {
     }
     if (c.middle) {
         c.middleRect = middle;
-        const SDL_Rect around[4] = {{0, 0, w, middle.y},
-                                    {0, middle.y + middle.h, w, h - middle.y - middle.h},
-                                    {0, middle.y, middle.x, middle.h},
-                                    {middle.x + middle.w, middle.y, w - middle.x - middle.w, middle.h}};
-        for (const SDL_Rect& area : around) {
-            if (area.w <= 0 || area.h <= 0) continue;
-            const SDL_Rect shown = shownBounds(argb, w, area);
-            if (shown.w > 0) c.edges.push_back(shown);
-        }
+        c.shape = shape;
     }
     if (text) SDL_FreeSurface(text);
     if (text32) SDL_FreeSurface(text32);
     if (middleSurface) SDL_FreeSurface(middleSurface);
 }
 
-Composed& composed(ComposedKey key) {
+Composed& composed(const ComposedKey& key) {
     if (auto found = gComposedIndex.find(key); found != gComposedIndex.end()) {
         gComposedLru.splice(gComposedLru.begin(), gComposedLru, found->second);
         return *found->second;
@@ -300,7 +320,7 @@ Composed& composed(ComposedKey key) {
     entry.key = key;
     gComposedLru.push_front(std::move(entry));
     compose(gComposedLru.front());
-    gComposedIndex.emplace(std::move(key), gComposedLru.begin());
+    gComposedIndex.emplace(key, gComposedLru.begin());
     return gComposedLru.front();
 }
 
@@ -425,6 +445,7 @@ void stopImages() {
     }
     while (!gComposedLru.empty()) dropOldestComposed();
     gComposedIndex.clear();
+    gShapes.clear();
     for (Sheet& s : gSheets) {
         if (s.mirroredKeyed) SDL_DestroyTexture(s.mirroredKeyed);
         if (s.keyed && s.keyed != s.plain) SDL_DestroyTexture(s.keyed);
@@ -620,9 +641,16 @@ void drawImageWithOutlinedText(int x, int y, int image, int textX, int textY, st
     SDL_Renderer* renderer = sdl::backend().renderer;
     const sdl::Image* found = sdl::findImage(image);
     if (!renderer || !found) return;
-    const auto pack = [](Colour c) { return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; };
-    const sdl::Composed& c =
-        sdl::composed(sdl::ComposedKey{image, textX, textY, font, pack(colour), pack(outline), std::string(text)});
+    // One probe key kept for the run, so a pair already composed is found without allocating.
+    static sdl::ComposedKey probe;
+    probe.image = image;
+    probe.textX = textX;
+    probe.textY = textY;
+    probe.font = font;
+    probe.colour = colour;
+    probe.outline = outline;
+    probe.text.assign(text);
+    const sdl::Composed& c = sdl::composed(probe);
     constexpr int Far = 1 << 20;
     if (!c.middle || x < -Far || x > Far || y < -Far || y > Far) {
         drawImage(x, y, image, {.transparent = true});
@@ -635,7 +663,7 @@ void drawImageWithOutlinedText(int x, int y, int image, int textX, int textY, st
     SDL_Texture* keyed = gSheets[static_cast<std::size_t>(found->sheet)].keyed;
     SDL_SetTextureBlendMode(keyed, SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(keyed, 255);
-    for (const SDL_Rect& edge : c.edges) {
+    for (const SDL_Rect& edge : c.shape->edges) {
         const SDL_Rect from{found->rect.x + edge.x, found->rect.y + edge.y, edge.w, edge.h};
         const SDL_Rect to{x + edge.x, y + edge.y, edge.w, edge.h};
         sdl::noteDrawn(to);

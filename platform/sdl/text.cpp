@@ -141,30 +141,42 @@ void dropOldestText() {
     gTextLru.pop_back();
 }
 
+// The text rendered to one surface, outlined when asked; `inset` is from the surface's left and
+// top edges to the fill (the ring's width). nullptr when there is nothing to draw.
+SDL_Surface* renderSurface(Font& font, std::string_view text, Colour colour, std::optional<Colour> outline,
+                           int& inset) {
+    inset = 0;
+    const std::string utf8 = cp932ToUtf8(text);
+    if (utf8.empty()) return nullptr;
+    if (!outline) return TTF_RenderUTF8_Blended(font.ttf, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
+    SDL_Surface* surface = renderOutlined(font, utf8, colour, *outline);
+    if (surface && font.outlineTtf) inset = OutlineWidth;
+    return surface;
+}
+
 const CachedText& renderedText(Font& font, int handle, std::string_view text, Colour colour,
                                std::optional<Colour> outline) {
-    TextKey key{handle, packColour(colour), std::string(text), outline ? packColour(*outline) : NoOutline};
-    if (auto found = gTextIndex.find(key); found != gTextIndex.end()) {
+    // One probe key kept for the run, so a text already rendered is found without allocating.
+    static TextKey probe;
+    probe.font = handle;
+    probe.colour = packColour(colour);
+    probe.text.assign(text);
+    probe.outline = outline ? packColour(*outline) : NoOutline;
+    if (auto found = gTextIndex.find(probe); found != gTextIndex.end()) {
         gTextLru.splice(gTextLru.begin(), gTextLru, found->second);
         return *found->second;
     }
     if (gTextLru.size() >= TextCacheSize) dropOldestText();
-    CachedText entry{key};
-    const std::string utf8 = cp932ToUtf8(text);
-    if (!utf8.empty()) {
-        SDL_Surface* surface = outline ? renderOutlined(font, utf8, colour, *outline)
-                                       : TTF_RenderUTF8_Blended(font.ttf, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
-        if (surface) {
-            entry.inset = outline && font.outlineTtf ? OutlineWidth : 0;
-            entry.texture = SDL_CreateTextureFromSurface(backend().renderer, surface);
-            entry.width = surface->w;
-            entry.height = surface->h;
-            SDL_FreeSurface(surface);
-            if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-        }
+    CachedText entry{probe};
+    if (SDL_Surface* surface = renderSurface(font, text, colour, outline, entry.inset)) {
+        entry.texture = SDL_CreateTextureFromSurface(backend().renderer, surface);
+        entry.width = surface->w;
+        entry.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     }
     gTextLru.push_front(std::move(entry));
-    gTextIndex.emplace(std::move(key), gTextLru.begin());
+    gTextIndex.emplace(probe, gTextLru.begin());
     return gTextLru.front();
 }
 
@@ -174,11 +186,9 @@ SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colou
                                    int& offsetY) {
     Font* found = findFont(font);
     if (!found || text.empty()) return nullptr;
-    const std::string utf8 = cp932ToUtf8(text);
-    if (utf8.empty()) return nullptr;
-    SDL_Surface* surface = renderOutlined(*found, utf8, colour, outline);
+    int inset = 0;
+    SDL_Surface* surface = renderSurface(*found, text, colour, outline, inset);
     if (!surface) return nullptr;
-    const int inset = found->outlineTtf ? OutlineWidth : 0;
     offsetX = -inset;
     offsetY = found->drawOffsetY - inset;
     return surface;
@@ -260,12 +270,14 @@ void drawOutlinedText(int x, int y, std::string_view text, Colour colour, Colour
 int textWidth(std::string_view text, int font) {
     const sdl::Font* found = sdl::findFont(font);
     if (!found || text.empty()) return 0;
-    sdl::TextKey key{font, 0, std::string(text)};
-    if (auto known = sdl::gWidths.find(key); known != sdl::gWidths.end()) return known->second;
+    static sdl::TextKey probe;  // kept for the run: a known width is found without allocating
+    probe.font = font;
+    probe.text.assign(text);
+    if (auto known = sdl::gWidths.find(probe); known != sdl::gWidths.end()) return known->second;
     int width = 0;
     if (TTF_SizeUTF8(found->ttf, sdl::cp932ToUtf8(text).c_str(), &width, nullptr) != 0) width = 0;
     if (sdl::gWidths.size() >= sdl::WidthCacheSize) sdl::gWidths.clear();
-    sdl::gWidths.emplace(std::move(key), width);
+    sdl::gWidths.emplace(probe, width);
     return width;
 }
 
