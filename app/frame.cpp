@@ -161,6 +161,7 @@ int runGame() {
     game->keyRecorder.seed = seed;
     startupInit(*game);
     loadCommonData(*game);
+    town::prepareCommentTexts(*game);
     while (runFrame(*game)) {
     }
     game.reset();

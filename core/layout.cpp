@@ -161,6 +161,10 @@ void drawImageWithOutlinedText(const Services& services, int x, int y, int image
                                         fontHandle(services, font));
 }
 
+void prepareOutlinedText(const Services& services, std::string_view text, platform::Colour colour, int font) {
+    platform::prepareOutlinedText(text, colour, outlineColour(colour), fontHandle(services, font));
+}
+
 std::string format(const char* fmt, ...) {
     char buffer[1024];
     va_list args;

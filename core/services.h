@@ -236,6 +236,8 @@ void drawOutlinedText(const Services& services, int x, int y, std::string_view t
 // calls in turn would draw them; a pair drawn every frame costs about one opaque copy.
 void drawImageWithOutlinedText(const Services& services, int x, int y, int image, int textX, int textY,
                                std::string_view text, platform::Colour colour, int font);
+// Has an outlined text rendered ahead of its first drawing (see platform::prepareOutlinedText).
+void prepareOutlinedText(const Services& services, std::string_view text, platform::Colour colour, int font);
 
 // printf into a std::string (the game's texts are Shift-JIS bytes; formats are the game's own).
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

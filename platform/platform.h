@@ -106,6 +106,13 @@ void drawText(int x, int y, std::string_view text, Colour colour, int font);
 // exactly where drawText puts it, the ring reaches one pixel further on every side.
 void drawOutlinedText(int x, int y, std::string_view text, Colour colour, Colour outline, int font);
 int textWidth(std::string_view text, int font);
+// Renders an outlined text (and learns its width) ahead of its first drawing, on another thread
+// at low priority, so that a screen full of texts never drawn before (a crowd's balloons) costs
+// no more than one drawn before. Drawing never waits for it: a text not ready yet is rendered as
+// it is drawn. The pixels are the same either way.
+void prepareOutlinedText(std::string_view text, Colour colour, Colour outline, int font);
+// Waits until every text asked for so far is ready (for benchmarks and tests).
+void finishPreparedTexts();
 // drawImage(x, y, image, {.transparent = true}) and then drawOutlinedText(x + textX, y + textY,
 // ...), the same pixels. A pair drawn again and again (a balloon with its comment) is composed
 // once: where the text lies wholly on opaque pixels of the image, the opaque middle is copied

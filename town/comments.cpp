@@ -88,6 +88,12 @@ BalloonPlace placeBalloon(Town& game, int sx, int sy) {
 
 }  // namespace
 
+void prepareCommentTexts(Town& game) {
+    for (const Comment& comment : game.comments) {
+        if (!comment.text.empty()) core::prepareOutlinedText(game, comment.text, core::Black, core::Font16);
+    }
+}
+
 void drawComments(Town& game) {
     const std::int64_t cameraX = game.cameraX, cameraY = game.cameraY;
     for (const Customer& c : game.crowd.customers) {

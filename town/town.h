@@ -257,5 +257,7 @@ int largestPurchase(int industryLevel);
 void loadComments(Town& game);
 void commentRoll(Customer& customer);
 void drawComments(Town& game);
+// Has every comment's balloon text rendered ahead, on another thread (the fonts must exist).
+void prepareCommentTexts(Town& game);
 
 }  // namespace town

@@ -189,6 +189,9 @@ void drawImageWithOutlinedText(int x, int y, int image, int textX, int textY, st
     drawOutlinedText(x + textX, y + textY, text, colour, outline, font);
 }
 
+void prepareOutlinedText(std::string_view, Colour, Colour, int) {}
+void finishPreparedTexts() {}
+
 int textWidth(std::string_view text, int font) {
     if (font < 0 || font >= static_cast<int>(gState.fontSizes.size())) return 0;
     const int size = gState.fontSizes[static_cast<std::size_t>(font)];

@@ -2,15 +2,24 @@
 // the whole run; fonts are opened from that memory at the asked pixel size. Rendered texts are
 // kept as textures in a least-recently-used cache, so a text drawn every frame is rendered once;
 // an outlined text is one texture too, its ring rendered by a second, stroked copy of the font.
+// Texts asked for ahead are rendered on a worker thread with fonts of its own (see Preparer).
 #include "platform/sdl/backend.h"
 
 #include <SDL_ttf.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace platform::sdl {
 namespace {
@@ -40,6 +49,7 @@ struct Font {
     int pointSize = 0;               // the size both are set to
     int pixelSize = 0;
     int drawOffsetY = 0;  // from the asked top edge to the top of a rendered line
+    int handle = -1;      // the main thread's handle; -1 for the worker's own fonts
 };
 
 constexpr int OutlineWidth = 1;
@@ -77,6 +87,17 @@ std::unordered_map<TextKey, int, TextKeyHash> gWidths;  // colour 0 in the key
 
 bool ttfReady() { return TTF_WasInit() || TTF_Init() == 0; }
 
+// Opening and closing a font change the font library's shared lists, so the main thread and
+// the worker that renders texts ahead take turns at it. Everything else a font does touches only
+// that font.
+std::mutex gOpenLock;
+
+void closeFont(TTF_Font* ttf) {
+    if (!ttf) return;
+    const std::lock_guard lock(gOpenLock);
+    TTF_CloseFont(ttf);
+}
+
 Font* findFont(int handle) {
     if (handle < 0 || handle >= static_cast<int>(gFonts.size())) return nullptr;
     Font& font = gFonts[static_cast<std::size_t>(handle)];
@@ -84,6 +105,7 @@ Font* findFont(int handle) {
 }
 
 TTF_Font* openFont(std::string_view faceUtf8, int pointSize) {
+    const std::lock_guard lock(gOpenLock);
     for (const RegisteredFile& file : gFiles) {
         if (std::find(file.faceNames.begin(), file.faceNames.end(), faceUtf8) == file.faceNames.end()) continue;
         SDL_RWops* rw = SDL_RWFromConstMem(file.bytes->data(), static_cast<int>(file.bytes->size()));
@@ -112,7 +134,10 @@ void fitFont(Font& font) {
 
 std::uint32_t packColour(Colour c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
 
+TTF_Font* takeStrokedFont(int handle);
+
 TTF_Font* outlineFont(Font& font) {
+    if (!font.outlineTtf) font.outlineTtf = takeStrokedFont(font.handle);
     if (!font.outlineTtf) {
         font.outlineTtf = openFont(font.faceUtf8, font.pointSize);
         if (font.outlineTtf) TTF_SetFontOutline(font.outlineTtf, OutlineWidth);
@@ -134,6 +159,143 @@ SDL_Surface* renderOutlined(Font& font, const std::string& utf8, Colour colour, 
     if (fill) SDL_FreeSurface(fill);
     return ring;
 }
+// Texts rendered ahead. The worker thread has fonts of its own, opened and sized as the main
+// thread's, so it renders the very pixels the main thread would. A finished text is published
+// under the lock and never touched by the worker again; the main thread hands its surface out
+// with one more reference (SDL_FreeSurface then only drops that reference).
+struct PreparedText {
+    SDL_Surface* surface = nullptr;  // nullptr: nothing to draw
+    int inset = 0;
+    int width = 0;  // the fill's width as textWidth measures it
+};
+struct PrepareJob {
+    TextKey key;
+    std::string utf8;
+    Font font;  // the main thread's font: face and sizes only
+    bool mainHasStroked = false;  // the main thread's font has its stroked copy open already
+};
+struct Preparer {
+    std::mutex lock;
+    std::condition_variable wake, done;
+    std::deque<PrepareJob> queue;
+    bool busy = false, stop = false;
+    std::unordered_map<TextKey, PreparedText, TextKeyHash> ready;  // written by the worker
+    std::unordered_map<TextKey, bool, TextKeyHash> asked;           // main thread only
+    std::unordered_map<TextKey, int, TextKeyHash> widths;           // colour 0 in the key
+    // Stroked fonts opened by the worker for the main thread's fonts, by handle: opening one
+    // takes longer than a frame, and the first outlined text would wait for it.
+    std::unordered_map<int, TTF_Font*> strokedForMain;
+    std::thread worker;
+};
+Preparer gPreparer;
+
+void prepareTexts() {
+    // Low priority: the game's own frames come first.
+    static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19));
+    std::unordered_map<int, Font> fonts;  // by the main thread's handle
+    std::unordered_set<int> offered;      // handles whose stroked font was opened for the main thread
+    for (;;) {
+        PrepareJob job;
+        {
+            std::unique_lock held(gPreparer.lock);
+            gPreparer.wake.wait(held, [] { return gPreparer.stop || !gPreparer.queue.empty(); });
+            if (gPreparer.stop) break;
+            job = std::move(gPreparer.queue.front());
+            gPreparer.queue.pop_front();
+            gPreparer.busy = true;
+        }
+        Font& font = fonts[job.key.font];
+        if (!job.mainHasStroked && offered.insert(job.key.font).second) {
+            if (TTF_Font* stroked = openFont(job.font.faceUtf8, job.font.pointSize)) {
+                TTF_SetFontOutline(stroked, OutlineWidth);
+                const std::lock_guard held(gPreparer.lock);
+                gPreparer.strokedForMain.emplace(job.key.font, stroked);
+            }
+        }
+        if (!font.ttf) {
+            font = job.font;
+            font.handle = -1;
+            font.ttf = openFont(font.faceUtf8, font.pixelSize);
+            font.outlineTtf = nullptr;
+            if (font.ttf && font.pointSize != font.pixelSize) TTF_SetFontSize(font.ttf, font.pointSize);
+        }
+        PreparedText text;
+        if (font.ttf) {
+            const Colour colour{static_cast<std::uint8_t>(job.key.colour >> 16), static_cast<std::uint8_t>(job.key.colour >> 8),
+                                static_cast<std::uint8_t>(job.key.colour)};
+            const Colour outline{static_cast<std::uint8_t>(job.key.outline >> 16),
+                                 static_cast<std::uint8_t>(job.key.outline >> 8), static_cast<std::uint8_t>(job.key.outline)};
+            text.surface = renderOutlined(font, job.utf8, colour, outline);
+            if (text.surface && font.outlineTtf) text.inset = OutlineWidth;
+            if (TTF_SizeUTF8(font.ttf, job.utf8.c_str(), &text.width, nullptr) != 0) text.width = 0;
+        }
+        {
+            const std::lock_guard held(gPreparer.lock);
+            if (font.ttf) {
+                gPreparer.widths.emplace(TextKey{job.key.font, 0, job.key.text}, text.width);
+                gPreparer.ready.emplace(std::move(job.key), text);
+            }
+            gPreparer.busy = false;
+        }
+        gPreparer.done.notify_all();
+    }
+    for (auto& [handle, font] : fonts) {
+        closeFont(font.ttf);
+        closeFont(font.outlineTtf);
+    }
+}
+
+void stopPreparing() {
+    if (gPreparer.worker.joinable()) {
+        {
+            const std::lock_guard held(gPreparer.lock);
+            gPreparer.stop = true;
+        }
+        gPreparer.wake.notify_all();
+        gPreparer.worker.join();
+    }
+    for (auto& [key, text] : gPreparer.ready) {
+        if (text.surface) SDL_FreeSurface(text.surface);
+    }
+    for (auto& [handle, stroked] : gPreparer.strokedForMain) closeFont(stroked);
+    gPreparer.strokedForMain.clear();
+    gPreparer.ready.clear();
+    gPreparer.asked.clear();
+    gPreparer.widths.clear();
+    gPreparer.queue.clear();
+    gPreparer.busy = false;
+    gPreparer.stop = false;
+}
+
+// The text rendered ahead, with one more reference to its surface for the caller to free;
+// nothing when it is not ready (yet).
+std::optional<PreparedText> takePrepared(const TextKey& key) {
+    if (gPreparer.asked.empty()) return std::nullopt;
+    const std::lock_guard held(gPreparer.lock);
+    const auto found = gPreparer.ready.find(key);
+    if (found == gPreparer.ready.end()) return std::nullopt;
+    if (found->second.surface) ++found->second.surface->refcount;
+    return found->second;
+}
+
+TTF_Font* takeStrokedFont(int handle) {
+    if (handle < 0 || gPreparer.asked.empty()) return nullptr;
+    const std::lock_guard held(gPreparer.lock);
+    const auto found = gPreparer.strokedForMain.find(handle);
+    if (found == gPreparer.strokedForMain.end()) return nullptr;
+    TTF_Font* stroked = found->second;
+    gPreparer.strokedForMain.erase(found);
+    return stroked;
+}
+
+std::optional<int> preparedWidth(const TextKey& key) {
+    if (gPreparer.asked.empty()) return std::nullopt;
+    const std::lock_guard held(gPreparer.lock);
+    const auto found = gPreparer.widths.find(key);
+    if (found == gPreparer.widths.end()) return std::nullopt;
+    return found->second;
+}
+
 void dropOldestText() {
     CachedText& oldest = gTextLru.back();
     if (oldest.texture) SDL_DestroyTexture(oldest.texture);
@@ -143,9 +305,20 @@ void dropOldestText() {
 
 // The text rendered to one surface, outlined when asked; `inset` is from the surface's left and
 // top edges to the fill (the ring's width). nullptr when there is nothing to draw.
-SDL_Surface* renderSurface(Font& font, std::string_view text, Colour colour, std::optional<Colour> outline,
+SDL_Surface* renderSurface(Font& font, int handle, std::string_view text, Colour colour, std::optional<Colour> outline,
                            int& inset) {
     inset = 0;
+    if (outline) {
+        static TextKey probe;  // kept for the run: no allocation per lookup
+        probe.font = handle;
+        probe.colour = packColour(colour);
+        probe.text.assign(text);
+        probe.outline = packColour(*outline);
+        if (const std::optional<PreparedText> prepared = takePrepared(probe)) {
+            inset = prepared->inset;
+            return prepared->surface;
+        }
+    }
     const std::string utf8 = cp932ToUtf8(text);
     if (utf8.empty()) return nullptr;
     if (!outline) return TTF_RenderUTF8_Blended(font.ttf, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
@@ -168,7 +341,7 @@ const CachedText& renderedText(Font& font, int handle, std::string_view text, Co
     }
     if (gTextLru.size() >= TextCacheSize) dropOldestText();
     CachedText entry{probe};
-    if (SDL_Surface* surface = renderSurface(font, text, colour, outline, entry.inset)) {
+    if (SDL_Surface* surface = renderSurface(font, handle, text, colour, outline, entry.inset)) {
         entry.texture = SDL_CreateTextureFromSurface(backend().renderer, surface);
         entry.width = surface->w;
         entry.height = surface->h;
@@ -187,7 +360,7 @@ SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colou
     Font* found = findFont(font);
     if (!found || text.empty()) return nullptr;
     int inset = 0;
-    SDL_Surface* surface = renderSurface(*found, text, colour, outline, inset);
+    SDL_Surface* surface = renderSurface(*found, font, text, colour, outline, inset);
     if (!surface) return nullptr;
     offsetX = -inset;
     offsetY = found->drawOffsetY - inset;
@@ -195,12 +368,13 @@ SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colou
 }
 
 void stopText() {
+    stopPreparing();
     while (!gTextLru.empty()) dropOldestText();
     gTextIndex.clear();
     gWidths.clear();
     for (Font& font : gFonts) {
-        if (font.ttf) TTF_CloseFont(font.ttf);
-        if (font.outlineTtf) TTF_CloseFont(font.outlineTtf);
+        closeFont(font.ttf);
+        closeFont(font.outlineTtf);
     }
     gFonts.clear();
     gFiles.clear();
@@ -220,10 +394,14 @@ bool registerFontFile(std::string_view path) {
     if (!file.bytes->read(path)) return false;
     // Check that the file is a usable font and learn its family name.
     SDL_RWops* rw = SDL_RWFromConstMem(file.bytes->data(), static_cast<int>(file.bytes->size()));
-    TTF_Font* probe = TTF_OpenFontIndexRW(rw, 1, 16, 0);
+    TTF_Font* probe = nullptr;
+    {
+        const std::lock_guard lock(sdl::gOpenLock);
+        probe = TTF_OpenFontIndexRW(rw, 1, 16, 0);
+    }
     if (!probe) return false;
     if (const char* family = TTF_FontFaceFamilyName(probe)) file.faceNames.emplace_back(family);
-    TTF_CloseFont(probe);
+    sdl::closeFont(probe);
     file.faceNames.push_back(sdl::cp932ToUtf8(sdl::GameFaceName));
     gFiles.push_back(std::move(file));
     return true;
@@ -237,6 +415,7 @@ int createFont(std::string_view faceName, int pixelSize) {
     font.ttf = sdl::openFont(font.faceUtf8, pixelSize);
     if (!font.ttf) return -1;
     sdl::fitFont(font);
+    font.handle = static_cast<int>(gFonts.size());
     gFonts.push_back(font);
     return static_cast<int>(gFonts.size()) - 1;
 }
@@ -275,10 +454,44 @@ int textWidth(std::string_view text, int font) {
     probe.text.assign(text);
     if (auto known = sdl::gWidths.find(probe); known != sdl::gWidths.end()) return known->second;
     int width = 0;
-    if (TTF_SizeUTF8(found->ttf, sdl::cp932ToUtf8(text).c_str(), &width, nullptr) != 0) width = 0;
+    if (const std::optional<int> prepared = sdl::preparedWidth(probe))
+        width = *prepared;
+    else if (TTF_SizeUTF8(found->ttf, sdl::cp932ToUtf8(text).c_str(), &width, nullptr) != 0)
+        width = 0;
     if (sdl::gWidths.size() >= sdl::WidthCacheSize) sdl::gWidths.clear();
     sdl::gWidths.emplace(probe, width);
     return width;
+}
+
+void prepareOutlinedText(std::string_view text, Colour colour, Colour outline, int font) {
+    const sdl::Font* found = sdl::findFont(font);
+    if (!found || text.empty()) return;
+    sdl::TextKey key{font, sdl::packColour(colour), std::string(text), sdl::packColour(outline)};
+    if (sdl::gPreparer.asked.contains(key)) return;
+    std::string utf8 = sdl::cp932ToUtf8(text);
+    if (utf8.empty()) return;
+    sdl::gPreparer.asked.emplace(key, true);
+    {
+        const std::lock_guard held(sdl::gPreparer.lock);
+        sdl::Font params = *found;
+        params.ttf = params.outlineTtf = nullptr;
+        sdl::gPreparer.queue.push_back(
+            sdl::PrepareJob{std::move(key), std::move(utf8), std::move(params), found->outlineTtf != nullptr});
+    }
+    if (!sdl::gPreparer.worker.joinable()) {
+        try {
+            sdl::gPreparer.worker = std::thread(sdl::prepareTexts);
+        } catch (const std::system_error&) {
+            return;  // no thread: every text is rendered as it is first drawn
+        }
+    }
+    sdl::gPreparer.wake.notify_one();
+}
+
+void finishPreparedTexts() {
+    if (!sdl::gPreparer.worker.joinable()) return;
+    std::unique_lock held(sdl::gPreparer.lock);
+    sdl::gPreparer.done.wait(held, [] { return sdl::gPreparer.queue.empty() && !sdl::gPreparer.busy; });
 }
 
 bool fontHasGlyphs(std::string_view text, int font) {

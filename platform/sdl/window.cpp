@@ -416,6 +416,7 @@ namespace platform {
 using sdl::gBackend;
 
 bool init(const Config& config) {
+    sdl::prepareHeap();
     if (gBackend.initialised) shutdown();
     sdl::Backend& b = gBackend;
     b.config = config;

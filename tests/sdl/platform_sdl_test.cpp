@@ -1160,4 +1160,44 @@ TEST_F(SdlDialogs, MissingZenityIsACancelWithAWarning) {
     EXPECT_NE(said.find("zenity"), std::string::npos);
 }
 
+// Texts rendered ahead on the worker thread give the very pixels and widths of texts rendered as
+// they are drawn, drawn alone or over a balloon; a platform shut down while texts are still being
+// rendered ahead stops cleanly.
+TEST_F(SdlPlatform, TextsRenderedAheadDrawTheSamePixelsAndWidthsAsTextsRenderedWhenDrawn) {
+    installSystemFont();
+    // Two fonts of one size: the first renders as it draws, the second has its texts made ahead.
+    const int asDrawn = platform::createFont("メイリオ", 16);
+    const int ahead = platform::createFont("メイリオ", 16);
+    ASSERT_GE(ahead, 0);
+    const int balloon = makeImage("balloon.png", 120, 40, [](int x, int y) {
+        return x < 2 || y < 2 || x >= 118 || y >= 38 ? Rgb{0, 255, 0} : Rgb{230, 230, 200 + x / 2};
+    });
+    const int backdrop = makeImage("backdrop.png", 640, 480, [](int x, int y) { return Rgb{x % 256, y % 256, (x ^ y) % 256}; });
+    ASSERT_GE(balloon, 0);
+    const std::vector<std::string> texts = {"\x8d\x91\x89\xa4\x82\xa0 ok", "\x82\xa9\x82\xc8", "Wide text that runs past the balloon"};
+    for (const std::string& text : texts) platform::prepareOutlinedText(text, core::Black, core::White, ahead);
+    platform::prepareOutlinedText("\x8d\x91", core::Red, core::outlineColour(core::Red), ahead);
+    platform::finishPreparedTexts();
+
+    const auto draw = [&](int font, const std::string& text, platform::Colour colour) {
+        platform::clearScreen();
+        platform::drawImage(0, 0, backdrop);
+        platform::drawImageWithOutlinedText(100, 100, balloon, 10, 12, text, colour, core::outlineColour(colour), font);
+        platform::drawOutlinedText(300, 300, text, colour, core::outlineColour(colour), font);
+        grabFrame();
+        return frame;
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(platform::textWidth(text, ahead), platform::textWidth(text, asDrawn));
+        EXPECT_TRUE(draw(ahead, text, core::Black) == draw(asDrawn, text, core::Black));
+    }
+    EXPECT_TRUE(draw(ahead, "\x8d\x91", core::Red) == draw(asDrawn, "\x8d\x91", core::Red));
+    // A text not asked for ahead is rendered as it is drawn.
+    EXPECT_TRUE(draw(ahead, "\x89\xa4", core::Black) == draw(asDrawn, "\x89\xa4", core::Black));
+
+    for (int i = 0; i < 300; ++i) platform::prepareOutlinedText(std::to_string(i), core::Black, core::White, ahead);
+    // The fixture shuts the platform down with most of these still waiting.
+}
+
 }  // namespace
