@@ -265,7 +265,13 @@ void compose(Composed& c) {
     int offsetX = 0, offsetY = 0;
     SDL_Surface* text = renderOutlinedSurface(c.key.font, c.key.text, c.key.colour, c.key.outline, offsetX, offsetY);
     SDL_Surface* middleSurface = SDL_CreateRGBSurfaceWithFormat(0, middle.w, middle.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* text32 = text ? SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_Surface* text32 = nullptr;
+    if (text && text->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        text32 = text;  // as rendered: one more reference, freed below like a copy
+        ++text32->refcount;
+    } else if (text) {
+        text32 = SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_ARGB8888, 0);
+    }
     bool fits = text32 && middleSurface && SDL_LockSurface(text32) == 0;
     if (fits) {
         // Every shown pixel of the text must land inside the opaque middle.
