@@ -36,10 +36,16 @@ void adviseHeapHugePages() {
     constexpr std::uintptr_t HugePage = 2 << 20;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 2 * Step);
+    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
     void* probe = std::malloc(Step);  // grows the heap by the step, kept once freed
-    const auto from = (reinterpret_cast<std::uintptr_t>(probe) + HugePage - 1) / HugePage * HugePage;
-    const auto to = reinterpret_cast<std::uintptr_t>(sbrk(0)) / HugePage * HugePage;
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const auto at = reinterpret_cast<std::uintptr_t>(probe);
+    // Only when the block did come from the heap (an allocator of a checking build may not use it).
+    if (probe && after > before && at < after && at + Step <= after) {
+        const std::uintptr_t from = (at + HugePage - 1) / HugePage * HugePage;
+        const std::uintptr_t to = after / HugePage * HugePage;
+        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
     std::free(probe);
 }
 
