@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +121,12 @@ void showWarningUtf8(const std::string& message, const std::string& title);
 
 // Decodes PNG bytes into 8-bit RGBA rows, top row first. False on any decoding error.
 bool decodePng(std::string_view bytes, int& width, int& height, std::vector<std::uint8_t>& rgba);
+// Memory for `size` bytes of decoded pixels, asked for once the image's size is known; nullptr
+// when none can be had (the decoding then fails).
+using PixelMemory = std::function<std::uint8_t*(std::size_t size)>;
+// The same decoding into one native ARGB word per pixel (the renderer's own pixel order),
+// written straight into the memory `memory` hands out.
+bool decodePngArgb(std::string_view bytes, int& width, int& height, const PixelMemory& memory);
 bool encodePngFile(const std::string& path, int width, int height, const std::uint8_t* rgba);
 
 }  // namespace platform::sdl

@@ -426,9 +426,22 @@ std::optional<std::string> readDataFile(std::string_view path) {
     if (!file) return std::nullopt;
     std::string bytes;
     const PHYSFS_sint64 length = PHYSFS_fileLength(file);
-    if (length > 0) bytes.reserve(static_cast<std::size_t>(length));
-    char buffer[65536];
     bool ok = true;
+    // A file of known length is read straight into the string; the loop below then only
+    // confirms its end (or reads what a file grown since holds).
+    if (length > 0 && length < 0x7FFFFFFF) {
+        bytes.resize(static_cast<std::size_t>(length));
+        const PHYSFS_sint64 n = PHYSFS_readBytes(file, bytes.data(), static_cast<PHYSFS_uint64>(length));
+        if (n < 0) ok = false;
+        bytes.resize(static_cast<std::size_t>(std::max<PHYSFS_sint64>(n, 0)));
+        if (ok && n < length) ok = PHYSFS_eof(file) != 0;
+        if (!ok || n < length) {
+            PHYSFS_close(file);
+            if (!ok) return std::nullopt;
+            return bytes;
+        }
+    }
+    char buffer[65536];
     for (;;) {
         const PHYSFS_sint64 n = PHYSFS_readBytes(file, buffer, sizeof buffer);
         if (n < 0) {

@@ -137,28 +137,20 @@ void copyDrawnCells(SDL_Renderer* renderer, SDL_Texture* texture, const Sheet& s
 
 // Textures are kept in the renderer's own pixel order (ARGB8888), so that drawing copies and
 // blends without converting every pixel. A texture of native ARGB words:
-SDL_Texture* uploadTexture(int w, int h, const std::vector<std::uint8_t>& argb) {
+SDL_Texture* uploadTexture(int w, int h, const std::uint32_t* argb) {
     SDL_Texture* texture =
         SDL_CreateTexture(backend().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return nullptr;
-    if (SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4) != 0) {
+    if (SDL_UpdateTexture(texture, nullptr, argb, w * 4) != 0) {
         SDL_DestroyTexture(texture);
         return nullptr;
     }
     return texture;
 }
 
-// A texture of RGBA bytes, converted in place (the vector then holds one native ARGB word per
-// pixel).
-SDL_Texture* makeTexture(int w, int h, std::vector<std::uint8_t>& pixels) {
-    for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
-        const std::uint8_t* p = &pixels[i];
-        const std::uint32_t argb =
-            std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
-        std::memcpy(&pixels[i], &argb, sizeof argb);
-    }
-    return uploadTexture(w, h, pixels);
-}
+// Decoded pictures are written into this memory, kept for the run and used again by every
+// picture loaded after: one buffer the size of the largest picture, touched once.
+HugeBuffer gDecoded;
 
 int clampAlpha(int alpha) { return std::clamp(alpha, 0, 255); }
 
@@ -459,6 +451,7 @@ void stopImages() {
     }
     gSheets.clear();
     gImages.clear();
+    gDecoded.release();
 }
 
 }  // namespace platform::sdl
@@ -472,37 +465,46 @@ int loadImage(std::string_view path) {
     const auto bytes = readDataFile(path);
     if (!bytes) return -1;
     int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    if (!sdl::decodePng(*bytes, w, h, rgba)) return -1;
+    const auto memory = [](std::size_t size) { return sdl::gDecoded.reserve(size) ? sdl::gDecoded.data() : nullptr; };
+    if (!sdl::decodePngArgb(*bytes, w, h, memory)) return -1;
+    // The buffer is page-aligned, so it holds ARGB words.
+    auto* argb = reinterpret_cast<std::uint32_t*>(sdl::gDecoded.data());
+    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
 
     sdl::Sheet sheet;
     const auto key = sdl::backend().config.transparentColour;
+    const std::uint32_t keyColour = std::uint32_t{key[0]} << 16 | std::uint32_t{key[1]} << 8 | key[2];
     sheet.width = w;
-    sheet.shownPlain.assign(rgba.size() / 4, false);
-    sheet.shownKeyed.assign(rgba.size() / 4, false);
-    sheet.uniform = !rgba.empty();
-    for (std::size_t i = 0; i < rgba.size(); i += 4) {
-        if (rgba[i + 3] != 255) sheet.hasAlpha = true;
-        const bool isKey = rgba[i] == key[0] && rgba[i + 1] == key[1] && rgba[i + 2] == key[2];
-        sheet.hasKey = sheet.hasKey || isKey;
-        sheet.shownPlain[i / 4] = rgba[i + 3] != 0;
-        sheet.shownKeyed[i / 4] = rgba[i + 3] != 0 && !isKey;
-        if (sheet.uniform && std::memcmp(&rgba[i], rgba.data(), 4) != 0) sheet.uniform = false;
+    sheet.shownPlain.assign(count, false);
+    sheet.shownKeyed.assign(count, false);
+    sheet.uniform = true;
+    std::uint32_t allAlpha = 0xFF000000;
+    bool anyKey = false, sameAsFirst = true;
+    auto plain = sheet.shownPlain.begin();
+    auto keyed = sheet.shownKeyed.begin();
+    for (std::size_t i = 0; i < count; ++i, ++plain, ++keyed) {
+        const std::uint32_t word = argb[i];
+        allAlpha &= word;
+        const bool isKey = (word & 0xFFFFFF) == keyColour;
+        anyKey = anyKey || isKey;
+        const bool shown = (word >> 24) != 0;
+        *plain = shown;
+        *keyed = shown && !isKey;
+        sameAsFirst = sameAsFirst && word == argb[0];
     }
-    sheet.uniform = sheet.uniform && !sheet.hasAlpha && !sheet.hasKey;
-    if (sheet.uniform) sheet.colour = Colour{rgba[0], rgba[1], rgba[2]};
-    sheet.plain = sdl::makeTexture(w, h, rgba);
+    sheet.hasAlpha = allAlpha != 0xFF000000;
+    sheet.hasKey = anyKey;
+    sheet.uniform = sameAsFirst && !sheet.hasAlpha && !sheet.hasKey;
+    if (sheet.uniform)
+        sheet.colour = Colour{static_cast<std::uint8_t>(argb[0] >> 16), static_cast<std::uint8_t>(argb[0] >> 8),
+                              static_cast<std::uint8_t>(argb[0])};
+    sheet.plain = sdl::uploadTexture(w, h, argb);
     if (!sheet.plain) return -1;
-    // makeTexture left native ARGB words in the bytes: the keyed pixels are made in place.
     if (sheet.hasKey) {
-        const std::uint32_t keyColour = std::uint32_t{key[0]} << 16 | std::uint32_t{key[1]} << 8 | key[2];
-        for (std::size_t i = 0; i + 4 <= rgba.size(); i += 4) {
-            std::uint32_t word;
-            std::memcpy(&word, &rgba[i], sizeof word);
-            if ((word & 0xFFFFFF) == keyColour) word &= 0xFFFFFF;
-            std::memcpy(&rgba[i], &word, sizeof word);
+        for (std::size_t i = 0; i < count; ++i) {
+            if ((argb[i] & 0xFFFFFF) == keyColour) argb[i] &= 0xFFFFFF;
         }
-        sheet.keyed = sdl::uploadTexture(w, h, rgba);
+        sheet.keyed = sdl::uploadTexture(w, h, argb);
         if (!sheet.keyed) {
             SDL_DestroyTexture(sheet.plain);
             return -1;
@@ -510,10 +512,7 @@ int loadImage(std::string_view path) {
     } else {
         sheet.keyed = sheet.plain;
     }
-    if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) <= sdl::ComposableSheetPixels) {
-        sheet.keyedPixels.resize(rgba.size() / 4);
-        std::memcpy(sheet.keyedPixels.data(), rgba.data(), sheet.keyedPixels.size() * 4);
-    }
+    if (count <= sdl::ComposableSheetPixels) sheet.keyedPixels.assign(argb, argb + count);
     gSheets.push_back(std::move(sheet));
     gImages.push_back(sdl::imageOf(static_cast<int>(gSheets.size()) - 1, SDL_Rect{0, 0, w, h}));
     return static_cast<int>(gImages.size()) - 1;
@@ -521,15 +520,11 @@ int loadImage(std::string_view path) {
 
 int createStandInImage(int width, int height) {
     if (!sdl::backend().renderer || width <= 0 || height <= 0 || width > 4096 || height > 4096) return -1;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    for (std::size_t i = 0; i < rgba.size(); i += 4) {
-        rgba[i] = 255;
-        rgba[i + 1] = 0;
-        rgba[i + 2] = 255;
-        rgba[i + 3] = 255;
-    }
+    // Opaque magenta.
+    const std::vector<std::uint32_t> argb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                          0xFFFF00FF);
     sdl::Sheet sheet;
-    sheet.plain = sdl::makeTexture(width, height, rgba);
+    sheet.plain = sdl::uploadTexture(width, height, argb.data());
     if (!sheet.plain) return -1;
     sheet.keyed = sheet.plain;
     gSheets.push_back(sheet);

@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -29,9 +30,16 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
 [[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void onWarning(png_structp, png_const_charp) {}
 
+// Where decoded pixels go: a byte vector grown to fit, or memory asked for once the size is known.
+struct Destination {
+    std::vector<std::uint8_t>* bytes = nullptr;
+    const PixelMemory* memory = nullptr;
+    bool nativeArgb = false;  // one native ARGB word per pixel rather than R, G, B, A bytes
+};
+
 // The libpng part, kept free of objects with destructors between setjmp and any longjmp.
 bool decodeInto(png_structp png, png_infop info, MemoryReader* reader, int& width, int& height,
-                std::vector<std::uint8_t>& rgba, std::vector<png_bytep>& rows) {
+                const Destination& to, std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, reader, readFromMemory);
     png_set_user_limits(png, MaxSide, MaxSide);
@@ -46,7 +54,13 @@ bool decodeInto(png_structp png, png_infop info, MemoryReader* reader, int& widt
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (bitDepth == 16) png_set_strip_16(png);
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    if (to.nativeArgb && std::endian::native == std::endian::big) {
+        png_set_swap_alpha(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+    } else {
+        if (to.nativeArgb) png_set_bgr(png);  // B, G, R, A bytes: an ARGB word on a little-endian machine
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
@@ -55,9 +69,17 @@ bool decodeInto(png_structp png, png_infop info, MemoryReader* reader, int& widt
     if (w == 0 || h == 0 || png_get_rowbytes(png, info) != static_cast<png_size_t>(w) * 4) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
-    rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    const std::size_t size = static_cast<std::size_t>(w) * h * 4;
+    std::uint8_t* pixels = nullptr;
+    if (to.bytes) {
+        to.bytes->resize(size);
+        pixels = to.bytes->data();
+    } else {
+        pixels = (*to.memory)(size);
+    }
+    if (!pixels) return false;
     rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = rgba.data() + static_cast<std::size_t>(y) * w * 4;
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels + static_cast<std::size_t>(y) * w * 4;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     return true;
@@ -75,9 +97,7 @@ bool encodeInto(png_structp png, png_infop info, std::FILE* file, int width, int
     return true;
 }
 
-}  // namespace
-
-bool decodePng(std::string_view bytes, int& width, int& height, std::vector<std::uint8_t>& rgba) {
+bool decodeWith(std::string_view bytes, int& width, int& height, const Destination& to) {
     if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (!png) return false;
@@ -88,10 +108,20 @@ bool decodePng(std::string_view bytes, int& width, int& height, std::vector<std:
     }
     MemoryReader reader{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
     std::vector<png_bytep> rows;
-    const bool ok = decodeInto(png, info, &reader, width, height, rgba, rows);
+    const bool ok = decodeInto(png, info, &reader, width, height, to, rows);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) rgba.clear();
+    if (!ok && to.bytes) to.bytes->clear();
     return ok;
+}
+
+}  // namespace
+
+bool decodePng(std::string_view bytes, int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    return decodeWith(bytes, width, height, Destination{&rgba, nullptr, false});
+}
+
+bool decodePngArgb(std::string_view bytes, int& width, int& height, const PixelMemory& memory) {
+    return decodeWith(bytes, width, height, Destination{nullptr, &memory, true});
 }
 
 bool encodePngFile(const std::string& path, int width, int height, const std::uint8_t* rgba) {

@@ -7,6 +7,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +23,31 @@
 
 namespace platform::sdl {
 namespace {
+
+// Loading fills tens of megabytes of fresh heap (textures, data tables) once, and each 4 KB page
+// touched the first time costs a page fault. The heap is made to grow in one large step asked to
+// be backed by huge pages, and large blocks come from it too rather than from mappings of their
+// own, so loading takes a few faults per 2 MB instead of one per 4 KB. Done once per process.
+void adviseHeapHugePages() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    constexpr int Step = 30 << 20;  // below the largest threshold malloc accepts (32 MB)
+    constexpr std::uintptr_t HugePage = 2 << 20;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 2 * Step);
+    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    void* probe = std::malloc(Step);  // grows the heap by the step, kept once freed
+    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const auto at = reinterpret_cast<std::uintptr_t>(probe);
+    // Only when the block did come from the heap (an allocator of a checking build may not use it).
+    if (probe && after > before && at < after && at + Step <= after) {
+        const std::uintptr_t from = (at + HugePage - 1) / HugePage * HugePage;
+        const std::uintptr_t to = after / HugePage * HugePage;
+        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+    std::free(probe);
+}
 
 Backend gBackend;
 
@@ -429,6 +457,7 @@ bool init(const Config& config) {
     sdl::gStats = sdl::Statistics{};
     if (const char* stats = std::getenv("VELTRASK_STATS")) sdl::gStats.interval = std::max(0, std::atoi(stats));
     sdl::gStats.initStart = sdl::Clock::now();
+    sdl::adviseHeapHugePages();
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
