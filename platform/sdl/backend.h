@@ -34,9 +34,6 @@ bool startFiles(const std::string& archiveExtension);
 void stopFiles();
 void stopImages();
 void stopText();
-// Keeps large blocks on the heap and fills its first megabytes at once (see memory.cpp). Called
-// first thing at start-up; once per process.
-void prepareHeap();
 // Opens the audio device, or SDL's dummy driver when `dummyOnly` or no device opens. False
 // when even that fails (sounds then load as -1).
 bool startAudio(bool dummyOnly);

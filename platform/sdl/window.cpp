@@ -32,21 +32,30 @@ void adviseHeapHugePages() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Start-up takes about 40 MB of large blocks (pictures, textures); the first crowded frame of
+    // the town a few more (a texture per balloon, the town's canvases). Memory never touched
+    // costs nothing, so the heap grows by more than that.
     constexpr int Step = 30 << 20;  // below the largest threshold malloc accepts (32 MB)
+    constexpr int Steps = 2;
     constexpr std::uintptr_t HugePage = 2 << 20;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 2 * Step);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    void* probe = std::malloc(Step);  // grows the heap by the step, kept once freed
+    void* probes[Steps] = {};
+    for (void*& probe : probes) probe = std::malloc(Step);  // grows the heap, kept once freed
     const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    const auto at = reinterpret_cast<std::uintptr_t>(probe);
-    // Only when the block did come from the heap (an allocator of a checking build may not use it).
-    if (probe && after > before && at < after && at + Step <= after) {
-        const std::uintptr_t from = (at + HugePage - 1) / HugePage * HugePage;
+    // Only when the blocks did come from the heap (an allocator of a checking build may not use it).
+    bool fromHeap = after > before;
+    for (void* probe : probes) {
+        const auto at = reinterpret_cast<std::uintptr_t>(probe);
+        fromHeap = fromHeap && probe && at < after && at + Step <= after;
+    }
+    if (fromHeap) {
+        const std::uintptr_t from = (before + HugePage - 1) / HugePage * HugePage;
         const std::uintptr_t to = after / HugePage * HugePage;
         if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
     }
-    std::free(probe);
+    for (void* probe : probes) std::free(probe);
 }
 
 Backend gBackend;
@@ -444,7 +453,6 @@ namespace platform {
 using sdl::gBackend;
 
 bool init(const Config& config) {
-    sdl::prepareHeap();
     if (gBackend.initialised) shutdown();
     sdl::Backend& b = gBackend;
     b.config = config;
