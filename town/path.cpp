@@ -12,13 +12,16 @@
 // straight line by at most 32, and truncation keeps that), so a closed cell is never reached
 // more cheaply again, and a node opened from the selected node of total T has a total between
 // T and T + 64. Open totals therefore lie within 64 of the last selected one, and 128 lists
-// indexed by total % 128, taken in turn, hold them in order.
+// indexed by total % 128, taken in turn, hold them in order. One bit per list says whether it
+// holds a node, so the next list to take is found with a bit scan instead of a walk over the
+// empty ones.
 //
 // Cell records (8 bytes) carry the number of the search that wrote them, so a search starts
 // without clearing the map and allocates nothing once warm.
 #include "town/town.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 
 namespace town {
@@ -109,6 +112,14 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start,
 
     std::array<std::int16_t, BucketCount> head;  // the first open cell of each total % 128, or -1
     head.fill(-1);
+    // Bit b % 64 of held[b / 64] is set when list b holds a node.
+    std::array<std::uint64_t, BucketCount / 64> held{};
+    auto hold = [&](std::int32_t bucket) __attribute__((always_inline)) {
+        held[static_cast<std::size_t>(bucket >> 6)] |= std::uint64_t{1} << (bucket & 63);
+    };
+    auto release = [&](std::int32_t bucket) __attribute__((always_inline)) {
+        held[static_cast<std::size_t>(bucket >> 6)] &= ~(std::uint64_t{1} << (bucket & 63));
+    };
     std::int32_t waiting = 0;  // open nodes
     std::uint32_t opened = 0;  // nodes that entered the list from outside it
 
@@ -117,19 +128,31 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start,
         const std::int32_t startCell = start.y * MapSize + start.x;
         records[startCell] = PathSearch::Record{base, -1, static_cast<std::uint16_t>(++opened * 4)};
         head[static_cast<std::size_t>(lowest & BucketMask)] = static_cast<std::int16_t>(startCell);
+        hold(lowest & BucketMask);
         waiting = 1;
     }
 
     while (true) {
         // Select the front of the lowest list that holds a node; with a node open, one lies 0 to
         // 64 totals on from the last selected one.
+        // The lists from lowest % 128 to the end of its word, then the other word's from its
+        // start: 64 lists past lowest are enough, so the search never wraps into the first word.
         if (waiting == 0) return false;
-        while (head[static_cast<std::size_t>(lowest & BucketMask)] < 0) ++lowest;
+        {
+            const std::int32_t at = lowest & BucketMask;
+            const std::uint64_t here = held[static_cast<std::size_t>(at >> 6)] >> (at & 63);
+            if (here != 0) {
+                lowest += std::countr_zero(here);
+            } else {
+                lowest += 64 - (at & 63) + std::countr_zero(held[static_cast<std::size_t>((at >> 6) ^ 1)]);
+            }
+        }
         if (lowest >= PathTotalCap) return false;
         const std::int32_t selectedBucket = lowest & BucketMask;
         const std::int32_t selected = head[static_cast<std::size_t>(selectedBucket)];
         PathSearch::Record& selectedRecord = records[selected];
         head[static_cast<std::size_t>(selectedBucket)] = selectedRecord.next;
+        if (selectedRecord.next < 0) release(selectedBucket);
         --waiting;
         const std::uint32_t steps = selectedRecord.mark - base;
         selectedRecord.mark = base;  // closed: no step count is ever below it
@@ -169,6 +192,8 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start,
                 std::int16_t* link = &head[static_cast<std::size_t>(oldBucket)];
                 while (*link >= 0 && *link != cell) link = &records[*link].next;
                 if (*link == cell) *link = old.next;
+                if (head[static_cast<std::size_t>(oldBucket)] < 0) release(oldBucket);
+                hold(bucket);
                 link = &head[static_cast<std::size_t>(bucket)];
                 while (*link >= 0 && records[*link].entry >> 2 > old.entry >> 2) link = &records[*link].next;
                 records[cell] = PathSearch::Record{base + newSteps, *link, static_cast<std::uint16_t>((old.entry & ~3) | step)};
@@ -178,6 +203,7 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start,
             if (walkable && reached >= StepLimit) {  // new: it enters its list at the front
                 records[cell] = PathSearch::Record{base + newSteps, head[static_cast<std::size_t>(bucket)], static_cast<std::uint16_t>(++opened * 4 + step)};
                 head[static_cast<std::size_t>(bucket)] = static_cast<std::int16_t>(cell);
+                hold(bucket);
                 ++waiting;
             }
         };
