@@ -152,7 +152,9 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start,
         const std::int32_t selected = head[static_cast<std::size_t>(selectedBucket)];
         PathSearch::Record& selectedRecord = records[selected];
         head[static_cast<std::size_t>(selectedBucket)] = selectedRecord.next;
-        if (selectedRecord.next < 0) release(selectedBucket);
+        // Cleared without a branch when the list is left empty: whether it is follows no pattern.
+        held[static_cast<std::size_t>(selectedBucket >> 6)] &=
+            ~(std::uint64_t{selectedRecord.next < 0} << (selectedBucket & 63));
         --waiting;
         const std::uint32_t steps = selectedRecord.mark - base;
         selectedRecord.mark = base;  // closed: no step count is ever below it
