@@ -12,9 +12,9 @@
 // straight line by at most 32, and truncation keeps that), so a closed cell is never reached
 // more cheaply again, and a node opened from the selected node of total T has a total between
 // T and T + 64. Open totals therefore lie within 64 of the last selected one, and 128 lists
-// indexed by total % 128, taken in turn, hold them in order. One bit per list says whether it
-// holds a node, so the next list to take is found with a bit scan instead of a walk over the
-// empty ones.
+// indexed by total % 128, taken in turn, hold them in order. A bit per list is set whenever a
+// node enters it, so the next list to take is found with a bit scan instead of a walk over the
+// empty ones; a bit left set by a list that emptied is cleared when the scan meets it.
 //
 // Cell records (8 bytes) carry the number of the search that wrote them, so a search starts
 // without clearing the map and allocates nothing once warm.
@@ -112,13 +112,21 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start,
 
     std::array<std::int16_t, BucketCount> head;  // the first open cell of each total % 128, or -1
     head.fill(-1);
-    // Bit b % 64 of held[b / 64] is set when list b holds a node.
-    std::array<std::uint64_t, BucketCount / 64> held{};
+    // Bit b % 64 of heldLow (lists 0 to 63) or heldHigh (64 to 127) is set whenever a node enters
+    // list b, so it is set while the list holds one. Two plain words, updated by masks rather than
+    // by index, stay in registers.
+    std::uint64_t heldLow = 0, heldHigh = 0;
     auto hold = [&](std::int32_t bucket) __attribute__((always_inline)) {
-        held[static_cast<std::size_t>(bucket >> 6)] |= std::uint64_t{1} << (bucket & 63);
+        const std::uint64_t bit = std::uint64_t{1} << (bucket & 63);
+        const std::uint64_t high = std::uint64_t{0} - static_cast<std::uint64_t>(bucket >> 6);
+        heldLow |= bit & ~high;
+        heldHigh |= bit & high;
     };
     auto release = [&](std::int32_t bucket) __attribute__((always_inline)) {
-        held[static_cast<std::size_t>(bucket >> 6)] &= ~(std::uint64_t{1} << (bucket & 63));
+        const std::uint64_t bit = std::uint64_t{1} << (bucket & 63);
+        const std::uint64_t high = std::uint64_t{0} - static_cast<std::uint64_t>(bucket >> 6);
+        heldLow &= ~(bit & ~high);
+        heldHigh &= ~(bit & high);
     };
     std::int32_t waiting = 0;  // open nodes
     std::uint32_t opened = 0;  // nodes that entered the list from outside it
@@ -135,16 +143,21 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start,
     while (true) {
         // Select the front of the lowest list that holds a node; with a node open, one lies 0 to
         // 64 totals on from the last selected one.
-        // The lists from lowest % 128 to the end of its word, then the other word's from its
-        // start: 64 lists past lowest are enough, so the search never wraps into the first word.
+        // The scan takes the bits from lowest % 128 to the end of its word, then the other word's
+        // from its start: the next open total is at most 64 past lowest, so it never needs to
+        // wrap back into the first word.
         if (waiting == 0) return false;
-        {
+        // A set bit may be stale (its list emptied since): it is cleared when met. The list of the
+        // last selected total is often not empty yet, and then no bit is read.
+        while (head[static_cast<std::size_t>(lowest & BucketMask)] < 0) {
             const std::int32_t at = lowest & BucketMask;
-            const std::uint64_t here = held[static_cast<std::size_t>(at >> 6)] >> (at & 63);
+            release(at);
+            const bool inHigh = at >= 64;
+            const std::uint64_t here = (inHigh ? heldHigh : heldLow) >> (at & 63);
             if (here != 0) {
                 lowest += std::countr_zero(here);
             } else {
-                lowest += 64 - (at & 63) + std::countr_zero(held[static_cast<std::size_t>((at >> 6) ^ 1)]);
+                lowest += 64 - (at & 63) + std::countr_zero(inHigh ? heldLow : heldHigh);
             }
         }
         if (lowest >= PathTotalCap) return false;
@@ -152,9 +165,6 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start,
         const std::int32_t selected = head[static_cast<std::size_t>(selectedBucket)];
         PathSearch::Record& selectedRecord = records[selected];
         head[static_cast<std::size_t>(selectedBucket)] = selectedRecord.next;
-        // Cleared without a branch when the list is left empty: whether it is follows no pattern.
-        held[static_cast<std::size_t>(selectedBucket >> 6)] &=
-            ~(std::uint64_t{selectedRecord.next < 0} << (selectedBucket & 63));
         --waiting;
         const std::uint32_t steps = selectedRecord.mark - base;
         selectedRecord.mark = base;  // closed: no step count is ever below it
@@ -194,7 +204,6 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start,
                 std::int16_t* link = &head[static_cast<std::size_t>(oldBucket)];
                 while (*link >= 0 && *link != cell) link = &records[*link].next;
                 if (*link == cell) *link = old.next;
-                if (head[static_cast<std::size_t>(oldBucket)] < 0) release(oldBucket);
                 hold(bucket);
                 link = &head[static_cast<std::size_t>(bucket)];
                 while (*link >= 0 && records[*link].entry >> 2 > old.entry >> 2) link = &records[*link].next;
