@@ -153,6 +153,26 @@ TEST(PathSearch, AgreesWithThePlainListSearchOnRandomMaps) {
     EXPECT_GT(reference.replaced, 0);  // and open nodes improved in place
 }
 
+// The search state counts its searches, and the count wraps: however many searches a state has
+// run, records written by earlier searches never pass for the current one's. A state runs three
+// searches, then again with its count moved on to just below each power of two; the routes go
+// both ways over the same ground, so a stale record would lie right on a later search's path.
+TEST(PathSearch, StaleRecordsNeverCountWhateverTheSearchCount) {
+    auto cells = openWalkLayer();
+    for (int y = 20; y <= 30; ++y) block(cells, 25, y);  // a wall to search around
+    test::ReferencePathSearch reference;
+    town::PathSearch fast;
+    const std::vector<std::pair<Cell, Cell>> pairs = {{{20, 25}, {30, 25}}, {{30, 25}, {20, 25}}, {{22, 18}, {28, 32}}};
+    for (int bit = 2; bit <= 32; ++bit) {
+        if (bit > 2) fast.generation = static_cast<std::uint32_t>((std::uint64_t{1} << bit) - 2);
+        for (const auto& [from, to] : pairs) {
+            bool found = false;
+            ASSERT_TRUE(searchesAgree(reference, fast, cells, from, to, found)) << "count near 2^" << bit;
+            EXPECT_TRUE(found);
+        }
+    }
+}
+
 }  // namespace
 
 // The level maps of the game's own data: a table of the routes customers take (from the

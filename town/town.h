@@ -129,25 +129,18 @@ struct Comment {
 };
 
 // Working storage of the path search, reused between searches without clearing or allocating.
-// Open nodes carry packed 64-bit keys (total, order, cell): `order` reproduces a linked list's
-// position, a node entering at the head getting a smaller order than every node already in it
-// and a node replaced in place keeping its order, so the smallest key is the node a scan of that
-// list from its head would select. Keys wait in buckets by total: the totals of open nodes never
-// lie more than 64 apart, so 128 buckets taken in turn hold them in order. Per-cell records are
-// flat arrays; a record belongs to the current search only when its stamp carries the search's
-// generation.
+// Each cell's record says whether the current search has reached it (its mark carries the
+// search's number), how many steps from the start, the next open node of the same total, when
+// its node entered the open list and from which side it was reached.
 struct PathSearch {
     struct Record {
-        std::uint64_t key = 0;    // the key of the cell's open node
-        std::uint32_t stamp = 0;  // generation x 4 + (1 open, 2 closed)
-        std::int32_t cost = 0;    // from the start, 32 per step
+        std::uint32_t mark = 0;    // search number x 2^14 + steps from the start (0 once closed)
+        std::int16_t next = -1;    // the next open cell of the same total, -1 at the end
+        std::uint16_t entry = 0;   // order of entry into the open list x 4 + the step taken into it
     };
-    std::vector<Record> cells;         // 10,000 records
-    std::vector<std::int16_t> parent;  // cell index reached from, -1 for the start
-    std::vector<std::vector<std::uint64_t>> buckets;  // keys by total % 128; stale ones skipped
-    std::uint32_t generation = 0;      // of the current search; records of others are stale
-    std::uint32_t opened = 0;          // nodes that entered the open list at its head
-    std::vector<Cell> found;           // the last route found, first step first
+    std::vector<Record> cells;     // 10,000 records
+    std::uint32_t generation = 0;  // of the current search; records of others are stale
+    std::vector<Cell> found;       // the last route found, first step first
 };
 
 // The town's tables and live state; it shares the services with the other subsystems.
