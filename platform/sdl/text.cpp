@@ -159,19 +159,22 @@ SDL_Surface* renderOutlined(Font& font, const std::string& utf8, Colour colour, 
     if (fill) SDL_FreeSurface(fill);
     return ring;
 }
+
 // Texts rendered ahead. The worker thread has fonts of its own, opened and sized as the main
-// thread's, so it renders the very pixels the main thread would. A finished text is published
-// under the lock and never touched by the worker again; the main thread hands its surface out
-// with one more reference (SDL_FreeSurface then only drops that reference).
+// thread's, so it renders the very pixels the main thread would. Everything the two threads share
+// is under the lock; a finished text is handed over whole and never touched by the worker again.
+// A text is kept only while it is wanted: once the main thread takes it, or renders it itself
+// because it was not ready in time, it is forgotten (and dropped when the worker finishes it), so
+// texts asked for and drawn at once (the message lines) never pile up.
 struct PreparedText {
     SDL_Surface* surface = nullptr;  // nullptr: nothing to draw
     int inset = 0;
-    int width = 0;  // the fill's width as textWidth measures it
 };
 struct PrepareJob {
     TextKey key;
     std::string utf8;
-    Font font;  // the main thread's font: face and sizes only
+    Colour colour, outline;
+    Font font;                    // the main thread's font: face and sizes only
     bool mainHasStroked = false;  // the main thread's font has its stroked copy open already
 };
 struct Preparer {
@@ -179,15 +182,18 @@ struct Preparer {
     std::condition_variable wake, done;
     std::deque<PrepareJob> queue;
     bool busy = false, stop = false;
-    std::unordered_map<TextKey, PreparedText, TextKeyHash> ready;  // written by the worker
-    std::unordered_map<TextKey, bool, TextKeyHash> asked;           // main thread only
-    std::unordered_map<TextKey, int, TextKeyHash> widths;           // colour 0 in the key
+    std::unordered_set<TextKey, TextKeyHash> wanted;              // asked for, not yet taken
+    std::unordered_map<TextKey, PreparedText, TextKeyHash> ready;  // finished, still wanted
+    std::unordered_map<TextKey, int, TextKeyHash> widths;          // colour 0 in the key
     // Stroked fonts opened by the worker for the main thread's fonts, by handle: opening one
     // takes longer than a frame, and the first outlined text would wait for it.
     std::unordered_map<int, TTF_Font*> strokedForMain;
     std::thread worker;
 };
 Preparer gPreparer;
+bool gAnyAsked = false;  // main thread: no lock is taken before the first text is asked for
+
+TextKey widthKey(const TextKey& key) { return TextKey{key.font, 0, key.text}; }
 
 void prepareTexts() {
     // Low priority: the game's own frames come first.
@@ -196,15 +202,20 @@ void prepareTexts() {
     std::unordered_set<int> offered;      // handles whose stroked font was opened for the main thread
     for (;;) {
         PrepareJob job;
+        bool wanted = false;
         {
             std::unique_lock held(gPreparer.lock);
             gPreparer.wake.wait(held, [] { return gPreparer.stop || !gPreparer.queue.empty(); });
             if (gPreparer.stop) break;
             job = std::move(gPreparer.queue.front());
             gPreparer.queue.pop_front();
-            gPreparer.busy = true;
+            wanted = gPreparer.wanted.contains(job.key);  // not when drawn meanwhile
+            gPreparer.busy = wanted;
         }
-        Font& font = fonts[job.key.font];
+        if (!wanted) {
+            gPreparer.done.notify_all();
+            continue;
+        }
         if (!job.mainHasStroked && offered.insert(job.key.font).second) {
             if (TTF_Font* stroked = openFont(job.font.faceUtf8, job.font.pointSize)) {
                 TTF_SetFontOutline(stroked, OutlineWidth);
@@ -212,31 +223,31 @@ void prepareTexts() {
                 gPreparer.strokedForMain.emplace(job.key.font, stroked);
             }
         }
+        Font& font = fonts[job.key.font];
         if (!font.ttf) {
             font = job.font;
             font.handle = -1;
-            font.ttf = openFont(font.faceUtf8, font.pixelSize);
             font.outlineTtf = nullptr;
+            font.ttf = openFont(font.faceUtf8, font.pixelSize);
             if (font.ttf && font.pointSize != font.pixelSize) TTF_SetFontSize(font.ttf, font.pointSize);
         }
         PreparedText text;
+        int width = 0;
         if (font.ttf) {
-            const Colour colour{static_cast<std::uint8_t>(job.key.colour >> 16), static_cast<std::uint8_t>(job.key.colour >> 8),
-                                static_cast<std::uint8_t>(job.key.colour)};
-            const Colour outline{static_cast<std::uint8_t>(job.key.outline >> 16),
-                                 static_cast<std::uint8_t>(job.key.outline >> 8), static_cast<std::uint8_t>(job.key.outline)};
-            text.surface = renderOutlined(font, job.utf8, colour, outline);
+            text.surface = renderOutlined(font, job.utf8, job.colour, job.outline);
             if (text.surface && font.outlineTtf) text.inset = OutlineWidth;
-            if (TTF_SizeUTF8(font.ttf, job.utf8.c_str(), &text.width, nullptr) != 0) text.width = 0;
+            if (TTF_SizeUTF8(font.ttf, job.utf8.c_str(), &width, nullptr) != 0) width = 0;
         }
         {
             const std::lock_guard held(gPreparer.lock);
-            if (font.ttf) {
-                gPreparer.widths.emplace(TextKey{job.key.font, 0, job.key.text}, text.width);
+            if (font.ttf && gPreparer.wanted.contains(job.key)) {
+                gPreparer.widths.emplace(widthKey(job.key), width);
                 gPreparer.ready.emplace(std::move(job.key), text);
+                text.surface = nullptr;
             }
             gPreparer.busy = false;
         }
+        if (text.surface) SDL_FreeSurface(text.surface);
         gPreparer.done.notify_all();
     }
     for (auto& [handle, font] : fonts) {
@@ -260,26 +271,30 @@ void stopPreparing() {
     for (auto& [handle, stroked] : gPreparer.strokedForMain) closeFont(stroked);
     gPreparer.strokedForMain.clear();
     gPreparer.ready.clear();
-    gPreparer.asked.clear();
+    gPreparer.wanted.clear();
     gPreparer.widths.clear();
     gPreparer.queue.clear();
     gPreparer.busy = false;
     gPreparer.stop = false;
+    gAnyAsked = false;
 }
 
-// The text rendered ahead, with one more reference to its surface for the caller to free;
-// nothing when it is not ready (yet).
+// The text rendered ahead, now the caller's to free; nothing when it was not asked for or is not
+// ready yet (it is then no longer wanted: the caller renders it).
 std::optional<PreparedText> takePrepared(const TextKey& key) {
-    if (gPreparer.asked.empty()) return std::nullopt;
+    if (!gAnyAsked) return std::nullopt;
     const std::lock_guard held(gPreparer.lock);
+    if (!gPreparer.wanted.erase(key)) return std::nullopt;
+    gPreparer.widths.erase(widthKey(key));
     const auto found = gPreparer.ready.find(key);
     if (found == gPreparer.ready.end()) return std::nullopt;
-    if (found->second.surface) ++found->second.surface->refcount;
-    return found->second;
+    const PreparedText text = found->second;
+    gPreparer.ready.erase(found);
+    return text;
 }
 
 TTF_Font* takeStrokedFont(int handle) {
-    if (handle < 0 || gPreparer.asked.empty()) return nullptr;
+    if (handle < 0 || !gAnyAsked) return nullptr;
     const std::lock_guard held(gPreparer.lock);
     const auto found = gPreparer.strokedForMain.find(handle);
     if (found == gPreparer.strokedForMain.end()) return nullptr;
@@ -289,7 +304,7 @@ TTF_Font* takeStrokedFont(int handle) {
 }
 
 std::optional<int> preparedWidth(const TextKey& key) {
-    if (gPreparer.asked.empty()) return std::nullopt;
+    if (!gAnyAsked) return std::nullopt;
     const std::lock_guard held(gPreparer.lock);
     const auto found = gPreparer.widths.find(key);
     if (found == gPreparer.widths.end()) return std::nullopt;
@@ -403,6 +418,7 @@ bool registerFontFile(std::string_view path) {
     if (const char* family = TTF_FontFaceFamilyName(probe)) file.faceNames.emplace_back(family);
     sdl::closeFont(probe);
     file.faceNames.push_back(sdl::cp932ToUtf8(sdl::GameFaceName));
+    const std::lock_guard lock(sdl::gOpenLock);  // the worker may be opening a font from the list
     gFiles.push_back(std::move(file));
     return true;
 }
@@ -467,22 +483,26 @@ void prepareOutlinedText(std::string_view text, Colour colour, Colour outline, i
     const sdl::Font* found = sdl::findFont(font);
     if (!found || text.empty()) return;
     sdl::TextKey key{font, sdl::packColour(colour), std::string(text), sdl::packColour(outline)};
-    if (sdl::gPreparer.asked.contains(key)) return;
     std::string utf8 = sdl::cp932ToUtf8(text);
     if (utf8.empty()) return;
-    sdl::gPreparer.asked.emplace(key, true);
     {
         const std::lock_guard held(sdl::gPreparer.lock);
+        if (!sdl::gPreparer.wanted.insert(key).second) return;
         sdl::Font params = *found;
         params.ttf = params.outlineTtf = nullptr;
-        sdl::gPreparer.queue.push_back(
-            sdl::PrepareJob{std::move(key), std::move(utf8), std::move(params), found->outlineTtf != nullptr});
+        sdl::gPreparer.queue.push_back(sdl::PrepareJob{std::move(key), std::move(utf8), colour, outline, std::move(params),
+                                                       found->outlineTtf != nullptr});
     }
+    sdl::gAnyAsked = true;
     if (!sdl::gPreparer.worker.joinable()) {
         try {
             sdl::gPreparer.worker = std::thread(sdl::prepareTexts);
         } catch (const std::system_error&) {
-            return;  // no thread: every text is rendered as it is first drawn
+            // No thread: every text is rendered as it is first drawn.
+            const std::lock_guard held(sdl::gPreparer.lock);
+            sdl::gPreparer.queue.clear();
+            sdl::gPreparer.wanted.clear();
+            return;
         }
     }
     sdl::gPreparer.wake.notify_one();

@@ -1193,8 +1193,11 @@ TEST_F(SdlPlatform, TextsRenderedAheadDrawTheSamePixelsAndWidthsAsTextsRenderedW
         EXPECT_TRUE(draw(ahead, text, core::Black) == draw(asDrawn, text, core::Black));
     }
     EXPECT_TRUE(draw(ahead, "\x8d\x91", core::Red) == draw(asDrawn, "\x8d\x91", core::Red));
-    // A text not asked for ahead is rendered as it is drawn.
+    // A text not asked for ahead is rendered as it is drawn; so is one asked for and drawn at once,
+    // before the worker may have finished it.
     EXPECT_TRUE(draw(ahead, "\x89\xa4", core::Black) == draw(asDrawn, "\x89\xa4", core::Black));
+    platform::prepareOutlinedText("\x82\xa0\x82\xa2", core::Black, core::White, ahead);
+    EXPECT_TRUE(draw(ahead, "\x82\xa0\x82\xa2", core::Black) == draw(asDrawn, "\x82\xa0\x82\xa2", core::Black));
 
     for (int i = 0; i < 300; ++i) platform::prepareOutlinedText(std::to_string(i), core::Black, core::White, ahead);
     // The fixture shuts the platform down with most of these still waiting.
