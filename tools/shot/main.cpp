@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
     auto game = std::make_unique<Game>();
     app::startupInit(*game);
     core::loadCommonData(*game);
+    town::prepareCommentTexts(*game);
 
     int failures = 0;
     platform::KeyboardState keys{};
