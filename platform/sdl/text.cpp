@@ -189,6 +189,18 @@ struct Preparer {
     // takes longer than a frame, and the first outlined text would wait for it.
     std::unordered_map<int, TTF_Font*> strokedForMain;
     std::thread worker;
+
+    // A process that ends without shutting the platform down still stops its worker (a thread
+    // left running when it is destroyed would end the process with an abort).
+    ~Preparer() {
+        if (!worker.joinable()) return;
+        {
+            const std::lock_guard held(lock);
+            stop = true;
+        }
+        wake.notify_all();
+        worker.join();
+    }
 };
 Preparer gPreparer;
 bool gAnyAsked = false;  // main thread: no lock is taken before the first text is asked for
