@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::sdl {
@@ -85,6 +86,10 @@ private:
 SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colour, Colour outline, int& offsetX,
                                    int& offsetY);
 
+// Sizes the memory kept for large blended fills (see images.cpp) for the current screen; its
+// start and length in bytes, or nullptr when there is none (no software screen, no memory).
+std::pair<void*, std::size_t> reserveFillMemory();
+
 // Every drawing call states the rectangle of the target it may change, so that a transparent
 // canvas knows which of its parts were drawn into (see images.cpp); nothing on the screen.
 void noteDrawn(const SDL_Rect& area);
@@ -102,6 +107,7 @@ public:
     bool reserve(std::size_t size);
     void release();
     std::uint8_t* data() const { return static_cast<std::uint8_t*>(memory_); }
+    std::size_t size() const { return mapped_; }
 
 private:
     void* memory_ = nullptr;

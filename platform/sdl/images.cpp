@@ -366,19 +366,38 @@ struct FillMemory {
     int alpha = -1;
     bool seen = false;
     std::size_t kept = 0;  // bytes of the screen kept, before and after: 0 for none
-    HugeBuffer pixels;     // before, then after; kept for the run once made
     std::uint64_t lastUse = 0;
 };
 constexpr int RememberedFillArea = 640 * 480 / 4;
 std::array<FillMemory, 2> gFills;  // a menu dims at most twice in a frame
 std::uint64_t gFillClock = 0;
+// The fills' kept pixels, one mapping for both: slot i holds before and after at
+// 2 * i * gFillSlotBytes. Made for the screen at start-up and kept for the run.
+HugeBuffer gFillPixels;
+std::size_t gFillSlotBytes = 0;
+
+std::size_t screenBytes(const SDL_Surface& screen) {
+    return static_cast<std::size_t>(screen.pitch) * static_cast<std::size_t>(screen.h);
+}
+
+// Room for both slots for a screen of `bytes`; a larger screen forgets what the slots kept.
+bool reserveFillSlots(std::size_t bytes) {
+    if (gFillPixels.data() && gFillSlotBytes >= bytes) return true;
+    for (FillMemory& memory : gFills) memory.kept = 0;
+    gFillSlotBytes = gFillPixels.reserve(bytes * 2 * gFills.size()) ? bytes : 0;
+    return gFillSlotBytes != 0;
+}
+
+std::uint8_t* slotPixels(const FillMemory& memory) {
+    return gFillPixels.data() + static_cast<std::size_t>(&memory - gFills.data()) * 2 * gFillSlotBytes;
+}
 
 // Draws the blended fill, from memory when it can; false when the screen's pixels are out of
 // reach (the caller then draws it).
 bool fillWithMemory(SDL_Renderer* renderer, const SDL_Rect& box, Colour colour, int alpha) {
     SDL_Surface* screen = softwareScreen();
     if (!screen || SDL_MUSTLOCK(screen) || !screen->pixels || screen->pitch <= 0 || screen->h <= 0) return false;
-    const std::size_t bytes = static_cast<std::size_t>(screen->pitch) * static_cast<std::size_t>(screen->h);
+    const std::size_t bytes = screenBytes(*screen);
     const auto same = [&](const FillMemory& m) {
         return m.alpha == alpha && m.colour == colour && m.box.x == box.x && m.box.y == box.y && m.box.w == box.w &&
                m.box.h == box.h;
@@ -396,26 +415,32 @@ bool fillWithMemory(SDL_Renderer* renderer, const SDL_Rect& box, Colour colour, 
     memory->lastUse = ++gFillClock;
     SDL_RenderFlush(renderer);
     auto* pixels = static_cast<std::uint8_t*>(screen->pixels);
-    if (memory->kept == bytes && std::memcmp(memory->pixels.data(), pixels, bytes) == 0) {
-        std::memcpy(pixels, memory->pixels.data() + bytes, bytes);
+    if (memory->kept == bytes && std::memcmp(slotPixels(*memory), pixels, bytes) == 0) {
+        std::memcpy(pixels, slotPixels(*memory) + bytes, bytes);
         return true;
     }
-    const bool keep = memory->seen && memory->pixels.reserve(2 * bytes);
+    const bool keep = memory->seen && reserveFillSlots(bytes);
     memory->seen = true;
     memory->kept = 0;
-    if (keep) std::memcpy(memory->pixels.data(), pixels, bytes);
+    if (keep) std::memcpy(slotPixels(*memory), pixels, bytes);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, static_cast<Uint8>(alpha));
     SDL_RenderFillRect(renderer, &box);
     if (keep) {
         SDL_RenderFlush(renderer);
-        std::memcpy(memory->pixels.data() + bytes, pixels, bytes);
+        std::memcpy(slotPixels(*memory) + bytes, pixels, bytes);
         memory->kept = bytes;
     }
     return true;
 }
 
 }  // namespace
+
+std::pair<void*, std::size_t> reserveFillMemory() {
+    const SDL_Surface* screen = softwareScreen();
+    if (!screen || screen->pitch <= 0 || screen->h <= 0 || !reserveFillSlots(screenBytes(*screen))) return {nullptr, 0};
+    return {gFillPixels.data(), 2 * gFills.size() * gFillSlotBytes};
+}
 
 void noteDrawn(const SDL_Rect& area) {
     if (gTargetSheet < 0) return;
@@ -436,11 +461,12 @@ void noteDrawn(const SDL_Rect& area) {
 void stopImages() {
     gTargetSheet = -1;
     for (FillMemory& memory : gFills) {
-        memory.pixels.release();
         memory.alpha = -1;
         memory.seen = false;
         memory.kept = 0;
     }
+    gFillPixels.release();
+    gFillSlotBytes = 0;
     while (!gComposedLru.empty()) dropOldestComposed();
     gComposedIndex.clear();
     gShapes.clear();

@@ -9,9 +9,11 @@
 #include <X11/Xlib.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,22 @@
 
 namespace platform::sdl {
 namespace {
+
+// The heap's reserve: whole huge pages, empty when the heap could not be grown so.
+std::uintptr_t gReserveFrom = 0, gReserveTo = 0;
+
+// Memory faulted in ahead by a thread of its own (see fillAhead).
+struct Filler {
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    void join() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+        stop = false;
+    }
+    ~Filler() { join(); }
+};
+Filler gFiller;
 
 // Loading fills tens of megabytes of fresh heap (textures, data tables) once, and each 4 KB page
 // touched the first time costs a page fault. The heap is made to grow in one large step asked to
@@ -53,9 +71,51 @@ void adviseHeapHugePages() {
     if (fromHeap) {
         const std::uintptr_t from = (before + HugePage - 1) / HugePage * HugePage;
         const std::uintptr_t to = after / HugePage * HugePage;
-        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0) {
+            gReserveFrom = from;
+            gReserveTo = to;
+        }
     }
     for (void* probe : probes) std::free(probe);
+}
+
+// The first touch of a fresh huge page zeroes 2 MB, a good part of a millisecond on a virtual
+// machine: a frame that meets a few of them (the town's first crowded frame makes a texture per
+// balloon and three screen-sized canvases; the second frame under a menu keeps two copies of the
+// screen) stutters. So a thread at the lowest priority faults in ahead, 2 MB at a time, the part
+// of the heap's reserve that start-up and those frames use (the first time only) and the memory
+// kept for large fills, while loading runs on the main thread. Faulting in writes nothing: the
+// contents stay what their owners expect (zero where never used), and pages touched first by the
+// main thread are left as they are.
+void fillAhead() {
+    struct Range {
+        std::uintptr_t from, to;
+    };
+    std::vector<Range> ranges;
+    static bool heapDone = false;
+    if (!heapDone && gReserveTo > gReserveFrom) {
+        // The rest of the reserve faults as it is used, so that peak memory stays what the game needs.
+        constexpr std::uintptr_t Fill = 40 << 20;
+        ranges.push_back({gReserveFrom, std::min(gReserveTo, gReserveFrom + Fill)});
+    }
+    heapDone = true;
+    if (const auto [memory, size] = reserveFillMemory(); memory) {
+        const auto from = reinterpret_cast<std::uintptr_t>(memory);
+        ranges.push_back({from, from + size});
+    }
+    if (ranges.empty()) return;
+    gFiller.join();
+    gFiller.thread = std::thread([ranges] {
+        static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19));
+        constexpr std::uintptr_t HugePage = 2 << 20;
+        for (const Range& range : ranges) {
+            for (std::uintptr_t at = range.from; at < range.to && !gFiller.stop; at += HugePage) {
+                // Where the kernel has no such advice (before Linux 5.14) the pages fault as used.
+                const std::uintptr_t length = std::min(HugePage, range.to - at);
+                if (madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0) return;
+            }
+        }
+    });
 }
 
 Backend gBackend;
@@ -495,6 +555,7 @@ bool init(const Config& config) {
     sdl::startInput(!b.headless);
     b.initialised = true;
     clearScreen();
+    sdl::fillAhead();
     return true;
 }
 
@@ -502,6 +563,7 @@ void shutdown() {
     sdl::Backend& b = gBackend;
     if (!b.initialised) return;
     sdl::printRunStatistics();
+    sdl::gFiller.join();
     sdl::stopInput();
     sdl::stopAudio();
     sdl::stopText();
