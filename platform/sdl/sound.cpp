@@ -11,6 +11,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <thread>
 
 namespace platform::sdl {
 namespace {
@@ -34,8 +36,35 @@ int gChannels = 0;
 std::uint64_t gPlaySequence = 0;
 int gStreamOwner = -1;  // the handle whose stream is loaded into the mixer's music player
 
+// A system driver that started but opened no device is shut down on a thread of its own: SDL's
+// ALSA driver waits up to a tenth of a second for its device-watching thread to stop, and
+// start-up need not wait for that. SDL's dummy driver is then opened when sound is first used
+// (loading the first sound, at the latest). Meanwhile the main thread starts or stops no other
+// SDL subsystem: audio is the last one started and the first one stopped.
+struct DriverQuitting {
+    std::thread thread;
+    void join() {
+        if (thread.joinable()) thread.join();
+    }
+    ~DriverQuitting() { join(); }  // a process ending without shutting down still waits for it
+};
+DriverQuitting gQuitting;
+bool gDummyPending = false;
+
+bool openDummy();
+
+// Whether sound output runs, once any pending start has finished.
+bool audioOpen() {
+    if (gDummyPending) {
+        gDummyPending = false;
+        gQuitting.join();
+        if (!openDummy()) std::fprintf(stderr, "Veltrask: no audio, sounds stay silent: %s\n", SDL_GetError());
+    }
+    return gAudioOpen;
+}
+
 Sound* findSound(int handle) {
-    if (!gAudioOpen || handle < 0 || handle >= static_cast<int>(gSounds.size())) return nullptr;
+    if (!audioOpen() || handle < 0 || handle >= static_cast<int>(gSounds.size())) return nullptr;
     return &gSounds[static_cast<std::size_t>(handle)];
 }
 
@@ -65,31 +94,51 @@ bool openStream(Sound& s) {
     return s.music != nullptr;
 }
 
+// What follows the mixer's opening on any driver.
+void mixerOpened() {
+    gAudioOpen = true;
+    Mix_Init(MIX_INIT_MP3);
+    gChannels = 0;
+    Mix_AllocateChannels(0);
+}
+
 bool openMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+        mixerOpened();
+        return true;
+    }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
+}
+
+// SDL's dummy driver consumes the sound at the real rate without any device.
+bool openDummy() {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool opened = openMixer();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return opened;
 }
 
 }  // namespace
 
 bool startAudio(bool dummyOnly) {
-    gAudioOpen = !dummyOnly && openMixer();
-    if (!gAudioOpen) {
-        // SDL's dummy driver consumes the sound at the real rate without any device.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        gAudioOpen = openMixer();
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    gAudioOpen = false;
+    if (dummyOnly || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return openDummy();
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+        mixerOpened();
+        return true;
     }
-    if (!gAudioOpen) return false;
-    Mix_Init(MIX_INIT_MP3);
-    gChannels = 0;
-    Mix_AllocateChannels(0);
+    gQuitting.thread = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
+    gDummyPending = true;
     return true;
 }
 
 void stopAudio() {
+    if (gDummyPending) {  // nothing was ever played: the dummy need not open
+        gDummyPending = false;
+        gQuitting.join();
+    }
     if (gAudioOpen) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -124,10 +173,10 @@ int activePlays(int sound) {
 namespace platform {
 using sdl::gSounds;
 
-bool soundOutputRunning() { return sdl::gAudioOpen; }
+bool soundOutputRunning() { return sdl::audioOpen(); }
 
 int loadSound(std::string_view path, int simultaneousPlays) {
-    if (!sdl::gAudioOpen) return -1;
+    if (!sdl::audioOpen()) return -1;
     SDL_RWops* stream = sdl::openDataStream(path);
     if (!stream) return -1;
     // Only the head of the file is read here: a wave is then loaded whole, a compressed track

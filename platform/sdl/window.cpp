@@ -550,9 +550,10 @@ bool init(const Config& config) {
         SDL_Quit();
         return false;
     }
+    sdl::startInput(!b.headless);
+    // Audio comes last: a driver that opened no device may still be stopping while loading runs.
     if (!sdl::startAudio(b.headless))
         std::fprintf(stderr, "Veltrask: no audio, sounds stay silent: %s\n", SDL_GetError());
-    sdl::startInput(!b.headless);
     b.initialised = true;
     clearScreen();
     sdl::fillAhead();
@@ -564,8 +565,8 @@ void shutdown() {
     if (!b.initialised) return;
     sdl::printRunStatistics();
     sdl::gFiller.join();
-    sdl::stopInput();
     sdl::stopAudio();
+    sdl::stopInput();
     sdl::stopText();
     sdl::stopImages();
     if (b.renderer) SDL_DestroyRenderer(b.renderer);

@@ -182,4 +182,25 @@ TEST_F(FullscreenWithoutWindowManager, ADimRepeatedOverTheSamePictureShowsTheSam
     }
 }
 
+// A window starts the system's audio. Where that opens no device (no sound card, as on a build
+// machine) start-up goes on while the driver stops, and sound still loads and plays on SDL's
+// dummy driver; elsewhere it plays on the device.
+TEST_F(FullscreenWithoutWindowManager, SoundLoadsAndPlaysWhicheverAudioDriverOpened) {
+    char pattern[] = "/tmp/veltrask-sound-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    fs::create_directories(root / "Data/Sound");
+    const std::string wave = (root / "Data/Sound/a.wav").string();
+    ASSERT_EQ(std::system(("sox -n -r 22050 -c 1 -b 16 " + wave + " trim 0.0 2.0 >/dev/null 2>&1").c_str()), 0)
+        << "sox failed (scripts/setup.sh installs it)";
+    ASSERT_TRUE(platform::sdl::setDataRoot(root.string()));
+    const int sound = platform::loadSound("Data/Sound/a.wav", 1);
+    EXPECT_TRUE(platform::soundOutputRunning());
+    EXPECT_GE(sound, 0);
+    platform::playSound(sound);
+    EXPECT_TRUE(platform::isSoundPlaying(sound));
+    platform::sdl::setDataRoot(".");
+    fs::remove_all(root);
+}
+
 }  // namespace
