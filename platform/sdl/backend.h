@@ -92,6 +92,9 @@ SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colou
 // start and length in bytes, or nullptr when there is none (no software screen, no memory).
 std::pair<void*, std::size_t> reserveFillMemory();
 
+// A colour as one 24-bit number, for keys.
+inline std::uint32_t packColour(Colour c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+
 // Every drawing call states the rectangle of the target it may change, so that a transparent
 // canvas knows which of its parts were drawn into (see images.cpp); nothing on the screen.
 void noteDrawn(const SDL_Rect& area);

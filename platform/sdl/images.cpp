@@ -69,9 +69,9 @@ struct ComposedKey {
 struct ComposedKeyHash {
     std::size_t operator()(const ComposedKey& k) const {
         std::size_t h = std::hash<std::string>()(k.text);
-        const auto packed = [](Colour c) { return std::int64_t{c.r} << 16 | std::int64_t{c.g} << 8 | c.b; };
         for (const std::int64_t v : {std::int64_t{k.image}, std::int64_t{k.textX}, std::int64_t{k.textY},
-                                     std::int64_t{k.font}, packed(k.colour), packed(k.outline)}) {
+                                     std::int64_t{k.font}, std::int64_t{packColour(k.colour)},
+                                     std::int64_t{packColour(k.outline)}}) {
             h = h * 0x9E3779B97F4A7C15ull + static_cast<std::size_t>(v);
         }
         return h;

@@ -132,8 +132,6 @@ void fitFont(Font& font) {
     font.drawOffsetY = baseline - TTF_FontAscent(font.ttf);
 }
 
-std::uint32_t packColour(Colour c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
-
 TTF_Font* takeStrokedFont(int handle);
 
 TTF_Font* outlineFont(Font& font) {
@@ -330,18 +328,23 @@ void dropOldestText() {
     gTextLru.pop_back();
 }
 
-// The text rendered to one surface, outlined when asked; `inset` is from the surface's left and
-// top edges to the fill (the ring's width). nullptr when there is nothing to draw.
-SDL_Surface* renderSurface(Font& font, int handle, std::string_view text, Colour colour, std::optional<Colour> outline,
-                           int& inset) {
+// The key of a text, in one probe kept for the run: a lookup allocates nothing.
+const TextKey& probeKey(int handle, Colour colour, std::string_view text, std::optional<Colour> outline) {
+    static TextKey probe;
+    probe.font = handle;
+    probe.colour = packColour(colour);
+    probe.text.assign(text);
+    probe.outline = outline ? packColour(*outline) : NoOutline;
+    return probe;
+}
+
+// The text of `key` rendered to one surface, outlined when asked; `inset` is from the surface's
+// left and top edges to the fill (the ring's width). nullptr when there is nothing to draw.
+SDL_Surface* renderSurface(Font& font, const TextKey& key, std::string_view text, Colour colour,
+                           std::optional<Colour> outline, int& inset) {
     inset = 0;
     if (outline) {
-        static TextKey probe;  // kept for the run: no allocation per lookup
-        probe.font = handle;
-        probe.colour = packColour(colour);
-        probe.text.assign(text);
-        probe.outline = packColour(*outline);
-        if (const std::optional<PreparedText> prepared = takePrepared(probe)) {
+        if (const std::optional<PreparedText> prepared = takePrepared(key)) {
             inset = prepared->inset;
             return prepared->surface;
         }
@@ -356,19 +359,14 @@ SDL_Surface* renderSurface(Font& font, int handle, std::string_view text, Colour
 
 const CachedText& renderedText(Font& font, int handle, std::string_view text, Colour colour,
                                std::optional<Colour> outline) {
-    // One probe key kept for the run, so a text already rendered is found without allocating.
-    static TextKey probe;
-    probe.font = handle;
-    probe.colour = packColour(colour);
-    probe.text.assign(text);
-    probe.outline = outline ? packColour(*outline) : NoOutline;
-    if (auto found = gTextIndex.find(probe); found != gTextIndex.end()) {
+    const TextKey& key = probeKey(handle, colour, text, outline);
+    if (auto found = gTextIndex.find(key); found != gTextIndex.end()) {
         gTextLru.splice(gTextLru.begin(), gTextLru, found->second);
         return *found->second;
     }
     if (gTextLru.size() >= TextCacheSize) dropOldestText();
-    CachedText entry{probe};
-    if (SDL_Surface* surface = renderSurface(font, handle, text, colour, outline, entry.inset)) {
+    CachedText entry{key};
+    if (SDL_Surface* surface = renderSurface(font, key, text, colour, outline, entry.inset)) {
         entry.texture = SDL_CreateTextureFromSurface(backend().renderer, surface);
         entry.width = surface->w;
         entry.height = surface->h;
@@ -376,7 +374,7 @@ const CachedText& renderedText(Font& font, int handle, std::string_view text, Co
         if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     }
     gTextLru.push_front(std::move(entry));
-    gTextIndex.emplace(probe, gTextLru.begin());
+    gTextIndex.emplace(gTextLru.front().key, gTextLru.begin());
     return gTextLru.front();
 }
 
@@ -387,7 +385,7 @@ SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colou
     Font* found = findFont(font);
     if (!found || text.empty()) return nullptr;
     int inset = 0;
-    SDL_Surface* surface = renderSurface(*found, font, text, colour, outline, inset);
+    SDL_Surface* surface = renderSurface(*found, sdl::probeKey(font, colour, text, outline), text, colour, outline, inset);
     if (!surface) return nullptr;
     offsetX = -inset;
     offsetY = found->drawOffsetY - inset;
