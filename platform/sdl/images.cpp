@@ -245,9 +245,32 @@ const ImageShape* imageShape(int handle) {
     return &shape;
 }
 
+// Whether every shown pixel of the text, its top-left corner at (left, top), lies inside `area`.
+bool shownPixelsInside(SDL_Surface& text32, int left, int top, const SDL_Rect& area) {
+    if (left >= area.x && top >= area.y && left + text32.w <= area.x + area.w && top + text32.h <= area.y + area.h)
+        return true;  // the whole text is inside
+    if (SDL_LockSurface(&text32) != 0) return false;
+    bool inside = true;
+    for (int y = 0; y < text32.h && inside; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(text32.pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * text32.pitch);
+        for (int x = 0; x < text32.w; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            const int px = left + x, py = top + y;
+            if (px < area.x || px >= area.x + area.w || py < area.y || py >= area.y + area.h) {
+                inside = false;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(&text32);
+    return inside;
+}
+
 // Composes the pair, or leaves `middle` null when it cannot be composed to the same pixels: the
 // image keeps no pixels, or some pixel of the text would show over a pixel of the image that is
-// not opaque.
+// not opaque. The middle is written straight into its texture: the image's opaque middle, then
+// the text blended over it as the renderer blends the text's texture over the image.
 void compose(Composed& c) {
     const ImageShape* shape = imageShape(c.key.image);
     if (!shape || shape->middle.w == 0) return;
@@ -256,7 +279,6 @@ void compose(Composed& c) {
 
     int offsetX = 0, offsetY = 0;
     SDL_Surface* text = renderOutlinedSurface(c.key.font, c.key.text, c.key.colour, c.key.outline, offsetX, offsetY);
-    SDL_Surface* middleSurface = SDL_CreateRGBSurfaceWithFormat(0, middle.w, middle.h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* text32 = nullptr;
     if (text && text->format->format == SDL_PIXELFORMAT_ARGB8888) {
         text32 = text;  // as rendered: one more reference, freed below like a copy
@@ -264,48 +286,41 @@ void compose(Composed& c) {
     } else if (text) {
         text32 = SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_ARGB8888, 0);
     }
-    bool fits = text32 && middleSurface && SDL_LockSurface(text32) == 0;
-    if (fits) {
-        // Every shown pixel of the text must land inside the opaque middle.
-        const int left = c.key.textX + offsetX, top = c.key.textY + offsetY;
-        for (int y = 0; y < text32->h && fits; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(text32->pixels) +
-                                                                     static_cast<std::ptrdiff_t>(y) * text32->pitch);
-            for (int x = 0; x < text32->w; ++x) {
-                if ((row[x] >> 24) == 0) continue;
-                const int px = left + x, py = top + y;
-                if (px < middle.x || px >= middle.x + middle.w || py < middle.y || py >= middle.y + middle.h) {
-                    fits = false;
-                    break;
-                }
-            }
-        }
-        SDL_UnlockSurface(text32);
+    const int left = c.key.textX + offsetX, top = c.key.textY + offsetY;
+    SDL_Texture* texture = nullptr;
+    if (text32 && shownPixelsInside(*text32, left, top, middle)) {
+        texture = SDL_CreateTexture(backend().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, middle.w,
+                                    middle.h);
     }
-    if (fits && SDL_LockSurface(middleSurface) == 0) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool made = false;
+    if (texture && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
         for (int y = 0; y < middle.h; ++y) {
-            std::memcpy(static_cast<std::uint8_t*>(middleSurface->pixels) + static_cast<std::ptrdiff_t>(y) * middleSurface->pitch,
+            std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
                         &shape->argb[static_cast<std::size_t>(middle.y + y) * static_cast<std::size_t>(w) +
                                      static_cast<std::size_t>(middle.x)],
                         static_cast<std::size_t>(middle.w) * 4);
         }
-        SDL_UnlockSurface(middleSurface);
-        // The same blend the renderer applies when it draws the text's texture over the image.
-        SDL_SetSurfaceBlendMode(text32, SDL_BLENDMODE_BLEND);
-        SDL_Rect at{c.key.textX + offsetX - middle.x, c.key.textY + offsetY - middle.y, text32->w, text32->h};
-        fits = SDL_BlitSurface(text32, nullptr, middleSurface, &at) == 0;
+        if (SDL_Surface* target =
+                SDL_CreateRGBSurfaceWithFormatFrom(pixels, middle.w, middle.h, 32, pitch, SDL_PIXELFORMAT_ARGB8888)) {
+            SDL_SetSurfaceBlendMode(text32, SDL_BLENDMODE_BLEND);
+            SDL_Rect at{left - middle.x, top - middle.y, text32->w, text32->h};
+            made = SDL_BlitSurface(text32, nullptr, target, &at) == 0;
+            SDL_FreeSurface(target);
+        }
+        SDL_UnlockTexture(texture);
     }
-    if (fits) {
-        c.middle = SDL_CreateTextureFromSurface(backend().renderer, middleSurface);
-        if (c.middle) SDL_SetTextureBlendMode(c.middle, SDL_BLENDMODE_NONE);
-    }
-    if (c.middle) {
+    if (made) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        c.middle = texture;
         c.middleRect = middle;
         c.shape = shape;
+    } else if (texture) {
+        SDL_DestroyTexture(texture);
     }
     if (text) SDL_FreeSurface(text);
     if (text32) SDL_FreeSurface(text32);
-    if (middleSurface) SDL_FreeSurface(middleSurface);
 }
 
 Composed& composed(const ComposedKey& key) {
