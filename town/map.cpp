@@ -312,23 +312,34 @@ void drawTownParts(Town& game, bool composed) {
 // The town paints the whole screen over the cleared frame: the border marks, layers 1 to 3,
 // the clerk and the customers, layers 4 to 6 over them, and the balloons. The layers are
 // composed once per view and map and then copied whole; while a menu is open the town stands
-// still, and its whole picture is kept for as long as nothing it is drawn from changes.
+// still, and its whole picture is kept for as long as nothing it is drawn from changes. It is
+// kept once it has stood still for a few frames: the first frames of a menu draw the dim layer,
+// the window and the texts for the first time, and drawing the town into its canvas then too
+// would make one long frame of them.
 void drawTown(Town& game) {
+    constexpr int KeepAfterStillFrames = 2;
     TownLayerCache& cache = game.townMap.layerCache;
     const bool composed = composeLayers(game);
-    if (composed && game.menuOpen) {
+    if (!composed || !game.menuOpen) {
+        cache.stillFrames = 0;
+        cache.lastLook.clear();
+    } else {
         describeTown(game, cache.look);
-        if (!cache.wholeValid || cache.look != cache.wholeLook) {
+        if (cache.wholeValid && cache.look == cache.wholeLook) {
+            platform::drawImage(0, 0, cache.whole);
+            return;
+        }
+        cache.stillFrames = cache.look == cache.lastLook ? cache.stillFrames + 1 : 0;
+        std::swap(cache.look, cache.lastLook);
+        if (cache.stillFrames >= KeepAfterStillFrames) {
             cache.wholeValid = platform::drawIntoCanvas(cache.whole);
             if (cache.wholeValid) {
                 drawTownParts(game, true);
                 platform::drawToScreen();
-                std::swap(cache.look, cache.wholeLook);
+                cache.wholeLook = cache.lastLook;
+                platform::drawImage(0, 0, cache.whole);
+                return;
             }
-        }
-        if (cache.wholeValid) {
-            platform::drawImage(0, 0, cache.whole);
-            return;
         }
     }
     drawTownParts(game, composed);

@@ -46,7 +46,8 @@ struct TownLayerCache {
     std::int64_t cameraX = 0, cameraY = 0;
     std::uint64_t mapGeneration = 0;
     bool wholeValid = false;
-    std::vector<std::int64_t> wholeLook, look;  // what `whole` was drawn from; this frame's
+    int stillFrames = 0;  // under a menu: frames in a row the town looked as the frame before
+    std::vector<std::int64_t> wholeLook, look, lastLook;  // what `whole` was drawn from; this frame's; the last
 };
 
 struct TownMap {
