@@ -36,9 +36,8 @@ void stopFiles();
 void stopImages();
 void stopText();
 // Opens the audio device, or SDL's dummy driver when `dummyOnly` or no device opens. False
-// when even that fails (sounds then load as -1). Started after every other SDL subsystem and
-// stopped before them: a system driver that opened no device is stopped on a thread of its own,
-// and the dummy opens at the first use of sound.
+// when even that fails (sounds then load as -1). A system driver that opened no device is
+// stopped on a thread of its own, and the dummy takes its place at the first use of sound.
 bool startAudio(bool dummyOnly);
 void stopAudio();
 void startInput(bool withJoypads);

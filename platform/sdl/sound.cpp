@@ -36,11 +36,11 @@ int gChannels = 0;
 std::uint64_t gPlaySequence = 0;
 int gStreamOwner = -1;  // the handle whose stream is loaded into the mixer's music player
 
-// A system driver that started but opened no device is shut down on a thread of its own: SDL's
-// ALSA driver waits up to a tenth of a second for its device-watching thread to stop, and
-// start-up need not wait for that. SDL's dummy driver is then opened when sound is first used
-// (loading the first sound, at the latest). Meanwhile the main thread starts or stops no other
-// SDL subsystem: audio is the last one started and the first one stopped.
+// A system driver that started but opened no device is stopped on a thread of its own: SDL's
+// ALSA driver waits up to a tenth of a second for its device-watching thread to end, and
+// start-up need not wait for that. The audio subsystem stays counted as started meanwhile (the
+// thread stops only the driver, whose state nothing else touches), and SDL's dummy driver takes
+// the driver's place when sound is first used (loading the first sound, at the latest).
 struct DriverQuitting {
     std::thread thread;
     void join() {
@@ -50,15 +50,19 @@ struct DriverQuitting {
 };
 DriverQuitting gQuitting;
 bool gDummyPending = false;
+bool gSubsystem = false;  // SDL's audio subsystem started by us: one stop balances it
 
-bool openDummy();
+void mixerOpened();
 
-// Whether sound output runs, once any pending start has finished.
+// Whether sound output runs, once a pending start has finished.
 bool audioOpen() {
     if (gDummyPending) {
         gDummyPending = false;
         gQuitting.join();
-        if (!openDummy()) std::fprintf(stderr, "Veltrask: no audio, sounds stay silent: %s\n", SDL_GetError());
+        if (SDL_AudioInit("dummy") == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0)
+            mixerOpened();
+        else
+            std::fprintf(stderr, "Veltrask: no audio, sounds stay silent: %s\n", SDL_GetError());
     }
     return gAudioOpen;
 }
@@ -105,6 +109,7 @@ void mixerOpened() {
 bool openMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+        gSubsystem = true;
         mixerOpened();
         return true;
     }
@@ -125,11 +130,12 @@ bool openDummy() {
 bool startAudio(bool dummyOnly) {
     gAudioOpen = false;
     if (dummyOnly || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return openDummy();
+    gSubsystem = true;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
         mixerOpened();
         return true;
     }
-    gQuitting.thread = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
+    gQuitting.thread = std::thread([] { SDL_AudioQuit(); });
     gDummyPending = true;
     return true;
 }
@@ -153,8 +159,9 @@ void stopAudio() {
     if (gAudioOpen) {
         Mix_CloseAudio();
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    if (gSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    gSubsystem = false;
     gAudioOpen = false;
 }
 

@@ -539,6 +539,9 @@ bool init(const Config& config) {
     }
     // The data files come first: the window icon is one of them.
     sdl::startFiles(config.archiveExtension);
+    // Sound starts before the window: a system driver that opened no device then stops on its
+    // own thread while the window opens and the data loads.
+    const bool audio = sdl::startAudio(b.headless);
     if (!b.headless && !sdl::openWindow()) {
         std::fprintf(stderr, "Veltrask: no display can be opened (%s); running without a window.\n",
                      SDL_GetError());
@@ -546,14 +549,13 @@ bool init(const Config& config) {
     }
     if (b.headless && !sdl::openOffscreen()) {
         std::fprintf(stderr, "Veltrask: the offscreen surface cannot be made: %s\n", SDL_GetError());
+        sdl::stopAudio();
         sdl::stopFiles();
         SDL_Quit();
         return false;
     }
     sdl::startInput(!b.headless);
-    // Audio comes last: a driver that opened no device may still be stopping while loading runs.
-    if (!sdl::startAudio(b.headless))
-        std::fprintf(stderr, "Veltrask: no audio, sounds stay silent: %s\n", SDL_GetError());
+    if (!audio) std::fprintf(stderr, "Veltrask: no audio, sounds stay silent.\n");
     b.initialised = true;
     clearScreen();
     sdl::fillAhead();
