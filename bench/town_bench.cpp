@@ -286,7 +286,18 @@ void reportBusiestFrames(benchmark::State& state, const SessionFrames& frames) {
     state.counters["menu_p99_ms"] = menu.p99;
 }
 
-constexpr int BusiestRuns = 3;
+// The busiest session run three times and its figures printed; `failure` says what could not be
+// set up when the session returns nothing.
+void timeBusiestSessions(benchmark::State& state, const std::function<std::vector<double>()>& session,
+                         const char* failure) {
+    SessionFrames frames;
+    for (auto _ : state) frames = leastOfRuns(3, session);
+    if (frames.least.empty()) {
+        state.SkipWithError(failure);
+        return;
+    }
+    reportBusiestFrames(state, frames);
+}
 
 // The busiest in-game frames, the scene set up at once: 200 customers walking in view, half with
 // balloons, the log full, from the very first frame drawn; the first half of the 3,600 frames
@@ -314,13 +325,7 @@ void BM_TownBusiestFrames(benchmark::State& state) {
             game.menuOpen = frame >= 1800;
         });
     };
-    SessionFrames frames;
-    for (auto _ : state) frames = leastOfRuns(BusiestRuns, session);
-    if (frames.least.empty()) {
-        state.SkipWithError("the platform or the crowd could not be set up");
-        return;
-    }
-    reportBusiestFrames(state, frames);
+    timeBusiestSessions(state, session, "the platform or the crowd could not be set up");
 }
 BENCHMARK(BM_TownBusiestFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -365,13 +370,7 @@ void BM_TownBusiestDrivenSession(benchmark::State& state) {
             game.menuOpen = frame >= 1800;
         });
     };
-    SessionFrames frames;
-    for (auto _ : state) frames = leastOfRuns(BusiestRuns, session);
-    if (frames.least.empty()) {
-        state.SkipWithError("the platform, the drive into the town or the crowd failed");
-        return;
-    }
-    reportBusiestFrames(state, frames);
+    timeBusiestSessions(state, session, "the platform, the drive into the town or the crowd failed");
 }
 BENCHMARK(BM_TownBusiestDrivenSession)->Unit(benchmark::kMillisecond)->Iterations(1);
 
