@@ -26,6 +26,8 @@
 namespace platform::sdl {
 namespace {
 
+constexpr std::uintptr_t HugePage = 2 << 20;
+
 // The heap's reserve: whole huge pages, empty when the heap could not be grown so.
 std::uintptr_t gReserveFrom = 0, gReserveTo = 0;
 
@@ -55,7 +57,6 @@ void adviseHeapHugePages() {
     // costs nothing, so the heap grows by more than that.
     constexpr int Step = 30 << 20;  // below the largest threshold malloc accepts (32 MB)
     constexpr int Steps = 2;
-    constexpr std::uintptr_t HugePage = 2 << 20;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
@@ -107,7 +108,6 @@ void fillAhead() {
     gFiller.join();
     gFiller.thread = std::thread([ranges] {
         static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19));
-        constexpr std::uintptr_t HugePage = 2 << 20;
         for (const Range& range : ranges) {
             for (std::uintptr_t at = range.from; at < range.to && !gFiller.stop; at += HugePage) {
                 // Where the kernel has no such advice (before Linux 5.14) the pages fault as used.
@@ -567,8 +567,8 @@ void shutdown() {
     if (!b.initialised) return;
     sdl::printRunStatistics();
     sdl::gFiller.join();
-    sdl::stopAudio();
     sdl::stopInput();
+    sdl::stopAudio();
     sdl::stopText();
     sdl::stopImages();
     if (b.renderer) SDL_DestroyRenderer(b.renderer);
