@@ -156,7 +156,7 @@ void BM_TownPathSearch(benchmark::State& state) {
         const double t0 = threadCpuSeconds();
         for (const auto& [from, to] : pairs) {
             taken.clear();
-            if (town::findPath(fast, s.cells, from, to)) town::takeRoute(fast, taken);
+            if (town::findPath(fast, s.cells, 1, from, to)) town::takeRoute(fast, taken);
             steps += static_cast<std::int64_t>(taken.size());
         }
         const double t1 = threadCpuSeconds();

@@ -20,7 +20,7 @@ void block(std::vector<std::int32_t>& cells, int x, int y) { cells[static_cast<s
 
 bool search(const std::vector<std::int32_t>& cells, Cell from, Cell to, Route& route) {
     town::PathSearch s;
-    const bool found = town::findPath(s, cells, from, to);
+    const bool found = town::findPath(s, cells, 1, from, to);
     std::deque<Cell> taken;
     town::takeRoute(s, taken);
     route.assign(taken.begin(), taken.end());
@@ -83,7 +83,7 @@ TEST(PathSearch, UnreachableGoalsEndWithoutARoute) {
         auto cells = openWalkLayer();
         for (const Cell w : c.walls) block(cells, w.x, w.y);
         town::PathSearch s;
-        EXPECT_FALSE(town::findPath(s, cells, c.from, c.to)) << c.name;
+        EXPECT_FALSE(town::findPath(s, cells, 1, c.from, c.to)) << c.name;
         std::deque<Cell> route{{1, 1}};
         town::takeRoute(s, route);  // nothing is taken from a failed search
         EXPECT_EQ(route.size(), 1u) << c.name;
@@ -98,6 +98,22 @@ TEST(PathSearch, TakeRoutePutsTheFoundCellsInFront) {
     EXPECT_EQ(Route(route.begin(), route.end()), (Route{{2, 1}, {3, 1}, {9, 9}}));
 }
 
+// The town's search keeps its places from one search to the next; a patch that blocks a cell
+// of the last route is routed around at once.
+TEST(PathSearch, TheTownsSearchFollowsAChangedWalkLayer) {
+    auto game = test::townGame();
+    std::deque<Cell> route;
+    ASSERT_TRUE(town::findPath(*game, {1, 1}, {3, 1}));
+    town::takeRoute(*game, route);
+    ASSERT_EQ(route.front(), (Cell{2, 1}));
+    town::applyPatches(*game, {town::MapPatch{1, 2, 1, 5, 1}}, true, "patches");
+    route.clear();
+    ASSERT_TRUE(town::findPath(*game, {1, 1}, {3, 1}));
+    town::takeRoute(*game, route);
+    EXPECT_EQ(route.size(), 4u);
+    for (const Cell c : route) EXPECT_FALSE(c == (Cell{2, 1}));
+}
+
 TEST(PathSearch, EstimateIsTheTruncatedStraightLine) {
     const std::vector<std::tuple<Cell, Cell, std::int32_t>> cases = {
         {{0, 0}, {0, 0}, 0},      {{0, 0}, {3, 0}, 96},       {{5, 5}, {6, 6}, 45},  // 45.25...
@@ -109,10 +125,11 @@ TEST(PathSearch, EstimateIsTheTruncatedStraightLine) {
 
 // One search by both, compared: the same answer and the same route cell for cell.
 ::testing::AssertionResult searchesAgree(test::ReferencePathSearch& reference, town::PathSearch& fast,
-                                         const std::vector<std::int32_t>& cells, Cell from, Cell to, bool& found) {
+                                         const std::vector<std::int32_t>& cells, std::uint64_t mapGeneration,
+                                         Cell from, Cell to, bool& found) {
     Route expected;
     found = reference.find(cells, from, to, expected);
-    const bool fastFound = town::findPath(fast, cells, from, to);
+    const bool fastFound = town::findPath(fast, cells, mapGeneration, from, to);
     std::deque<Cell> taken;
     town::takeRoute(fast, taken);
     if (fastFound == found && Route(taken.begin(), taken.end()) == expected) return ::testing::AssertionSuccess();
@@ -127,7 +144,9 @@ TEST(PathSearch, AgreesWithThePlainListSearchOnRandomMaps) {
     test::ReferencePathSearch reference;
     town::PathSearch fast;
     int searches = 0, found = 0;
+    std::uint64_t mapGeneration = 0;  // a new map each time: the reused state builds its places again
     auto runMap = [&](int size, double density, int endpoints) {
+        ++mapGeneration;
         std::uniform_int_distribution<int> origin(0, 100 - size);
         const int ox = origin(rng), oy = origin(rng);
         std::bernoulli_distribution wall(density);
@@ -139,7 +158,7 @@ TEST(PathSearch, AgreesWithThePlainListSearchOnRandomMaps) {
         for (int i = 0; i < endpoints; ++i) {
             const Cell from{inX(rng), inY(rng)}, to{inX(rng), inY(rng)};
             bool refFound = false;
-            ASSERT_TRUE(searchesAgree(reference, fast, cells, from, to, refFound));
+            ASSERT_TRUE(searchesAgree(reference, fast, cells, mapGeneration, from, to, refFound));
             ++searches;
             found += refFound;
         }
@@ -167,7 +186,7 @@ TEST(PathSearch, StaleRecordsNeverCountWhateverTheSearchCount) {
         if (bit > 2) fast.generation = static_cast<std::uint32_t>((std::uint64_t{1} << bit) - 2);
         for (const auto& [from, to] : pairs) {
             bool found = false;
-            ASSERT_TRUE(searchesAgree(reference, fast, cells, from, to, found)) << "count near 2^" << bit;
+            ASSERT_TRUE(searchesAgree(reference, fast, cells, 1, from, to, found)) << "count near 2^" << bit;
             EXPECT_TRUE(found);
         }
     }
@@ -240,7 +259,7 @@ TEST(PathSearch, AgreesWithThePlainSearchOnEveryLevelMapForCustomerRoutes) {
 
         for (const auto& [a, b] : pairs) {
             bool refFound = false;
-            ASSERT_TRUE(searchesAgree(reference, fast, cells, a, b, refFound)) << "level " << level;
+            ASSERT_TRUE(searchesAgree(reference, fast, cells, static_cast<std::uint64_t>(level) + 1, a, b, refFound)) << "level " << level;
             ++searches;
             found += refFound;
         }

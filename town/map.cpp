@@ -4,6 +4,7 @@
 #include "town/town.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <utility>
 
@@ -141,7 +142,12 @@ void loadTownMap(Town& game) {
     readSeasonForms(game);
 }
 
-void markTownMapChanged(TownMap& map) { map.generation += 1; }
+// Numbers are drawn from one count for every map in the process, so two maps that differ never
+// share a generation, even when one is copied over another.
+void markTownMapChanged(TownMap& map) {
+    static std::atomic<std::uint64_t> lastGeneration{0};
+    map.generation = ++lastGeneration;
+}
 
 void applySeason(Town& game) {
     const bool ground = repaintGround(game);

@@ -16,8 +16,12 @@
 // node enters it, so the next list to take is found with a bit scan instead of a walk over the
 // empty ones; a bit left set by a list that emptied is cleared when the scan meets it.
 //
-// Cell records (8 bytes) carry the number of the search that wrote them, so a search starts
-// without clearing the map and allocates nothing once warm.
+// The search walks places, not cells: the walkable cells numbered once per map, each knowing
+// its four neighbours and its area (the places it can reach). A search reads no walk layer and
+// checks no map edge: a step into a wall or off the map lands on one place that is always
+// closed. A goal in another area than a walkable start is refused at once, as the full search
+// would refuse it after opening the whole area. Records carry the number of the search that
+// wrote them, so a search starts without clearing anything and allocates nothing once warm.
 #include "town/town.h"
 
 #include <array>
@@ -36,25 +40,27 @@ constexpr int StepBits = 14;
 constexpr std::uint32_t StepLimit = std::uint32_t{1} << StepBits;
 constexpr std::uint32_t GenerationLimit = std::uint32_t{1} << (32 - StepBits);
 static_assert(PathTotalCap / StepCost < static_cast<std::int32_t>(StepLimit));
-// A record's entry is the order times 4 plus the step taken into the cell. Orders count the
-// nodes entering the list from outside it; a closed cell never re-enters, so a search has at
-// most 10,000 of them.
-static_assert(LayerCells * 4 < 65'536);
-static_assert(LayerCells <= 32'767);  // cell numbers fit the records' 16-bit links
-static_assert(sizeof(PathSearch::Record) == sizeof(std::uint64_t));
+// Orders count the nodes entering the list from outside it; a closed place never re-enters, so
+// a search has at most 10,001 of them. Place numbers (the wall, a blocked start and the cells)
+// fit the records' 16-bit links.
+static_assert(LayerCells + 2 <= 32'767);
 
 // The four steps, in the order the list search tries them: up, down, left, right.
-constexpr std::array<std::int32_t, 4> StepOffset = {-MapSize, MapSize, -1, 1};
+constexpr std::array<std::int32_t, 4> StepX = {0, 0, -1, 1};
+constexpr std::array<std::int32_t, 4> StepY = {-1, 1, 0, 0};
 
 constexpr std::int32_t BucketCount = 128;
 constexpr std::int32_t BucketMask = BucketCount - 1;
 
-// sqrt((32 dx)^2 + (32 dy)^2) truncated, for dx, dy in 0..99 (at most 4,480).
-const std::array<std::uint16_t, LayerCells>& estimateTable() {
-    static const std::array<std::uint16_t, LayerCells> table = [] {
-        std::array<std::uint16_t, LayerCells> t{};
-        for (std::int64_t dy = 0; dy < MapSize; ++dy) {
-            for (std::int64_t dx = 0; dx < MapSize; ++dx) {
+// sqrt((32 dx)^2 + (32 dy)^2) truncated, at dy * EstimateRow + dx for dx, dy in 0..100 (at most
+// 4,525). A step off the map's edge is 100 cells from a goal at most, so its index stays inside.
+constexpr std::int32_t EstimateRow = MapSize + 1;
+using EstimateTable = std::array<std::uint16_t, static_cast<std::size_t>(EstimateRow * EstimateRow)>;
+const EstimateTable& estimateTable() {
+    static const EstimateTable table = [] {
+        EstimateTable t{};
+        for (std::int64_t dy = 0; dy < EstimateRow; ++dy) {
+            for (std::int64_t dx = 0; dx < EstimateRow; ++dx) {
                 const std::int64_t square = (32 * dx) * (32 * dx) + (32 * dy) * (32 * dy);
                 std::int64_t root = 0;
                 // Integer square root: the largest r with r * r <= square.
@@ -62,7 +68,7 @@ const std::array<std::uint16_t, LayerCells>& estimateTable() {
                 for (; step > 0; step >>= 1) {
                     if ((root + step) * (root + step) <= square) root += step;
                 }
-                t[static_cast<std::size_t>(dy * MapSize + dx)] = static_cast<std::uint16_t>(root);
+                t[static_cast<std::size_t>(dy * EstimateRow + dx)] = static_cast<std::uint16_t>(root);
             }
         }
         return t;
@@ -72,18 +78,73 @@ const std::array<std::uint16_t, LayerCells>& estimateTable() {
 
 bool insideMap(Cell c) { return c.x >= 0 && c.x < MapSize && c.y >= 0 && c.y < MapSize; }
 
-void prepare(PathSearch& s) {
-    if (s.cells.size() != static_cast<std::size_t>(LayerCells)) {
-        s.cells.assign(LayerCells, PathSearch::Record{});
-        s.found.reserve(LayerCells);
-        s.generation = 0;
+constexpr std::int16_t Wall = 0;       // the place behind every missing step, never opened
+constexpr std::int16_t BlockedStart = 1;  // set up per search for a start not walkable
+
+// The place of each neighbour of a cell inside the map, the wall where the map ends.
+std::array<std::int16_t, 4> waysFrom(const PathSearch& s, Cell c) {
+    std::array<std::int16_t, 4> way{};
+    for (std::size_t step = 0; step < 4; ++step) {
+        const Cell n{c.x + StepX[step], c.y + StepY[step]};
+        if (insideMap(n)) way[step] = s.placeOf[static_cast<std::size_t>(n.y * MapSize + n.x)];
+    }
+    return way;
+}
+
+// Numbers the walkable cells of the walk layer, links each to its neighbours and marks the
+// areas by flooding.
+void buildPlaces(PathSearch& s, const std::int32_t* walk) {
+    s.placeOf.assign(LayerCells, Wall);
+    s.places.assign(2, PathSearch::Place{});
+    for (std::int32_t cell = 0; cell < LayerCells; ++cell) {
+        if (walk[cell] != 0) continue;
+        s.placeOf[static_cast<std::size_t>(cell)] = static_cast<std::int16_t>(s.places.size());
+        s.places.push_back(PathSearch::Place{static_cast<std::int16_t>(cell % MapSize), static_cast<std::int16_t>(cell / MapSize)});
+    }
+    for (std::size_t p = BlockedStart + 1; p < s.places.size(); ++p) {
+        s.places[p].way = waysFrom(s, Cell{s.places[p].x, s.places[p].y});
+    }
+    std::vector<std::int16_t> pending;
+    std::int16_t areas = 0;
+    for (std::size_t first = BlockedStart + 1; first < s.places.size(); ++first) {
+        if (s.places[first].area >= 0) continue;
+        s.places[first].area = areas;
+        pending.assign(1, static_cast<std::int16_t>(first));
+        while (!pending.empty()) {
+            const PathSearch::Place& p = s.places[static_cast<std::size_t>(pending.back())];
+            pending.pop_back();
+            for (const std::int16_t n : p.way) {
+                if (n == Wall || s.places[static_cast<std::size_t>(n)].area >= 0) continue;
+                s.places[static_cast<std::size_t>(n)].area = areas;
+                pending.push_back(n);
+            }
+        }
+        ++areas;
+    }
+    s.found.reserve(LayerCells);
+    s.records.assign(s.places.size(), PathSearch::Record{});
+    s.generation = 0;
+}
+
+// The place of a start inside the map; a start that is not walkable gets the blocked-start
+// place, linked to its walkable neighbours.
+std::int16_t startPlace(PathSearch& s, Cell c) {
+    const std::int16_t place = s.placeOf[static_cast<std::size_t>(c.y * MapSize + c.x)];
+    if (place != Wall) return place;
+    s.places[BlockedStart] = PathSearch::Place{static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y), waysFrom(s, c)};
+    return BlockedStart;
+}
+
+void prepare(PathSearch& s, const std::vector<std::int32_t>& cells, std::uint64_t mapGeneration) {
+    if (s.places.empty() || s.mapGeneration != mapGeneration) {
+        buildPlaces(s, cells.data());
+        s.mapGeneration = mapGeneration;
     }
     if (s.generation >= GenerationLimit - 1) {  // old marks could match again
-        for (PathSearch::Record& r : s.cells) r.mark = 0;
+        for (PathSearch::Record& r : s.records) r.mark = 0;
         s.generation = 0;
     }
     s.generation += 1;
-    s.found.clear();
 }
 
 }  // namespace
@@ -92,25 +153,30 @@ std::int32_t pathEstimate(Cell from, Cell to) {
     const std::int64_t dx = from.x > to.x ? std::int64_t{from.x} - to.x : std::int64_t{to.x} - from.x;
     const std::int64_t dy = from.y > to.y ? std::int64_t{from.y} - to.y : std::int64_t{to.y} - from.y;
     if (dx >= MapSize || dy >= MapSize) return PathTotalCap;  // never inside one map
-    return estimateTable()[static_cast<std::size_t>(dy * MapSize + dx)];
+    return estimateTable()[static_cast<std::size_t>(dy * EstimateRow + dx)];
 }
 
-bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start, Cell goal) {
-    prepare(s);
+bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, std::uint64_t mapGeneration,
+              Cell start, Cell goal) {
+    s.found.clear();
     if (!insideMap(start) || !insideMap(goal)) return false;
-    if (cells.size() < static_cast<std::size_t>(LayerCells)) {
-        // No walk layer: nothing is walkable, so only the start itself is ever selected.
-        return start.x == goal.x && start.y == goal.y;
-    }
-    const std::int32_t* walk = cells.data();
+    if (start == goal) return true;  // the start is selected first: a route of no steps
+    // No walk layer: nothing is walkable, so only the start itself is ever selected.
+    if (cells.size() < static_cast<std::size_t>(LayerCells)) return false;
+    prepare(s, cells, mapGeneration);
+    const std::int16_t from = startPlace(s, start);
+    const std::int16_t goalPlace = s.placeOf[static_cast<std::size_t>(goal.y * MapSize + goal.x)];
+    if (goalPlace == Wall) return false;  // never opened
+    const PathSearch::Place* places = s.places.data();
+    const std::int16_t startArea = places[from].area;
+    if (startArea >= 0 && startArea != places[goalPlace].area) return false;
     const std::uint16_t* estimate = estimateTable().data();
-    PathSearch::Record* records = s.cells.data();
-    // A mark minus `base` is the steps of a cell reached by this search (0 once closed), and at
-    // least 2^14 (unsigned) for a cell this search has not reached.
+    PathSearch::Record* records = s.records.data();
+    // A mark minus `base` is the steps of a place reached by this search (0 once closed), and at
+    // least 2^14 (unsigned) for a place this search has not reached.
     const std::uint32_t base = s.generation << StepBits;
-    const std::int32_t goalCell = goal.y * MapSize + goal.x;
 
-    std::array<std::int16_t, BucketCount> head;  // the first open cell of each total % 128, or -1
+    std::array<std::int16_t, BucketCount> head;  // the first open place of each total % 128, or -1
     head.fill(-1);
     // Bit b % 64 of heldLow (lists 0 to 63) or heldHigh (64 to 127) is set whenever a node enters
     // list b, so it is set while the list holds one. Two plain words, updated by masks rather than
@@ -129,16 +195,14 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start,
         heldHigh &= ~(bit & high);
     };
     std::int32_t waiting = 0;  // open nodes
-    std::uint32_t opened = 0;  // nodes that entered the list from outside it
+    std::uint16_t opened = 0;  // nodes that entered the list from outside it
 
     std::int32_t lowest = pathEstimate(start, goal);  // the total last selected (at first the start's)
-    {
-        const std::int32_t startCell = start.y * MapSize + start.x;
-        records[startCell] = PathSearch::Record{base, -1, static_cast<std::uint16_t>(++opened * 4)};
-        head[static_cast<std::size_t>(lowest & BucketMask)] = static_cast<std::int16_t>(startCell);
-        hold(lowest & BucketMask);
-        waiting = 1;
-    }
+    records[Wall].mark = base;  // closed: every step into it is refused
+    records[from] = PathSearch::Record{base, -1, ++opened, -1};
+    head[static_cast<std::size_t>(lowest & BucketMask)] = from;
+    hold(lowest & BucketMask);
+    waiting = 1;
 
     while (true) {
         // Select the front of the lowest list that holds a node; with a node open, one lies 0 to
@@ -162,66 +226,61 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, Cell start,
         }
         if (lowest >= PathTotalCap) return false;
         const std::int32_t selectedBucket = lowest & BucketMask;
-        const std::int32_t selected = head[static_cast<std::size_t>(selectedBucket)];
+        const std::int16_t selected = head[static_cast<std::size_t>(selectedBucket)];
         PathSearch::Record& selectedRecord = records[selected];
         head[static_cast<std::size_t>(selectedBucket)] = selectedRecord.next;
         --waiting;
         const std::uint32_t steps = selectedRecord.mark - base;
         selectedRecord.mark = base;  // closed: no step count is ever below it
 
-        if (selected == goalCell) {
-            // The route: one cell per step, following the steps back from the goal.
+        if (selected == goalPlace) {
+            // The route: one cell per step, following the places back from the goal.
             s.found.resize(steps);
-            std::int32_t c = selected;
+            std::int16_t p = selected;
             for (std::size_t i = steps; i-- > 0;) {
-                s.found[i] = Cell{c % MapSize, c / MapSize};
-                c -= StepOffset[records[c].entry & 3];
+                s.found[i] = Cell{places[p].x, places[p].y};
+                p = records[p].from;
             }
             return true;
         }
 
-        const std::int32_t x = selected % MapSize, y = selected / MapSize;
+        const PathSearch::Place& here = places[selected];
         const std::uint32_t newSteps = steps + 1;
         const std::int32_t newCost = static_cast<std::int32_t>(newSteps) * StepCost;
-        // A neighbour is opened when inside the map, walkable and not yet reached at this cost or
-        // less. Outside the map the selected cell itself (closed, so never opened) stands in.
+        // A neighbouring place is opened when not yet reached at this cost or less.
         // Always inlined: the four calls are the whole inner loop.
-        auto reach = [&](bool inside, std::uint16_t step, std::int32_t nx, std::int32_t ny) __attribute__((always_inline)) {
-            const std::int32_t in = -static_cast<std::int32_t>(inside);
-            const std::int32_t cell = selected + (StepOffset[step] & in);
-            nx = x + ((nx - x) & in);
-            ny = y + ((ny - y) & in);
-            const PathSearch::Record old = records[cell];
+        auto reach = [&](std::int16_t place, std::int32_t nx, std::int32_t ny) __attribute__((always_inline)) {
+            const PathSearch::Record old = records[place];
             const std::uint32_t reached = old.mark - base;
-            const bool walkable = walk[cell] == 0;
-            const std::int32_t h = estimate[std::abs(ny - goal.y) * MapSize + std::abs(nx - goal.x)];
+            const std::int32_t h = estimate[std::abs(ny - goal.y) * EstimateRow + std::abs(nx - goal.x)];
             const std::int32_t total = newCost + h;
             const std::int32_t bucket = total & BucketMask;
             // Reached before at a greater cost and still open (newSteps < reached < 2^14).
-            if (walkable & (reached - newSteps - 1 < StepLimit - newSteps - 1)) [[unlikely]] {
+            if (reached - newSteps - 1 < StepLimit - newSteps - 1) [[unlikely]] {
                 // It leaves its old total's list for the new one, where it goes by its order.
                 const std::int32_t oldBucket = (static_cast<std::int32_t>(reached) * StepCost + h) & BucketMask;
                 std::int16_t* link = &head[static_cast<std::size_t>(oldBucket)];
-                while (*link >= 0 && *link != cell) link = &records[*link].next;
-                if (*link == cell) *link = old.next;
+                while (*link >= 0 && *link != place) link = &records[*link].next;
+                if (*link == place) *link = old.next;
                 hold(bucket);
                 link = &head[static_cast<std::size_t>(bucket)];
-                while (*link >= 0 && records[*link].entry >> 2 > old.entry >> 2) link = &records[*link].next;
-                records[cell] = PathSearch::Record{base + newSteps, *link, static_cast<std::uint16_t>((old.entry & ~3) | step)};
-                *link = static_cast<std::int16_t>(cell);
+                while (*link >= 0 && records[*link].order > old.order) link = &records[*link].next;
+                records[place] = PathSearch::Record{base + newSteps, *link, old.order, selected};
+                *link = place;
                 return;
             }
-            if (walkable && reached >= StepLimit) {  // new: it enters its list at the front
-                records[cell] = PathSearch::Record{base + newSteps, head[static_cast<std::size_t>(bucket)], static_cast<std::uint16_t>(++opened * 4 + step)};
-                head[static_cast<std::size_t>(bucket)] = static_cast<std::int16_t>(cell);
+            if (reached >= StepLimit) {  // new: it enters its list at the front
+                records[place] = PathSearch::Record{base + newSteps, head[static_cast<std::size_t>(bucket)], ++opened, selected};
+                head[static_cast<std::size_t>(bucket)] = place;
                 hold(bucket);
                 ++waiting;
             }
         };
-        reach(y > 0, 0, x, y - 1);
-        reach(y < MapSize - 1, 1, x, y + 1);
-        reach(x > 0, 2, x - 1, y);
-        reach(x < MapSize - 1, 3, x + 1, y);
+        const std::int32_t x = here.x, y = here.y;
+        reach(here.way[0], x, y - 1);
+        reach(here.way[1], x, y + 1);
+        reach(here.way[2], x - 1, y);
+        reach(here.way[3], x + 1, y);
     }
 }
 
@@ -237,7 +296,7 @@ void takeRoute(PathSearch& s, std::deque<Cell>& route) {
 }
 
 bool findPath(Town& game, Cell start, Cell goal) {
-    return findPath(game.pathSearch, game.townMap.cells, start, goal);
+    return findPath(game.pathSearch, game.townMap.cells, game.townMap.generation, start, goal);
 }
 
 void takeRoute(Town& game, std::deque<Cell>& route) { takeRoute(game.pathSearch, route); }

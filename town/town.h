@@ -130,18 +130,30 @@ struct Comment {
 };
 
 // Working storage of the path search, reused between searches without clearing or allocating.
-// Each cell's record says whether the current search has reached it (its mark carries the
+// The search runs over places: the walkable cells of the walk layer it last saw, each with the
+// place one step up, down, left and right, built again when the map's generation changes.
+// Each place's record says whether the current search has reached it (its mark carries the
 // search's number), how many steps from the start, the next open node of the same total, when
-// its node entered the open list and from which side it was reached.
+// its node entered the open list and from which place it was reached.
 struct PathSearch {
+    struct Place {
+        std::int16_t x = 0, y = 0;
+        std::array<std::int16_t, 4> way{};  // up, down, left, right; the wall place: no step
+        std::int16_t area = -1;  // places of one area reach each other; -1 for the first two
+    };
     struct Record {
         std::uint32_t mark = 0;    // search number x 2^14 + steps from the start (0 once closed)
-        std::int16_t next = -1;    // the next open cell of the same total, -1 at the end
-        std::uint16_t entry = 0;   // order of entry into the open list x 4 + the step taken into it
+        std::int16_t next = -1;    // the next open place of the same total, -1 at the end
+        std::uint16_t order = 0;   // order of entry into the open list
+        std::int16_t from = -1;    // the place it was reached from
     };
-    std::vector<Record> cells;     // 10,000 records
-    std::uint32_t generation = 0;  // of the current search; records of others are stale
-    std::vector<Cell> found;       // the last route found, first step first
+    // Place 0 is the wall, never opened; place 1 a start not walkable; then the walkable cells.
+    std::vector<Place> places;
+    std::vector<std::int16_t> placeOf;  // 10,000: each cell's place, the wall's where not walkable
+    std::uint64_t mapGeneration = 0;    // of the map the places were built from
+    std::vector<Record> records;        // one per place
+    std::uint32_t generation = 0;       // of the current search; records of others are stale
+    std::vector<Cell> found;            // the last route found, first step first
 };
 
 // The town's tables and live state; it shares the services with the other subsystems.
@@ -237,7 +249,10 @@ bool findPath(Town& game, Cell start, Cell goal);
 // Puts the route of the last successful findPath at the front of `route`.
 void takeRoute(Town& game, std::deque<Cell>& route);
 // The same search over any working map (7 layers of 10,000 cells; the walk layer is read).
-bool findPath(PathSearch& search, const std::vector<std::int32_t>& cells, Cell start, Cell goal);
+// `mapGeneration` names the map's contents: the search's places are built again when it differs
+// from the last search's, so a caller that changes the walk layer passes a new number.
+bool findPath(PathSearch& search, const std::vector<std::int32_t>& cells, std::uint64_t mapGeneration,
+              Cell start, Cell goal);
 void takeRoute(PathSearch& search, std::deque<Cell>& route);
 // The straight-line estimate between two cells, 32 units per cell, truncated.
 std::int32_t pathEstimate(Cell from, Cell to);
