@@ -61,9 +61,10 @@ std::string userPath(const std::string& path);
 // Null when the file cannot be opened. The stream closes the file when the reader closes it.
 SDL_RWops* openDataStream(std::string_view path);
 
-// A data file read whole into a block of memory of its own, for a reader that keeps the bytes
-// as long as it runs (a font). The block is backed by huge pages where the system allows, so
-// filling it costs a handful of page faults instead of one per 4 KB.
+// A data file whole in memory of its own, for a reader that keeps the bytes as long as it runs
+// (a font). A file on disk is mapped from the system's file cache and read in at once; one inside
+// an archive is read into a block backed by huge pages where the system allows, so filling it
+// costs a handful of page faults instead of one per 4 KB.
 class DataBlock {
 public:
     DataBlock() = default;
@@ -76,6 +77,8 @@ public:
     std::size_t size() const { return size_; }
 
 private:
+    bool mapFile(const std::string& realPath);
+
     void* memory_ = nullptr;
     std::size_t size_ = 0;
     std::size_t mapped_ = 0;

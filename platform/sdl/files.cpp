@@ -371,6 +371,28 @@ DataBlock::~DataBlock() {
     if (memory_) ::munmap(memory_, mapped_);
 }
 
+// A file on disk is mapped rather than copied: its pages are the system's file cache, so nothing
+// is zeroed or copied. Every page is read in at once, so a file that cannot be read whole fails
+// here (and is then read the ordinary way) instead of faulting later. False where the system
+// cannot map or read it in ahead.
+bool DataBlock::mapFile(const std::string& realPath) {
+    const int fd = ::open(realPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info{};
+    const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size < 0x7FFFFFFF;
+    void* memory = sized ? ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (memory == MAP_FAILED) return false;
+    const auto length = static_cast<std::size_t>(info.st_size);
+    if (::madvise(memory, length, MADV_POPULATE_READ) != 0) {
+        ::munmap(memory, length);
+        return false;
+    }
+    memory_ = memory;
+    size_ = mapped_ = length;
+    return true;
+}
+
 bool DataBlock::read(std::string_view path) {
     if (memory_) {
         ::munmap(memory_, mapped_);
@@ -378,7 +400,11 @@ bool DataBlock::read(std::string_view path) {
         size_ = mapped_ = 0;
     }
     if (!gMounted && !mountDataFiles()) return false;
-    PHYSFS_File* file = PHYSFS_openRead(dataPath(path).c_str());
+    const std::string inside = dataPath(path);
+    if (const char* from = PHYSFS_getRealDir(inside.c_str()); from && isDirectory(from)) {
+        if (mapFile(std::string(from) + PHYSFS_getDirSeparator() + inside)) return true;
+    }
+    PHYSFS_File* file = PHYSFS_openRead(inside.c_str());
     if (!file) return false;
     const PHYSFS_sint64 length = PHYSFS_fileLength(file);
     std::size_t mapped = 0;
