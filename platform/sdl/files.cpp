@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -351,6 +353,13 @@ void* mapBlock(std::size_t size, std::size_t& mapped) {
     return block;
 }
 
+// Where the data file `inside` lies on disk when it is in a folder rather than an archive.
+std::optional<std::string> pathOnDisk(const std::string& inside) {
+    const char* from = PHYSFS_getRealDir(inside.c_str());
+    if (!from || !isDirectory(from)) return std::nullopt;
+    return std::string(from) + PHYSFS_getDirSeparator() + inside;
+}
+
 }  // namespace
 
 bool HugeBuffer::reserve(std::size_t size) {
@@ -401,9 +410,7 @@ bool DataBlock::read(std::string_view path) {
     }
     if (!gMounted && !mountDataFiles()) return false;
     const std::string inside = dataPath(path);
-    if (const char* from = PHYSFS_getRealDir(inside.c_str()); from && isDirectory(from)) {
-        if (mapFile(std::string(from) + PHYSFS_getDirSeparator() + inside)) return true;
-    }
+    if (const auto onDisk = pathOnDisk(inside); onDisk && mapFile(*onDisk)) return true;
     PHYSFS_File* file = PHYSFS_openRead(inside.c_str());
     if (!file) return false;
     const PHYSFS_sint64 length = PHYSFS_fileLength(file);
@@ -424,8 +431,7 @@ bool DataBlock::read(std::string_view path) {
 SDL_RWops* openDataStream(std::string_view path) {
     if (!gMounted && !mountDataFiles()) return nullptr;
     const std::string inside = dataPath(path);
-    const char* from = PHYSFS_getRealDir(inside.c_str());
-    if (from && isDirectory(from)) {
+    if (pathOnDisk(inside)) {
         PHYSFS_File* file = PHYSFS_openRead(inside.c_str());
         if (!file) return nullptr;
         // A decoder asks for many small pieces, one after another (audio frames).
