@@ -107,7 +107,7 @@ BENCHMARK(BM_SoftwareFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_StartupToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         platform::sdl::setDataRoot(VELTRASK_SOURCE_DIR);
-        if (!platform::sdl::initHeadless(gameConfig())) {
+        if (!platform::sdl::initHeadless(app::platformConfig())) {
             state.SkipWithError("the offscreen platform cannot start");
             return;
         }

@@ -17,26 +17,25 @@ bool isSeparator(char c) { return c == '\t' || c == ','; }
 
 std::vector<std::string> splitLines(std::string_view bytes) {
     std::vector<std::string> lines;
-    std::string line;
+    std::size_t start = 0;  // where the line being cut began
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
+            lines.emplace_back(bytes.substr(start, i - start));
             i += 2;
+            start = i;
             continue;
         }
         // A character is one byte, or a lead byte with its trail byte.
         const std::size_t width = (platform::isShiftJisLeadByte(c) && i + 1 < bytes.size()) ? 2 : 1;
-        if (line.size() + width > MaxLineBytes) {
-            lines.push_back(std::move(line));
-            line.clear();
+        if (i - start + width > MaxLineBytes) {
+            lines.emplace_back(bytes.substr(start, i - start));
+            start = i;
         }
-        line.append(bytes.substr(i, width));
         i += width;
     }
-    if (!line.empty()) lines.push_back(std::move(line));
+    if (i > start) lines.emplace_back(bytes.substr(start, i - start));
     return lines;
 }
 

@@ -139,4 +139,21 @@ using PixelMemory = std::function<std::uint8_t*(std::size_t size)>;
 bool decodePngArgb(std::string_view bytes, int& width, int& height, const PixelMemory& memory);
 bool encodePngFile(const std::string& path, int width, int height, const std::uint8_t* rgba);
 
+// ---- Images decoded ahead (decode_ahead.cpp) ------------------------------------------------
+
+struct DecodedImage {
+    int width = 0, height = 0;
+    std::uint32_t* argb = nullptr;  // width x height native ARGB words
+    std::size_t bytes = 0;
+};
+// Starts a worker decoding these data files in turn (after stopping any earlier one).
+void startDecodingAhead(const std::vector<std::string>& paths);
+// The pixels of a named image, waiting while the worker is on it; they stay valid until
+// released. False when the path was not named, was taken already, or the worker could not or
+// did not decode it: the caller decodes it.
+bool takeDecodedAhead(std::string_view path, DecodedImage& image);
+void releaseDecodedAhead(const DecodedImage& image);
+// Stops the worker and gives back its memory (pixels taken and not released included).
+void stopDecodingAhead();
+
 }  // namespace platform::sdl

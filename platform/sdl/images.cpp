@@ -474,6 +474,7 @@ void noteDrawn(const SDL_Rect& area) {
 }
 
 void stopImages() {
+    stopDecodingAhead();
     gTargetSheet = -1;
     for (FillMemory& memory : gFills) {
         memory.alpha = -1;
@@ -503,13 +504,27 @@ using sdl::gSheets;
 
 int loadImage(std::string_view path) {
     if (!sdl::backend().renderer) return -1;
-    const auto bytes = readDataFile(path);
-    if (!bytes) return -1;
     int w = 0, h = 0;
-    const auto memory = [](std::size_t size) { return sdl::gDecoded.reserve(size) ? sdl::gDecoded.data() : nullptr; };
-    if (!sdl::decodePngArgb(*bytes, w, h, memory)) return -1;
-    // The buffer is page-aligned, so it holds ARGB words.
-    auto* argb = reinterpret_cast<std::uint32_t*>(sdl::gDecoded.data());
+    std::uint32_t* argb = nullptr;
+    sdl::DecodedImage ahead;
+    struct Release {
+        const sdl::DecodedImage& image;
+        ~Release() {
+            if (image.argb) sdl::releaseDecodedAhead(image);
+        }
+    } release{ahead};
+    if (sdl::takeDecodedAhead(path, ahead)) {
+        w = ahead.width;
+        h = ahead.height;
+        argb = ahead.argb;
+    } else {
+        const auto bytes = readDataFile(path);
+        if (!bytes) return -1;
+        const auto memory = [](std::size_t size) { return sdl::gDecoded.reserve(size) ? sdl::gDecoded.data() : nullptr; };
+        if (!sdl::decodePngArgb(*bytes, w, h, memory)) return -1;
+        // The buffer is page-aligned, so it holds ARGB words.
+        argb = reinterpret_cast<std::uint32_t*>(sdl::gDecoded.data());
+    }
     const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
 
     sdl::Sheet sheet;

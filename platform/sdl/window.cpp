@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -152,6 +153,13 @@ struct Statistics {
     std::clock_t cpuRunStart = 0;
     std::int64_t runFrames = 0;
     Clock::time_point initStart{};  // when init() began
+    // Steps of start-up, each with the moment it ended, printed with the first present.
+    struct Step {
+        const char* name;
+        Clock::time_point end;
+    };
+    std::array<Step, 8> steps{};
+    int stepCount = 0;
 };
 Statistics gStats;
 
@@ -212,6 +220,11 @@ double peakMemoryMb() {
     return static_cast<double>(kb) / 1024;
 }
 
+void markStartupStep(const char* name) {
+    if (gStats.interval <= 0 || gStats.stepCount >= static_cast<int>(gStats.steps.size())) return;
+    gStats.steps[static_cast<std::size_t>(gStats.stepCount++)] = {name, Clock::now()};
+}
+
 void countFrameForStatistics() {
     if (gStats.interval <= 0) return;
     const Clock::time_point now = Clock::now();
@@ -223,6 +236,14 @@ void countFrameForStatistics() {
                      "veltrask stats: start-up to the first present %.0f ms (goal <= 250 ms, ratio %.2f), "
                      "process CPU %.0f ms\n",
                      ms, ms / 250, cpuMs);
+        std::fprintf(stderr, "veltrask stats: start-up steps");
+        Clock::time_point stepStart = gStats.initStart;
+        for (int i = 0; i < gStats.stepCount; ++i) {
+            const Statistics::Step& step = gStats.steps[static_cast<std::size_t>(i)];
+            std::fprintf(stderr, "%s %s %.1f ms", i ? "," : "", step.name, seconds(step.end - stepStart) * 1000);
+            stepStart = step.end;
+        }
+        std::fprintf(stderr, ", loading and the first frame %.1f ms\n", seconds(now - stepStart) * 1000);
         gStats.since = gStats.runStart = now;
         gStats.cpuSince = gStats.cpuRunStart = cpu;
     }
@@ -537,11 +558,15 @@ bool init(const Config& config) {
         std::fprintf(stderr, "Veltrask: SDL cannot start: %s\n", SDL_GetError());
         return false;
     }
+    sdl::markStartupStep("SDL");
     // The data files come first: the window icon is one of them.
-    sdl::startFiles(config.archiveExtension);
+    // The images named ahead decode on a worker while sound and the window start.
+    if (sdl::startFiles(config.archiveExtension)) sdl::startDecodingAhead(config.imagesAhead);
+    sdl::markStartupStep("files");
     // Sound starts before the window: a system driver that opened no device then stops on its
     // own thread while the window opens and the data loads.
     const bool audio = sdl::startAudio(b.headless);
+    sdl::markStartupStep("audio");
     if (!b.headless && !sdl::openWindow()) {
         std::fprintf(stderr, "Veltrask: no display can be opened (%s); running without a window.\n",
                      SDL_GetError());
@@ -550,11 +575,14 @@ bool init(const Config& config) {
     if (b.headless && !sdl::openOffscreen()) {
         std::fprintf(stderr, "Veltrask: the offscreen surface cannot be made: %s\n", SDL_GetError());
         sdl::stopAudio();
+        sdl::stopDecodingAhead();
         sdl::stopFiles();
         SDL_Quit();
         return false;
     }
+    sdl::markStartupStep(b.headless ? "offscreen" : "window");
     sdl::startInput(!b.headless);
+    sdl::markStartupStep("input");
     if (!audio) std::fprintf(stderr, "Veltrask: no audio, sounds stay silent.\n");
     b.initialised = true;
     clearScreen();
@@ -609,6 +637,7 @@ void clearScreen() {
 void present() {
     if (!gBackend.renderer) return;
     SDL_RenderPresent(gBackend.renderer);
+    sdl::stopDecodingAhead();  // start-up is over: what was not taken will not be
     if (!gBackend.headless) sdl::paceFrame();
     sdl::countFrameForStatistics();
 }

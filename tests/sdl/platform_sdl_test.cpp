@@ -259,6 +259,64 @@ TEST_F(SdlPlatform, CutImagesShowTheirRectangleOfTheParent) {
     EXPECT_EQ(platform::cutImage(-1, 0, 0, 1, 1), -1);
 }
 
+// Images named at start-up are decoded on a worker; each still loads as it would unnamed: in any
+// order, twice, larger than the worker's memory, or when the worker cannot decode it.
+TEST_F(SdlPlatform, ImagesNamedAheadLoadAsTheyWouldUnnamed) {
+    platform::shutdown();
+    const auto colourAt = [](int seed, int x, int y) {
+        return (x + y) % 3 == 0 ? Green : Rgb{(x * 7 + seed) % 256, (y * 5) % 256, seed};
+    };
+    const auto write = [&](const std::string& name, int seed, int w, int h) {
+        std::vector<std::uint8_t> rgba;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Rgb c = colourAt(seed, x, y);
+                rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                                         static_cast<std::uint8_t>(c.b), 255});
+            }
+        }
+        ASSERT_TRUE(platform::sdl::writePng((root / "Data/Img" / name).string(), w, h, rgba));
+    };
+    write("a.png", 1, 30, 20);
+    write("b.png", 2, 20, 30);
+    write("big.png", 3, 2048, 1600);  // 13 MB of pixels
+    writeFile(root / "Data/Img/garbage.png", "this is not a picture");
+    platform::Config config;
+    config.imagesAhead = {"Data/Img/a.png",   "Data/Img/garbage.png", "Data/Img/missing.png",
+                          "Data/Img/big.png", "Data/Img/b.png",       "Data/Img/a.png"};
+    ASSERT_TRUE(platform::sdl::initHeadless(config));
+
+    struct Case {
+        const char* path;
+        int seed, w, h;  // w == 0: the load fails
+    };
+    const Case cases[] = {{"Data/Img/b.png", 2, 20, 30},      {"Data/Img/a.png", 1, 30, 20},
+                          {"Data/Img/a.png", 1, 30, 20},      {"Data/Img/big.png", 3, 2048, 1600},
+                          {"Data/Img/garbage.png", 0, 0, 0},  {"Data/Img/missing.png", 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int image = platform::loadImage(c.path);
+        if (c.w == 0) {
+            EXPECT_EQ(image, -1);
+            continue;
+        }
+        int w = 0, h = 0;
+        ASSERT_TRUE(platform::imageSize(image, w, h));
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        platform::clearScreen();
+        fillScreen(White);
+        platform::drawImage(0, 0, image, {.transparent = true});
+        grabFrame();
+        for (int y = 0; y < std::min(c.h, 480); y += 7) {
+            for (int x = 0; x < std::min(c.w, 640); x += 5) {
+                const Rgb want = colourAt(c.seed, x, y) == Green ? White : colourAt(c.seed, x, y);
+                ASSERT_EQ(at(x, y), want) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(SdlPlatform, ColourKeyHidesPureGreenOnlyWhenTransparentIsAsked) {
     // Left half pure green, right half red; a column of almost-green (0, 254, 0) at x = 1.
     const int image = makeImage("keyed.png", 8, 4, [](int x, int) {
