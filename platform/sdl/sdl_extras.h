@@ -84,5 +84,10 @@ bool isFullscreen();
 
 // How many plays of a sound handle are sounding now (0 for an invalid handle).
 int activePlays(int sound);
+// Starts the sound output again on the system's drivers, as a window does (SDL's own
+// SDL_AUDIODRIVER chooses among them). Whether a system driver that opened no device is still
+// giving way to the dummy driver.
+void restartAudioOnSystemDrivers();
+bool audioStillStarting();
 
 }  // namespace platform::sdl

@@ -11,6 +11,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <thread>
 
@@ -28,6 +29,10 @@ struct Sound {
     Mix_Music* music = nullptr;  // opened at the first play
     bool streamFailed = false;
     int volume = 255;
+    // While the sound output is still starting: a wave's checked file, loaded into the mixer when
+    // the output runs, and whether a play was asked for meanwhile.
+    std::string pendingWave;
+    bool pendingPlay = false;
 };
 
 std::vector<Sound> gSounds;
@@ -40,9 +45,20 @@ int gStreamOwner = -1;  // the handle whose stream is loaded into the mixer's mu
 // ALSA driver waits up to a tenth of a second for its device-watching thread to end, and
 // start-up need not wait for that. The audio subsystem stays counted as started meanwhile (the
 // thread stops only the driver, whose state nothing else touches), and SDL's dummy driver takes
-// the driver's place when sound is first used (loading the first sound, at the latest).
+// the driver's place once that thread has ended. Until then sounds load, play, stop and change
+// volume as if the output ran: a wave is checked and kept, plays and volumes are remembered, and
+// all of it is handed to the mixer when it opens. (No device is heard meanwhile: the dummy
+// driver only consumes the sound.)
 struct DriverQuitting {
     std::thread thread;
+    std::atomic<bool> done{false};
+    void start() {
+        done = false;
+        thread = std::thread([this] {
+            SDL_AudioQuit();
+            done = true;
+        });
+    }
     void join() {
         if (thread.joinable()) thread.join();
     }
@@ -52,23 +68,57 @@ DriverQuitting gQuitting;
 bool gDummyPending = false;
 bool gSubsystem = false;  // SDL's audio subsystem started by us: one stop balances it
 
-void mixerOpened();
+int gPendingStream = -1;  // the streamed sound asked to play while the output starts
 
-// Whether sound output runs, once a pending start has finished.
-bool audioOpen() {
-    if (gDummyPending) {
-        gDummyPending = false;
-        gQuitting.join();
-        if (SDL_AudioInit("dummy") == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0)
-            mixerOpened();
-        else
-            std::fprintf(stderr, "Veltrask: no audio, sounds stay silent: %s\n", SDL_GetError());
+void mixerOpened();
+bool loadWave(Sound& sound, SDL_RWops* stream, int plays);
+void play(int handle, Sound& s);
+
+// The sounds loaded and the plays asked for while the output was starting go to the mixer.
+void handOverPending() {
+    for (std::size_t i = 0; i < gSounds.size(); ++i) {
+        Sound& s = gSounds[i];
+        if (!s.pendingWave.empty()) {
+            const std::string bytes = std::move(s.pendingWave);
+            s.pendingWave.clear();
+            if (gAudioOpen) loadWave(s, SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())),
+                                     static_cast<int>(s.playStarted.size()));
+        }
+        const bool wanted = s.pendingPlay || gPendingStream == static_cast<int>(i);
+        s.pendingPlay = false;
+        if (gAudioOpen && wanted) play(static_cast<int>(i), s);
     }
-    return gAudioOpen;
+    gPendingStream = -1;
 }
 
+// Whether the dummy driver is still to take a stopped driver's place. With `wait`, or once the
+// driver has stopped, it does so now.
+bool startPending(bool wait) {
+    if (!gDummyPending || (!wait && !gQuitting.done)) return gDummyPending;
+    gDummyPending = false;
+    gQuitting.join();
+    if (SDL_AudioInit("dummy") == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0)
+        mixerOpened();
+    else
+        std::fprintf(stderr, "Veltrask: no audio, sounds stay silent: %s\n", SDL_GetError());
+    handOverPending();
+    return false;
+}
+
+// Whether sound output runs (false also while it is still starting).
+bool audioOpen() { return !startPending(false) && gAudioOpen; }
+
+bool validHandle(int handle) { return handle >= 0 && handle < static_cast<int>(gSounds.size()); }
+
+// A sound of a running output; nullptr while the output starts (see pendingSound) or for none.
 Sound* findSound(int handle) {
-    if (!audioOpen() || handle < 0 || handle >= static_cast<int>(gSounds.size())) return nullptr;
+    if (!audioOpen() || !validHandle(handle)) return nullptr;
+    return &gSounds[static_cast<std::size_t>(handle)];
+}
+
+// A sound while the output is still starting; nullptr once it runs or for no sound.
+Sound* pendingSound(int handle) {
+    if (!startPending(false) || !validHandle(handle)) return nullptr;
     return &gSounds[static_cast<std::size_t>(handle)];
 }
 
@@ -125,6 +175,46 @@ bool openDummy() {
     return opened;
 }
 
+// Loads a wave into the mixer with `plays` channels of its own at the sound's volume. False
+// when the mixer cannot read it or the channels cannot be had.
+bool loadWave(Sound& sound, SDL_RWops* stream, int plays) {
+    sound.chunk = Mix_LoadWAV_RW(stream, 1);
+    if (!sound.chunk) return false;
+    if (Mix_AllocateChannels(gChannels + plays) != gChannels + plays) {
+        Mix_FreeChunk(sound.chunk);
+        sound.chunk = nullptr;
+        return false;
+    }
+    sound.firstChannel = gChannels;
+    sound.playStarted.assign(static_cast<std::size_t>(plays), 0);
+    gChannels += plays;
+    for (int i = 0; i < plays; ++i) Mix_Volume(sound.firstChannel + i, mixerVolume(sound.volume));
+    return true;
+}
+
+void play(int handle, Sound& s) {
+    if (s.streamed) {
+        if (!openStream(s)) return;
+        Mix_VolumeMusic(mixerVolume(s.volume));
+        if (Mix_PlayMusic(s.music, 0) == 0) gStreamOwner = handle;
+        return;
+    }
+    if (!s.chunk) return;
+    // A silent channel of the handle, else the one whose play started first.
+    std::size_t pick = 0;
+    for (std::size_t i = 0; i < s.playStarted.size(); ++i) {
+        if (!Mix_Playing(s.firstChannel + static_cast<int>(i))) {
+            pick = i;
+            break;
+        }
+        if (s.playStarted[i] < s.playStarted[pick]) pick = i;
+    }
+    const int channel = s.firstChannel + static_cast<int>(pick);
+    Mix_HaltChannel(channel);
+    Mix_Volume(channel, mixerVolume(s.volume));
+    if (Mix_PlayChannel(channel, s.chunk, 0) == channel) s.playStarted[pick] = ++gPlaySequence;
+}
+
 }  // namespace
 
 bool startAudio(bool dummyOnly) {
@@ -135,10 +225,17 @@ bool startAudio(bool dummyOnly) {
         mixerOpened();
         return true;
     }
-    gQuitting.thread = std::thread([] { SDL_AudioQuit(); });
+    gQuitting.start();
     gDummyPending = true;
     return true;
 }
+
+void restartAudioOnSystemDrivers() {
+    stopAudio();
+    startAudio(false);
+}
+
+bool audioStillStarting() { return gDummyPending; }
 
 void stopAudio() {
     if (gDummyPending) {  // nothing was ever played: the dummy need not open
@@ -155,6 +252,7 @@ void stopAudio() {
     }
     gSounds.clear();
     gStreamOwner = -1;
+    gPendingStream = -1;
     gChannels = 0;
     if (gAudioOpen) {
         Mix_CloseAudio();
@@ -166,6 +264,7 @@ void stopAudio() {
 }
 
 int activePlays(int sound) {
+    if (const Sound* s = pendingSound(sound)) return s->streamed ? gPendingStream == sound : s->pendingPlay;
     const Sound* s = findSound(sound);
     if (!s) return 0;
     if (s->streamed) return gStreamOwner == sound && Mix_PlayingMusic() ? 1 : 0;
@@ -180,10 +279,12 @@ int activePlays(int sound) {
 namespace platform {
 using sdl::gSounds;
 
-bool soundOutputRunning() { return sdl::audioOpen(); }
+// A driver still giving way to the dummy counts as running: the dummy takes over shortly.
+bool soundOutputRunning() { return sdl::startPending(false) || sdl::audioOpen(); }
 
 int loadSound(std::string_view path, int simultaneousPlays) {
-    if (!sdl::audioOpen()) return -1;
+    const bool pending = sdl::startPending(false);
+    if (!pending && !sdl::audioOpen()) return -1;
     SDL_RWops* stream = sdl::openDataStream(path);
     if (!stream) return -1;
     // Only the head of the file is read here: a wave is then loaded whole, a compressed track
@@ -192,17 +293,25 @@ int loadSound(std::string_view path, int simultaneousPlays) {
     const Sint64 size = SDL_RWsize(stream);
     const std::string_view begins(head, SDL_RWread(stream, head, 1, sizeof head));
     sdl::Sound sound;
+    const int plays = std::clamp(simultaneousPlays, 1, 16);
     if (size > 0 && size <= 0x7FFFFFFF && sdl::isWave(begins) && SDL_RWseek(stream, 0, RW_SEEK_SET) == 0) {
-        sound.chunk = Mix_LoadWAV_RW(stream, 1);
-        if (!sound.chunk) return -1;
-        const int plays = std::clamp(simultaneousPlays, 1, 16);
-        if (Mix_AllocateChannels(sdl::gChannels + plays) != sdl::gChannels + plays) {
-            Mix_FreeChunk(sound.chunk);
+        if (pending) {
+            // Checked as the mixer will read it, and kept until the output runs.
+            std::string bytes(static_cast<std::size_t>(size), '\0');
+            bytes.resize(SDL_RWread(stream, bytes.data(), 1, bytes.size()));
+            SDL_RWclose(stream);
+            SDL_AudioSpec spec{};
+            Uint8* samples = nullptr;
+            Uint32 length = 0;
+            if (bytes.empty() || !SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
+                                                 &spec, &samples, &length))
+                return -1;
+            SDL_FreeWAV(samples);
+            sound.pendingWave = std::move(bytes);
+            sound.playStarted.assign(static_cast<std::size_t>(plays), 0);
+        } else if (!sdl::loadWave(sound, stream, plays)) {
             return -1;
         }
-        sound.firstChannel = sdl::gChannels;
-        sound.playStarted.assign(static_cast<std::size_t>(plays), 0);
-        sdl::gChannels += plays;
     } else {
         SDL_RWclose(stream);
         if (size <= 0 || size > 0x7FFFFFFF || !sdl::looksLikeStream(begins)) return -1;
@@ -214,32 +323,24 @@ int loadSound(std::string_view path, int simultaneousPlays) {
 }
 
 void playSound(int sound) {
-    sdl::Sound* s = sdl::findSound(sound);
-    if (!s) return;
-    if (s->streamed) {
-        if (!sdl::openStream(*s)) return;
-        Mix_VolumeMusic(sdl::mixerVolume(s->volume));
-        if (Mix_PlayMusic(s->music, 0) == 0) sdl::gStreamOwner = sound;
+    if (sdl::Sound* s = sdl::pendingSound(sound)) {
+        if (s->streamed)
+            sdl::gPendingStream = sound;  // one track at a time, as the mixer plays them
+        else
+            s->pendingPlay = true;
         return;
     }
-    // A silent channel of the handle, else the one whose play started first.
-    std::size_t pick = 0;
-    for (std::size_t i = 0; i < s->playStarted.size(); ++i) {
-        if (!Mix_Playing(s->firstChannel + static_cast<int>(i))) {
-            pick = i;
-            break;
-        }
-        if (s->playStarted[i] < s->playStarted[pick]) pick = i;
-    }
-    const int channel = s->firstChannel + static_cast<int>(pick);
-    Mix_HaltChannel(channel);
-    Mix_Volume(channel, sdl::mixerVolume(s->volume));
-    if (Mix_PlayChannel(channel, s->chunk, 0) == channel) s->playStarted[pick] = ++sdl::gPlaySequence;
+    if (sdl::Sound* s = sdl::findSound(sound)) sdl::play(sound, *s);
 }
 
 bool isSoundPlaying(int sound) { return sdl::activePlays(sound) > 0; }
 
 void stopSound(int sound) {
+    if (sdl::Sound* s = sdl::pendingSound(sound)) {
+        if (sdl::gPendingStream == sound) sdl::gPendingStream = -1;
+        s->pendingPlay = false;
+        return;
+    }
     sdl::Sound* s = sdl::findSound(sound);
     if (!s) return;
     if (s->streamed) {
@@ -250,6 +351,10 @@ void stopSound(int sound) {
 }
 
 void setSoundVolume(int sound, int volume) {
+    if (sdl::Sound* s = sdl::pendingSound(sound)) {
+        s->volume = std::clamp(volume, 0, 255);  // set on its channels when they are made
+        return;
+    }
     sdl::Sound* s = sdl::findSound(sound);
     if (!s) return;
     s->volume = std::clamp(volume, 0, 255);

@@ -800,6 +800,41 @@ TEST_F(SdlPlatform, MusicStreamsFromCompressedDataAndOneTrackPlaysAtATime) {
     EXPECT_FALSE(platform::isSoundPlaying(b));
 }
 
+// Where a system driver opens no device (a machine without a sound card), the dummy driver
+// takes its place once that driver has stopped on its own thread; sounds loaded, played and
+// stopped meanwhile behave as they do on a running output and reach the mixer afterwards.
+TEST_F(SdlPlatform, SoundUsedWhileTheOutputStartsReachesTheMixer) {
+    writeFile(root / "Data/Sound/long.wav", silentWave(5));
+    writeFile(root / "Data/Sound/garbage.wav", "RIFF....WAVE but nothing else");
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);  // with a sound card, the output simply runs at once
+    platform::sdl::restartAudioOnSystemDrivers();
+    ::unsetenv("SDL_AUDIODRIVER");
+    const int effect = platform::loadSound("Data/Sound/long.wav", 2);
+    const int quiet = platform::loadSound("Data/Sound/long.wav", 1);
+    ASSERT_GE(effect, 0);
+    ASSERT_GE(quiet, 0);
+    EXPECT_EQ(platform::loadSound("Data/Sound/garbage.wav", 1), -1);
+    EXPECT_TRUE(platform::soundOutputRunning());
+    platform::setSoundVolume(effect, 100);
+    platform::playSound(effect);
+    platform::playSound(quiet);
+    platform::stopSound(quiet);
+    EXPECT_TRUE(platform::isSoundPlaying(effect));
+    EXPECT_FALSE(platform::isSoundPlaying(quiet));
+
+    for (int i = 0; i < 300 && platform::sdl::audioStillStarting(); ++i) {
+        platform::isSoundPlaying(effect);  // any use hands over once the driver has stopped
+        ::usleep(10000);
+    }
+    ASSERT_FALSE(platform::sdl::audioStillStarting());
+    EXPECT_EQ(platform::sdl::activePlays(effect), 1);
+    EXPECT_EQ(platform::sdl::activePlays(quiet), 0);
+    platform::playSound(effect);
+    EXPECT_EQ(platform::sdl::activePlays(effect), 2);  // its two channels were made
+    platform::stopSound(effect);
+    EXPECT_FALSE(platform::isSoundPlaying(effect));
+}
+
 TEST_F(SdlPlatform, BadSoundFilesGiveTheFailureHandle) {
     writeFile(root / "Data/Sound/garbage.wav", "RIFF....WAVE but nothing else");
     writeFile(root / "Data/Music/garbage.mp3", std::string(4000, '\x17'));
