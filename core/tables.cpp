@@ -39,8 +39,11 @@ std::vector<std::string> splitLines(std::string_view bytes) {
     return lines;
 }
 
-std::vector<std::string> splitFields(std::string_view line) {
-    std::vector<std::string> fields;
+namespace {
+
+// Calls found(start, length) for each field of the line, in order.
+template <typename Found>
+void forEachField(std::string_view line, Found found) {
     std::size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && isSeparator(line[i])) ++i;
@@ -50,8 +53,19 @@ std::vector<std::string> splitFields(std::string_view line) {
             // A trail byte may equal a separator's value only after a lead byte; keep pairs whole.
             i += (platform::isShiftJisLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) ? 2 : 1;
         }
-        fields.emplace_back(line.substr(start, i - start));
+        found(start, i - start);
     }
+}
+
+}  // namespace
+
+std::vector<std::string> splitFields(std::string_view line) {
+    // Counted first, so that a long row (a map line of 100 numbers) is made in one allocation.
+    std::size_t count = 0;
+    forEachField(line, [&](std::size_t, std::size_t) { ++count; });
+    std::vector<std::string> fields;
+    fields.reserve(count);
+    forEachField(line, [&](std::size_t start, std::size_t length) { fields.emplace_back(line.substr(start, length)); });
     return fields;
 }
 

@@ -334,6 +334,7 @@ SDL_Renderer* createRenderer(SDL_Window*& window, Uint32 vsyncFlag) {
 
 bool openWindow() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    markStartupStep("video");  // SDL's display start: the X connection and its extensions
     Backend& b = gBackend;
     b.window = createGameWindow();
     if (!b.window) {
