@@ -91,10 +91,10 @@ void handOverPending() {
     gPendingStream = -1;
 }
 
-// Whether the dummy driver is still to take a stopped driver's place. With `wait`, or once the
-// driver has stopped, it does so now.
-bool startPending(bool wait) {
-    if (!gDummyPending || (!wait && !gQuitting.done)) return gDummyPending;
+// Whether the dummy driver is still to take a stopped driver's place; once the driver has
+// stopped, it does so now.
+bool startPending() {
+    if (!gDummyPending || !gQuitting.done) return gDummyPending;
     gDummyPending = false;
     gQuitting.join();
     if (SDL_AudioInit("dummy") == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0)
@@ -106,7 +106,7 @@ bool startPending(bool wait) {
 }
 
 // Whether sound output runs (false also while it is still starting).
-bool audioOpen() { return !startPending(false) && gAudioOpen; }
+bool audioOpen() { return !startPending() && gAudioOpen; }
 
 bool validHandle(int handle) { return handle >= 0 && handle < static_cast<int>(gSounds.size()); }
 
@@ -118,7 +118,7 @@ Sound* findSound(int handle) {
 
 // A sound while the output is still starting; nullptr once it runs or for no sound.
 Sound* pendingSound(int handle) {
-    if (!startPending(false) || !validHandle(handle)) return nullptr;
+    if (!startPending() || !validHandle(handle)) return nullptr;
     return &gSounds[static_cast<std::size_t>(handle)];
 }
 
@@ -280,10 +280,10 @@ namespace platform {
 using sdl::gSounds;
 
 // A driver still giving way to the dummy counts as running: the dummy takes over shortly.
-bool soundOutputRunning() { return sdl::startPending(false) || sdl::audioOpen(); }
+bool soundOutputRunning() { return sdl::startPending() || sdl::audioOpen(); }
 
 int loadSound(std::string_view path, int simultaneousPlays) {
-    const bool pending = sdl::startPending(false);
+    const bool pending = sdl::startPending();
     if (!pending && !sdl::audioOpen()) return -1;
     SDL_RWops* stream = sdl::openDataStream(path);
     if (!stream) return -1;
