@@ -76,8 +76,8 @@ protected:
         fs::remove_all(root, ec);
     }
 
-    // Writes a PNG under Data/Img/ whose pixels come from `colourAt`, and loads it.
-    int makeImage(const std::string& name, int w, int h, const std::function<Rgb(int, int)>& colourAt) {
+    // Writes a PNG under Data/Img/ whose pixels come from `colourAt`.
+    void writeImage(const std::string& name, int w, int h, const std::function<Rgb(int, int)>& colourAt) {
         std::vector<std::uint8_t> rgba;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
@@ -87,11 +87,28 @@ protected:
             }
         }
         EXPECT_TRUE(platform::sdl::writePng((root / "Data/Img" / name).string(), w, h, rgba));
+    }
+
+    // The same, loaded.
+    int makeImage(const std::string& name, int w, int h, const std::function<Rgb(int, int)>& colourAt) {
+        writeImage(name, w, h, colourAt);
         return platform::loadImage("Data/Img/" + name);
     }
 
     void fillScreen(Rgb c) {
         platform::drawBox(0, 0, 640, 480, Colour{std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)}, true);
+    }
+
+    // Checks an image's size, then draws it alone over white at (x, y) and reads the frame back.
+    void drawAloneOverWhite(int image, int w, int h, int x, int y, DrawOptions options = {}) {
+        int width = 0, height = 0;
+        ASSERT_TRUE(platform::imageSize(image, width, height));
+        EXPECT_EQ(width, w);
+        EXPECT_EQ(height, h);
+        platform::clearScreen();
+        fillScreen(White);
+        platform::drawImage(x, y, image, options);
+        grabFrame();
     }
 
     void grabFrame() { ASSERT_TRUE(platform::sdl::readFrame(frame)); }
@@ -237,14 +254,7 @@ TEST_F(SdlPlatform, CutImagesShowTheirRectangleOfTheParent) {
             EXPECT_EQ(cut, -1);
             continue;
         }
-        int w = 0, h = 0;
-        ASSERT_TRUE(platform::imageSize(cut, w, h));
-        EXPECT_EQ(w, c.w);
-        EXPECT_EQ(h, c.h);
-        platform::clearScreen();
-        fillScreen(White);
-        platform::drawImage(100, 100, cut);
-        grabFrame();
+        drawAloneOverWhite(cut, c.w, c.h, 100, 100);
         EXPECT_EQ(at(100, 100), (Rgb{10 * c.x, 0, 10 * c.y}));
         EXPECT_EQ(at(100 + c.w - 1, 100 + c.h - 1), (Rgb{10 * (c.x + c.w - 1), 0, 10 * (c.y + c.h - 1)}));
         EXPECT_EQ(at(100 + c.w, 100), White);
@@ -267,15 +277,7 @@ TEST_F(SdlPlatform, ImagesNamedAheadLoadAsTheyWouldUnnamed) {
         return (x + y) % 3 == 0 ? Green : Rgb{(x * 7 + seed) % 256, (y * 5) % 256, seed};
     };
     const auto write = [&](const std::string& name, int seed, int w, int h) {
-        std::vector<std::uint8_t> rgba;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const Rgb c = colourAt(seed, x, y);
-                rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
-                                         static_cast<std::uint8_t>(c.b), 255});
-            }
-        }
-        ASSERT_TRUE(platform::sdl::writePng((root / "Data/Img" / name).string(), w, h, rgba));
+        writeImage(name, w, h, [&](int x, int y) { return colourAt(seed, x, y); });
     };
     write("a.png", 1, 30, 20);
     write("b.png", 2, 20, 30);
@@ -300,14 +302,7 @@ TEST_F(SdlPlatform, ImagesNamedAheadLoadAsTheyWouldUnnamed) {
             EXPECT_EQ(image, -1);
             continue;
         }
-        int w = 0, h = 0;
-        ASSERT_TRUE(platform::imageSize(image, w, h));
-        EXPECT_EQ(w, c.w);
-        EXPECT_EQ(h, c.h);
-        platform::clearScreen();
-        fillScreen(White);
-        platform::drawImage(0, 0, image, {.transparent = true});
-        grabFrame();
+        drawAloneOverWhite(image, c.w, c.h, 0, 0, {.transparent = true});
         for (int y = 0; y < std::min(c.h, 480); y += 7) {
             for (int x = 0; x < std::min(c.w, 640); x += 5) {
                 const Rgb want = colourAt(c.seed, x, y) == Green ? White : colourAt(c.seed, x, y);
