@@ -252,11 +252,14 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, std::uint64
         auto reach = [&](std::int16_t place, std::int32_t nx, std::int32_t ny) __attribute__((always_inline)) {
             const PathSearch::Record old = records[place];
             const std::uint32_t reached = old.mark - base;
+            // Closed, or open at this cost or less (the common case): nothing to do, and the
+            // estimate is not read.
+            if (reached <= newSteps) return;
             const std::int32_t h = estimate[std::abs(ny - goal.y) * EstimateRow + std::abs(nx - goal.x)];
             const std::int32_t total = newCost + h;
             const std::int32_t bucket = total & BucketMask;
             // Reached before at a greater cost and still open (newSteps < reached < 2^14).
-            if (reached - newSteps - 1 < StepLimit - newSteps - 1) [[unlikely]] {
+            if (reached < StepLimit) [[unlikely]] {
                 // It leaves its old total's list for the new one, where it goes by its order.
                 const std::int32_t oldBucket = (static_cast<std::int32_t>(reached) * StepCost + h) & BucketMask;
                 std::int16_t* link = &head[static_cast<std::size_t>(oldBucket)];
@@ -269,12 +272,11 @@ bool findPath(PathSearch& s, const std::vector<std::int32_t>& cells, std::uint64
                 *link = place;
                 return;
             }
-            if (reached >= StepLimit) {  // new: it enters its list at the front
-                records[place] = PathSearch::Record{base + newSteps, head[static_cast<std::size_t>(bucket)], ++opened, selected};
-                head[static_cast<std::size_t>(bucket)] = place;
-                hold(bucket);
-                ++waiting;
-            }
+            // Not reached before: it enters its list at the front.
+            records[place] = PathSearch::Record{base + newSteps, head[static_cast<std::size_t>(bucket)], ++opened, selected};
+            head[static_cast<std::size_t>(bucket)] = place;
+            hold(bucket);
+            ++waiting;
         };
         const std::int32_t x = here.x, y = here.y;
         reach(here.way[0], x, y - 1);
