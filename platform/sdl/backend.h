@@ -23,7 +23,6 @@ struct Backend {
     bool initialised = false;
     bool headless = false;         // rendering into `offscreen`, no window, no real audio
     bool headlessRequested = false;  // set before init() by tools and tests
-    bool startupOver = false;      // the first frame was presented
     Config config;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;

@@ -86,8 +86,7 @@ void adviseHeapHugePages() {
 // balloon and three screen-sized canvases; the second frame under a menu keeps two copies of the
 // screen) stutters. So a thread at the lowest priority faults in ahead, 2 MB at a time, the part
 // of the heap's reserve that start-up and those frames use (the first time only) and the memory
-// kept for large fills, once the first frame is shown (during loading it would slow the main
-// thread's own page faults several times over). Faulting in writes nothing: the
+// kept for large fills, while loading runs on the main thread. Faulting in writes nothing: the
 // contents stay what their owners expect (zero where never used), and pages touched first by the
 // main thread are left as they are.
 void fillAhead() {
@@ -587,8 +586,8 @@ bool init(const Config& config) {
     sdl::markStartupStep("input");
     if (!audio) std::fprintf(stderr, "Veltrask: no audio, sounds stay silent.\n");
     b.initialised = true;
-    b.startupOver = false;
     clearScreen();
+    sdl::fillAhead();
     return true;
 }
 
@@ -639,13 +638,7 @@ void clearScreen() {
 void present() {
     if (!gBackend.renderer) return;
     SDL_RenderPresent(gBackend.renderer);
-    if (!gBackend.startupOver) {
-        // Start-up is over: what was decoded ahead and not taken will not be, and memory the
-        // coming frames use may be faulted in (not before: it would hold up loading).
-        gBackend.startupOver = true;
-        sdl::stopDecodingAhead();
-        sdl::fillAhead();
-    }
+    sdl::stopDecodingAhead();  // start-up is over: what was decoded ahead and not taken will not be
     if (!gBackend.headless) sdl::paceFrame();
     sdl::countFrameForStatistics();
 }
