@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace platform::sdl {
 namespace {
@@ -79,8 +80,7 @@ void handOverPending() {
     for (std::size_t i = 0; i < gSounds.size(); ++i) {
         Sound& s = gSounds[i];
         if (!s.pendingWave.empty()) {
-            const std::string bytes = std::move(s.pendingWave);
-            s.pendingWave.clear();
+            const std::string bytes = std::exchange(s.pendingWave, {});
             if (gAudioOpen) loadWave(s, SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())),
                                      static_cast<int>(s.playStarted.size()));
         }
