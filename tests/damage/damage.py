@@ -105,6 +105,8 @@ def data_files():
     files = []
     for base, _, names in os.walk(os.path.join(ROOT, "Data")):
         for n in sorted(names):
+            if n == "LICENSE":  # the licence text, not read by the game
+                continue
             full = os.path.join(base, n)
             files.append(os.path.relpath(full, ROOT))
     return sorted(files)
