@@ -3,7 +3,8 @@
 # The package list below is the dependency list for packagers. At run time the installed game
 # needs the libraries behind the -dev packages (libsdl2-2.0-0, libsdl2-ttf-2.0-0,
 # libsdl2-mixer-2.0-0, libphysfs1, libpng16-16, zlib1g), fonts-noto-cjk (its Japanese font,
-# linked from the install) and zenity (the save and open dialogs); the rest builds and tests it.
+# linked from the install) and zenity (the save and open dialogs); the rest builds and tests it
+# (dpkg-dev, file and lintian build and check the Debian package).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core zenity xvfb xauth python3 python3-pil
   appstream desktop-file-utils
+  dpkg-dev file lintian
   clang libclang-rt-dev
   fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame
 )
