@@ -22,6 +22,9 @@ endif()
 
 set(VELTRASK_TESTS OFF CACHE BOOL "Build the unit tests")
 set(VELTRASK_BENCH OFF CACHE BOOL "Build the benchmarks")
+# The package lands in /usr, and so does `cmake --install` from a package build folder (DESTDIR
+# works; the font link is relative to /usr, so other prefixes are for a normal build folder).
+set(CMAKE_INSTALL_PREFIX /usr CACHE PATH "Install prefix" FORCE)
 set(CMAKE_INSTALL_BINDIR games CACHE PATH "User executables (games)" FORCE)
 set(VELTRASK_INSTALL_DATADIR share/games/veltrask)
 
