@@ -56,6 +56,7 @@ lint=0
 lintian --fail-on error,warning "$deb" > "$work/lintian.log" 2>&1 || lint=$?
 grep -v "running with root privileges" "$work/lintian.log" || true
 [ "$lint" -eq 0 ] || { echo "lintian found errors or warnings (status $lint)"; exit 1; }
+echo "lintian: no error, no warning left unexplained"
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
