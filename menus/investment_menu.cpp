@@ -153,7 +153,7 @@ void drawGauge(World& game, std::size_t track, std::int32_t level) {
 // and the weeks the rest of the level takes when every week brings that limit.
 constexpr int PlanLineY = 250;
 // The note in the amount window, between the money after investing and the choice pair.
-constexpr int OverpaymentNoteY = 324;
+constexpr int OverpaymentNoteY = 322;
 
 std::string planLine(const World& game, std::size_t track) {
     const std::optional<economy::LevelPlan> plan = economy::levelPlan(game, static_cast<int>(track));

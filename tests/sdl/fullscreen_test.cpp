@@ -212,6 +212,22 @@ TEST_F(FullscreenWithoutWindowManager, SoundLoadsAndPlaysWhicheverAudioDriverOpe
 
 namespace {
 
+// The process named by a top-level window's _NET_WM_PID, or 0.
+pid_t windowProcess(Display* display, Window window) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+            Success &&
+        type == XA_CARDINAL && format == 32 && items == 1)
+        pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return pid;
+}
+
 // The process whose top-level window holds the keyboard on this display, or 0: the focus
 // window is followed up to the root's child, whose _NET_WM_PID names its process.
 pid_t focusedProcess(Display* display) {
@@ -228,18 +244,23 @@ pid_t focusedProcess(Display* display) {
         if (parent == rootWindow || parent == 0) break;
         focus = parent;
     }
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    pid_t pid = 0;
-    if (XGetWindowProperty(display, focus, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
-            Success &&
-        type == XA_CARDINAL && format == 32 && items == 1)
-        pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return pid;
+    return windowProcess(display, focus);
+}
+
+// Any other process's window shown on the display (the dialog), or 0.
+pid_t otherShownProcess(Display* display) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    pid_t found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        const pid_t pid = windowProcess(display, children[i]);
+        if (pid > 0 && pid != ::getpid()) found = pid;
+    }
+    if (children) XFree(children);
+    return found;
 }
 
 }  // namespace
@@ -254,14 +275,21 @@ TEST_F(FullscreenWithoutWindowManager, TheFileDialogGetsTheKeyboardAndTheGameWin
     std::thread watcher([&] {
         Display* display = XOpenDisplay(displayName.c_str());
         if (!display) return;
-        // Up to 30 s for the dialog to start and take the keyboard; then it is closed.
-        for (int i = 0; i < 600 && dialogProcess == 0; ++i) {
+        // Up to 20 s for the dialog to start and take the keyboard; then it is closed.
+        pid_t dialogShown = 0;
+        for (int i = 0; i < 400 && dialogProcess == 0; ++i) {
             const pid_t pid = focusedProcess(display);
             if (pid > 0 && pid != ::getpid()) dialogProcess = pid;
             else ::usleep(50'000);
         }
+        // Closed in any case, so that a dialog that never got the keyboard ends the test too.
+        for (int i = 0; i < 200 && dialogProcess == 0 && dialogShown == 0; ++i) {
+            dialogShown = otherShownProcess(display);
+            if (dialogShown == 0) ::usleep(50'000);
+        }
         XCloseDisplay(display);
         if (dialogProcess > 0) ::kill(dialogProcess, SIGTERM);
+        else if (dialogShown > 0) ::kill(dialogShown, SIGTERM);
     });
     platform::FileDialog dialog;
     dialog.title = "open";
