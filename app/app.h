@@ -71,9 +71,29 @@ void continueFadeIn(Game& game);
 bool updateHelp(Game& game);
 // Draws the overlay over the finished frame while it is open.
 void drawHelp(Game& game);
+// Where the overlay stands: its window and every text in it (top-left corner, or the top centre
+// when `centred`), as drawHelp draws them.
+struct HelpText {
+    int x = 0, y = 0;
+    const char* text = "";
+    platform::Colour colour{};
+    int font = 0;
+    bool centred = false;
+};
+struct HelpBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+struct HelpLayout {
+    HelpBox window;
+    std::vector<HelpText> texts;
+};
+HelpLayout helpLayout(const Game& game);
 // F12: the frame as drawn goes to a PNG file in the folder of the saves; the message log says
-// whether it was written.
+// whether it was written, and where.
 void takeScreenshotOnRequest(Game& game);
+// A log line made of a text and a path, the path cut at its front ("…" and its end) so that
+// the line fits the message log's width on the screen.
+std::string logLineWithPath(const Game& game, std::string_view text, std::string_view path);
 
 // ---- Save and load ---------------------------------------------------------------------------
 
@@ -131,12 +151,12 @@ struct ScriptCursor {
 };
 bool loadScripts(Game& game);
 void startScript(Game& game, std::int32_t id);
-// One step per frame. Cancel pressed while text is being typed writes the rest of the page at
-// once; the wait that ends the page then asks for a fresh press.
+// One step per frame. Cancel or Confirm pressed while text is being typed writes the rest of the
+// page at once; the wait that ends the page then asks for a fresh press of either.
 void stepScript(Game& game);
-// Whether the running script waits for Cancel ("[l]").
+// Whether the running script waits for the page to be turned ("[l]": Cancel or Confirm).
 bool scriptWaitsForCancel(const Game& game);
-// The blinking mark after the last text, in the text's colour, while the script waits for Cancel.
+// The blinking mark after the last text, in the text's colour, while the script waits.
 void drawPageMark(Game& game, platform::Colour colour);
 // Clearing the log also puts the script's typing back on its first line.
 void clearMessageLines(Game& game);

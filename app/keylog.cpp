@@ -131,7 +131,7 @@ void recordFrameKeys(Game& game) {
     if (f9 && !recorder.f9Down) {
         if (!recorder.recording) {
             recorder.recording = true;
-            addMessage(game, "キー操作の記録を始めました");
+            addMessage(game, "キー操作の記録を始めました (ファイルには起動時からの操作が入ります)");
         } else {
             recorder.recording = false;
             const std::string name = "keys_" + std::to_string(recorder.seed) + "_" + std::to_string(recorder.frame) + ".txt";
@@ -140,7 +140,9 @@ void recordFrameKeys(Game& game) {
             const bool written = platform::ensureFolder("Save") &&
                                  platform::writeUserFileAtomically("Save/" + name, text, false) ==
                                      platform::FileError::None;
-            addMessage(game, written ? "キー操作を記録しました: " + name : std::string("キー操作を記録できませんでした"));
+            addMessage(game, written ? logLineWithPath(game, "起動時からのキー操作を記録しました: ",
+                                                       platform::userPathText("Save/" + name))
+                                     : std::string("キー操作を記録できませんでした"));
         }
     }
     recorder.f9Down = f9;

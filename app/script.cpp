@@ -1,5 +1,5 @@
 // The script player: the script table, starting a script, and the one step per frame that
-// writes text into the message lines, waits for Cancel, fades the screen and switches scenes.
+// writes text into the message lines, waits for a key, fades the screen and switches scenes.
 #include "app/game.h"
 
 #include <algorithm>
@@ -9,9 +9,11 @@ namespace app {
 namespace {
 
 constexpr std::string_view ListPath = "Data/List/script_list.csv";
+// Shown when the list or a script file fails to close.
+constexpr std::string_view CloseFailure = "スクリプトデータファイル終了エラー";
 constexpr std::size_t WrapAfterBytes = 38;
 constexpr int MaxEmptyLinesSkipped = 256;
-// Steps a Cancel press may take at once to finish the page: far more than five text lines, yet
+// Steps a key press may take at once to finish the page: far more than five text lines, yet
 // bounded for a script that never stops.
 constexpr int MaxStepsTypedAtOnce = 4096;
 // The page mark: "▼" right after the last text, shown for 20 frames, hidden for 12.
@@ -24,6 +26,10 @@ constexpr std::string_view StopTags[] = {"[l]",           "[p]",          "[feed
 
 // Logged once when a script runs off its end (or cannot run at all) and is ended by the player.
 constexpr std::string_view ScriptCutShortMessage = "スクリプトが途中で終了しました";
+
+// A story page waits for Cancel or Confirm: either key (or button) turns it, and either finishes
+// the text being typed.
+bool turnsPage(const core::InputState& input) { return cancelPressed(input) || confirmPressed(input); }
 
 bool tagAt(std::string_view line, std::size_t pos, std::string_view tag) {
     return pos <= line.size() && line.substr(pos).starts_with(tag);
@@ -127,7 +133,7 @@ Outcome stepOnce(Game& game, const Script& script, const std::string& line) {
     }
     if (tagAt(text, p, "[l]")) {
         cursor.waitFrames += 1;
-        if (cancelPressed(game.input)) {
+        if (turnsPage(game.input)) {
             cursor.scriptPos += 3;
             cursor.waitFrames = 0;
         }
@@ -297,9 +303,12 @@ void checkScript(Game& game, const std::string& path, const std::vector<std::str
 }  // namespace
 
 bool loadScripts(Game& game) {
+    // The platform reads a file whole: a file that cannot be read was not opened, or could not
+    // be closed. As with the tables, a failed read shows both the open and the close message.
     const auto list = platform::readDataFile(ListPath);
     if (!list) {
         core::showErrer("スクリプトリストファイル読み込みに失敗しました");
+        core::showErrer(CloseFailure);
         core::reportUnreadableFile(game, ListPath);
         return false;
     }
@@ -324,6 +333,7 @@ bool loadScripts(Game& game) {
         if (!bytes) {
             core::showErrer("スクリプトデータファイル読込に失敗しました");
             core::showErrer(path);
+            core::showErrer(CloseFailure);
             core::reportUnreadableFile(game, path);
             return false;
         }
@@ -351,7 +361,7 @@ void startScript(Game& game, std::int32_t id) {
 
 void stepScript(Game& game) {
     if (!game.script.scriptActive) return;
-    const bool finishPage = cancelPressed(game.input) && isTyping(game);
+    const bool finishPage = turnsPage(game.input) && isTyping(game);
     if (!stepAndMoveOn(game)) return;
     for (int i = 0; finishPage && i < MaxStepsTypedAtOnce && isTyping(game); ++i)
         if (!stepAndMoveOn(game)) return;

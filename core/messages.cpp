@@ -2,14 +2,11 @@
 #include "core/services.h"
 
 namespace core {
-namespace {
 
 const platform::Colour* messageColour(std::int32_t index) {
     static constexpr platform::Colour colours[5] = {Black, White, Red, Yellow, Blue};
     return (index >= 0 && index < 5) ? &colours[index] : nullptr;
 }
-
-}  // namespace
 
 void addMessage(Services& services, std::string_view text) {
     // Rendered ahead on another thread: ready when the line is first drawn a little later.
@@ -41,6 +38,13 @@ const platform::Colour* drawMessageLines(const Services& services) {
         if (!line.empty()) drawOutlinedText(services, start.x, start.y + 20 * i, line, *colour, Font16);
     }
     return colour;
+}
+
+ScreenRows messageBand(const Services& services) {
+    const int top = point(services, "MESSAGE_START").y;
+    // Five lines 20 pixels apart; a line of the 16-pixel font draws at most 24 pixels high, and
+    // the ring adds a pixel on each side.
+    return {top - 1, top + 20 * 4 + 24 + 1};
 }
 
 void showCaution(Services& services, std::string_view text) {

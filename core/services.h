@@ -261,9 +261,18 @@ void keepSeasonMusic(const Services& services);
 // ---- Message log and caution window ----------------------------------------------------------
 
 void addMessage(Services& services, std::string_view text);
+// The log's colour by its number (the save's text colour): Black, White, Red, Yellow, Blue;
+// nullptr outside 0..4.
+const platform::Colour* messageColour(std::int32_t index);
 // Draws the log's lines in the chosen text colour; returns that colour, or nullptr when nothing
 // was drawn (an empty log or a colour choice outside the five).
 const platform::Colour* drawMessageLines(const Services& services);
+// The rows of the screen the five log lines (with their outline) take, across its whole width:
+// nothing of the town's own drawing (balloons) may stand there. `bottom` is one past the last.
+struct ScreenRows {
+    int top = 0, bottom = 0;
+};
+ScreenRows messageBand(const Services& services);
 void showCaution(Services& services, std::string_view text);
 void drawCaution(const Services& services);
 

@@ -189,10 +189,28 @@ double investmentProgress(Economy& game, int track);
 std::vector<const Facility*> builtFacilities(Economy& game, int track);
 // Pays an amount in: money is taken at once, planned is capped at 99,999,999.
 void payInvestment(Economy& game, int track, std::int32_t amount);
+
+// What a track's next level asks, for the player to plan with. `stillNeeded` is the money the
+// level still waits for beyond the applied and planned money (0 when enough is paid in); a
+// payment above it goes on towards the levels after. `weeksAtLimit` is the weeks the rest of
+// the level takes when every week brings the full weekly limit (0 when the level is applied in
+// full, -1 when the limit is 0 or less and the level can never be reached).
+struct LevelPlan {
+    std::int32_t cost = 0;
+    std::int32_t weeklyLimit = 0;
+    std::int64_t stillNeeded = 0;
+    std::int32_t weeksAtLimit = 0;
+};
+// Empty at level 9 and when the next row is missing (a data error the loader reported).
+std::optional<LevelPlan> levelPlan(const Economy& game, int track);
 void loadPeerageTable(Economy& game);
 std::string currentTitle(Economy& game);
 // Reward and levy amount for a title index.
 std::int32_t titleAmount(int peerage);
+// The money applied to the three tracks together: what titles are granted for.
+std::int64_t totalInvested(const ShopState& shop);
+// The next title's row, or nullptr at the highest title (or when the table is short).
+const Peerage* nextTitle(const Economy& game);
 
 // ---- Publicity ---------------------------------------------------------------------------
 

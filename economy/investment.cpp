@@ -77,6 +77,24 @@ std::vector<const Facility*> builtFacilities(Economy& game, int track) {
     return built;
 }
 
+std::optional<LevelPlan> levelPlan(const Economy& game, int track) {
+    if (!validTrack(track)) return std::nullopt;
+    const int level = trackLevel(game.shop, track);
+    const auto& rows = game.investments[static_cast<std::size_t>(track)];
+    if (level < 0 || level >= 9 || static_cast<std::size_t>(level) + 1 >= rows.size()) return std::nullopt;
+    const Facility& next = rows[static_cast<std::size_t>(level) + 1];
+    const auto t = static_cast<std::size_t>(track);
+    const std::int64_t toApply = std::max<std::int64_t>(std::int64_t{next.levelCost} - game.shop.investmentDone[t], 0);
+    LevelPlan plan;
+    plan.cost = next.levelCost;
+    plan.weeklyLimit = next.weeklyLimit;
+    plan.stillNeeded = std::max<std::int64_t>(toApply - std::max(game.shop.investmentPlanned[t], 0), 0);
+    if (toApply == 0) plan.weeksAtLimit = 0;
+    else if (next.weeklyLimit <= 0) plan.weeksAtLimit = -1;
+    else plan.weeksAtLimit = static_cast<std::int32_t>((toApply + next.weeklyLimit - 1) / next.weeklyLimit);
+    return plan;
+}
+
 void payInvestment(Economy& game, int track, std::int32_t amount) {
     if (!validTrack(track) || amount <= 0) return;
     subtractMoney(game.shop, amount);
@@ -112,6 +130,18 @@ std::int32_t titleAmount(int peerage) {
     static constexpr std::int32_t amounts[10] = {1000, 2000, 4000, 7500, 13000, 18000, 25000, 50000, 100000, 200000};
     if (peerage < 0 || peerage > 9) return 0;
     return amounts[peerage];
+}
+
+std::int64_t totalInvested(const ShopState& shop) {
+    std::int64_t sum = 0;
+    for (const std::int32_t total : shop.investmentTotal) sum += total;
+    return sum;
+}
+
+const Peerage* nextTitle(const Economy& game) {
+    const std::int32_t next = game.shop.peerage + 1;
+    if (game.shop.peerage < 0 || next > 9 || static_cast<std::size_t>(next) >= game.peerage.size()) return nullptr;
+    return &game.peerage[static_cast<std::size_t>(next)];
 }
 
 // ---- Publicity -------------------------------------------------------------------------------

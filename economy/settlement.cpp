@@ -223,9 +223,7 @@ void awardTitle(Economy& game) {
     if (shop.peerage >= 9) return;
     const Peerage* next = core::checkedAt(game, game.peerage, static_cast<long long>(shop.peerage) + 1, PeerageTable);
     if (!next) return;
-    std::int64_t applied = 0;
-    for (std::int32_t total : shop.investmentTotal) applied += total;
-    if (applied < next->requiredInvestment) return;
+    if (totalInvested(shop) < next->requiredInvestment) return;
     shop.peerage += 1;
     pushNotice(game, notice::titleGranted(shop.peerage));
     core::addMessage(game, "新しい爵位を授かりました");

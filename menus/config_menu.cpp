@@ -172,6 +172,17 @@ void drawVolumeAdjust(World& game, const char* topText, std::int32_t level, cons
     drawAt(game, p.bottom, "に変更する", core::Font16);
 }
 
+// A sample of the highlighted colour stands beside "→", framed in Black so that White shows on
+// the light window too.
+constexpr int SampleGap = 28, SampleSize = 20;
+
+void drawColourSample(World& game, platform::Colour colour) {
+    const core::Point next = core::point(game, "CONFIG_SELECT_COLOR_NEXT_TEXT");
+    const int x = next.x + SampleGap, y = next.y;
+    platform::drawBox(x, y, x + SampleSize, y + SampleSize, colour, true);
+    platform::drawBox(x, y, x + SampleSize, y + SampleSize, core::Black, false);
+}
+
 void drawAdjustWindow(World& game) {
     const MenuState& menu = game.menu;
     drawDimLayer(game, DimAlpha);
@@ -185,6 +196,8 @@ void drawAdjustWindow(World& game) {
             const core::Point box = core::point(game, "CONFIG_SELECT_COLOR_CURSOR");
             platform::drawBox(box.x, box.y, box.x + 40, box.y + 30, core::Red, false);
             drawAt(game, "CONFIG_SELECT_COLOR_NEXT_TEXT", "→", core::Font20);
+            if (const platform::Colour* colour = core::messageColour(menu.colourChoice))
+                drawColourSample(game, *colour);
             drawAt(game, "CONFIG_SELECT_COLOR_TEXT_BOTTOM", "に変更する", core::Font16);
             break;
         }

@@ -4,6 +4,8 @@
 #include "menus/screens.h"
 #include "menus/widgets.h"
 
+#include <string>
+
 namespace menus {
 namespace {
 
@@ -24,6 +26,17 @@ std::array<Mark, 5> levelMarks(std::int32_t level) {
     for (std::int32_t i = 0; i < 5; ++i)
         marks[static_cast<std::size_t>(i)] = level == 2 * i ? HalfMark : level > 2 * i ? FullMark : EmptyMark;
     return marks;
+}
+
+// The line below the sales: the applied investment against the next title's requirement
+// (money paid in but not yet applied does not count).
+constexpr int TitlePlanY = 396;
+
+std::string titlePlanLine(const World& game) {
+    const economy::Peerage* next = economy::nextTitle(game);
+    if (!next) return "最高の爵位です";
+    return core::format("次の爵位「%s」まで　使われた投資の合計 %lld / %d", next->title.c_str(),
+                        static_cast<long long>(economy::totalInvested(game.shop)), next->requiredInvestment);
 }
 
 void drawShopInfo(World& game) {
@@ -64,6 +77,8 @@ void drawShopInfo(World& game) {
         drawAt(game, s.labelPoint, s.label, core::Font16);
         drawCentred(game, s.valuePoint, core::format("%d", s.value), core::Font20);
     }
+    const core::Point label = core::point(game, "INFORMATION_SHOP_PEERAGE_TEXT");
+    core::drawText(game, label.x, TitlePlanY, titlePlanLine(game), core::Black, core::Font16);
 }
 
 // The goods on sale in four columns, up to the first goods item not on sale, each with a figure.

@@ -5,6 +5,8 @@
 #include "menus/widgets.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace menus {
 namespace {
@@ -35,6 +37,13 @@ constexpr ChoicePoints Choice = {"INVESTMENT_INPUT_CONFIRM_CURSOR", "INVESTMENT_
 // The track shown, kept inside 0..2 so that no table is addressed outside the three.
 std::size_t trackIndex(const MenuState& menu) {
     return static_cast<std::size_t>(std::clamp(menu.investTrack, 0, TrackCount - 1));
+}
+
+// A window image's width; 0 for a failed image, so that its texts stand at its left edge.
+int windowWidth(int image) {
+    int w = 0, h = 0;
+    platform::imageSize(image, w, h);
+    return w;
 }
 
 std::int32_t amount(const MenuState& menu) {
@@ -140,6 +149,21 @@ void drawGauge(World& game, std::size_t track, std::int32_t level) {
                       true, 192);
 }
 
+// The line under the gauge that lets the player plan: the next level's cost, the weekly limit
+// and the weeks the rest of the level takes when every week brings that limit.
+constexpr int PlanLineY = 250;
+// The note in the amount window, between the money after investing and the choice pair.
+constexpr int OverpaymentNoteY = 322;
+
+std::string planLine(const World& game, std::size_t track) {
+    const std::optional<economy::LevelPlan> plan = economy::levelPlan(game, static_cast<int>(track));
+    if (!plan) return "これ以上のレベルはありません";
+    if (plan->weeksAtLimit == 0) return "このレベルの投資は済んでいます (増築でレベルが上がります)";
+    const std::string costs = core::format("次のレベルの費用 %d　週の上限 %d", plan->cost, plan->weeklyLimit);
+    if (plan->weeksAtLimit < 0) return costs;
+    return costs + core::format("　上限であと%d週", plan->weeksAtLimit);
+}
+
 void drawAmountWindow(World& game, std::size_t track) {
     const MenuState& menu = game.menu;
     const auto& d = menu.amountDigits;
@@ -157,6 +181,18 @@ void drawAmountWindow(World& game, std::size_t track) {
     const std::int64_t after = game.shop.money - a;
     drawAt(game, "INVESTMENT_INPUT_AFTER_MONEY_TEXT", "投資後の資金", core::Font16);
     drawMoneyAfter(game, "INVESTMENT_INPUT_AFTER_MONEY_NUM", after);
+
+    // Told before the payment is confirmed: the level needs less than the amount, and the rest
+    // goes on towards the levels after it.
+    const std::optional<economy::LevelPlan> plan = economy::levelPlan(game, static_cast<int>(track));
+    if (plan && a > plan->stillNeeded) {
+        const core::Point window = core::point(game, "INVESTMENT_INPUT_WINDOW");
+        const int width = windowWidth(menu.windowImages[2]);
+        core::drawTextCentred(game, core::Point{window.x + width / 2, OverpaymentNoteY},
+                              core::format("次のレベルまではあと%lldです。残りは次のレベルへ回ります",
+                                           static_cast<long long>(plan->stillNeeded)),
+                              core::Red, core::Font16);
+    }
 }
 
 }  // namespace
@@ -193,6 +229,9 @@ void drawInvestmentMenu(World& game) {
     drawCentred(game, "INVESTMENT_GAGE_100%", "100%", core::Font16);
     drawGauge(game, track, level);
     drawWindow(game, menu.gaugeImage, "INVESTMENT_GAGE", Opaque);
+    const core::Point window = core::point(game, "INVESTMENT_MENU_WINDOW");
+    core::drawTextCentred(game, core::Point{window.x + windowWidth(menu.windowImages[3]) / 2, PlanLineY},
+                          planLine(game, track), core::Black, core::Font16);
 
     const economy::Facility* next = level < TopLevel ? economy::nextFacility(game, static_cast<int>(track)) : nullptr;
     drawAt(game, "INVESTMENT_BUILDING_NAME_TEXT", "建築予定施設", core::Font16);

@@ -208,6 +208,10 @@ inline std::optional<std::string> readUserFile(const std::string& path) {
 // A target that exists and is not a regular file is refused (NotAFile). None on success.
 FileError writeUserFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup);
 
+// Where a user file or folder is, as game text for telling the player: the whole native path
+// with the home folder written "~", characters that Shift-JIS cannot hold shown as '?'.
+std::string userPathText(const std::string& path);
+
 // Creates a folder (and its parents) when missing. False when it cannot exist.
 bool ensureFolder(const std::string& path);
 

@@ -200,7 +200,7 @@ TEST(DataFiles, AMissingTableIsNamedBesideItsOwnTwoBoxes) {
         {"Data/Goods/goods_info.csv", "商品データ読込に失敗しました", "商品データ読込終了エラー"},
         {"Data/Npc/spawn.csv", "スポーン地点読込に失敗しました", "スポーン地点読込終了エラー"},
         {"Data/Map/map_info.csv", "基礎マップ情報ファイル読込に失敗しました", "基礎マップ情報ファイル読込終了エラー"},
-        {"Data/List/script_list.csv", "スクリプトリストファイル読み込みに失敗しました", nullptr},
+        {"Data/List/script_list.csv", "スクリプトリストファイル読み込みに失敗しました", "スクリプトデータファイル終了エラー"},
     };
     for (const auto& c : cases) {
         test::resetMachine();

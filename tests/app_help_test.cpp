@@ -47,13 +47,65 @@ TEST(HelpOverlay, F1OpensItOverTheFrameAndTheTownStandsStill) {
     ASSERT_GE(draws.size(), 2u);
     EXPECT_TRUE(platform::fake::drewText("操作説明"));
     EXPECT_TRUE(platform::fake::drewText("何かキーを押すと閉じます"));
-    EXPECT_TRUE(drewImage(game->eventWindow.windowImage));
+    EXPECT_TRUE(drewImage(game->menu.windowImages[5]));
     // The overlay is the last thing drawn: the dimmed black picture, then the window and its text.
     const auto overlay = std::find_if(draws.begin(), draws.end(), [&](const auto& d) {
         return d.kind == platform::fake::Draw::Kind::Image && d.handle == game->blackImage && d.options.alpha == 128;
     });
     ASSERT_NE(overlay, draws.end());
-    EXPECT_EQ(std::next(overlay)->handle, game->eventWindow.windowImage);
+    EXPECT_EQ(std::next(overlay)->handle, game->menu.windowImages[5]);
+}
+
+// A text's box on the screen: its width as measured, its height the font's size in pixels.
+struct Box {
+    int left, top, right, bottom;
+};
+Box textBox(const Game& game, const app::HelpText& t) {
+    static constexpr int FontPixels[3] = {16, 20, 24};
+    const int w = core::textWidth(game, t.text, t.font);
+    const int left = t.centred ? t.x - w / 2 : t.x;
+    return {left, t.y, left + w, t.y + FontPixels[t.font]};
+}
+
+// The picture is always 640 x 480 and every window size (windowed, resized, full screen)
+// shows it scaled whole, so a layout inside its window here is inside it at every size.
+TEST(HelpOverlay, EveryLineLiesInsideItsWindowAndNoTwoLinesOverlap) {
+    auto game = townGame();
+    const app::HelpLayout layout = app::helpLayout(*game);
+    const auto& w = layout.window;
+    ASSERT_GT(w.width, 0);
+    constexpr int Border = 4;  // the frame drawn around the window image
+    EXPECT_GE(w.x, 0);
+    EXPECT_GE(w.y, 0);
+    EXPECT_LE(w.x + w.width, 640);
+    EXPECT_LE(w.y + w.height, 480);
+    std::vector<Box> boxes;
+    for (const app::HelpText& t : layout.texts) {
+        const Box b = textBox(*game, t);
+        EXPECT_GE(b.left, w.x + Border) << t.text;
+        EXPECT_GE(b.top, w.y + Border) << t.text;
+        EXPECT_LE(b.right, w.x + w.width - Border) << t.text;
+        EXPECT_LE(b.bottom, w.y + w.height - Border) << t.text;
+        for (const Box& o : boxes)
+            EXPECT_FALSE(b.left < o.right && o.left < b.right && b.top < o.bottom && o.top < b.bottom)
+                << t.text << " overlaps another line";
+        boxes.push_back(b);
+    }
+}
+
+TEST(HelpOverlay, ListsEveryKeyTheGameReadsAndTheAutosave) {
+    auto game = townGame();
+    std::set<std::string> texts;
+    for (const app::HelpText& t : app::helpLayout(*game).texts) texts.insert(t.text);
+    for (const char* key : {"Z", "X", "Esc", "Tab", "Home", "F1", "F2", "F9", "F12", "F11, Alt+Enter"})
+        EXPECT_TRUE(texts.count(key)) << key;
+    EXPECT_TRUE(texts.count("速さ ×1/×2/×4/×8"));
+    EXPECT_TRUE(texts.count("台帳（履歴とグラフ）"));
+    EXPECT_TRUE(texts.count("カメラを店に戻す"));
+    EXPECT_TRUE(texts.count("週の終わりごとに autosave.sav へ自動でセーブします"));
+    // What the overlay lists is what it draws.
+    frame(*game, {platform::KeyF1});
+    for (const std::string& text : texts) EXPECT_TRUE(platform::fake::drewText(text)) << text;
 }
 
 TEST(HelpOverlay, AnyNewlyPressedKeyOrButtonClosesItAndDoesNothingElse) {
@@ -103,7 +155,8 @@ TEST(Screenshot, F12WritesTheFinishedFrameIntoTheSaveFolderAndLogsIt) {
     ASSERT_EQ(fake.screenshots.size(), 1u);
     EXPECT_EQ(fake.screenshots[0].folder, "Save");
     EXPECT_EQ(fake.screenshots[0].drawsSoFar, fake.draws.size()) << "taken after everything was drawn";
-    EXPECT_EQ(lastMessage(*game), "スクリーンショットを保存しました");
+    EXPECT_EQ(lastMessage(*game), "スクリーンショットを保存しました: ~/veltrask/Save/veltrask-1.png")
+        << "the line names the folder the picture went to";
     frame(*game, {platform::KeyF12});
     EXPECT_EQ(fake.screenshots.size(), 1u) << "one per press";
 
@@ -118,6 +171,48 @@ TEST(Screenshot, F12WritesTheFinishedFrameIntoTheSaveFolderAndLogsIt) {
     frame(*game);
     frame(*game, {platform::KeyF12});
     EXPECT_EQ(lastMessage(*game), "スクリーンショットを保存できませんでした");
+}
+
+TEST(LogLineWithPath, CutsThePathAtItsFrontToFitTheLogAndNeverSplitsACharacter) {
+    auto game = townGame();
+    const std::string text = "スクリーンショットを保存しました: ";
+    const int room = 640 - 2 * core::point(*game, "MESSAGE_START").x;
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"short: whole", "~/veltrask/Save/veltrask-0001.png"},
+        {"long ASCII", "/media/a-very-long-mount-point-name/with/many/folders/inside/it/Save/veltrask-0001.png"},
+        {"long with Japanese folders", "~/ドキュメント/ゲーム/とても長いフォルダの名前/もう一つの長いフォルダ/Save/veltrask-0001.png"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = app::logLineWithPath(*game, text, c.path);
+        EXPECT_LE(core::textWidth(*game, line, core::Font16), room) << c.name;
+        EXPECT_TRUE(line.starts_with(text)) << c.name;
+        EXPECT_TRUE(line.ends_with("Save/veltrask-0001.png")) << c.name;
+        if (core::textWidth(*game, text + c.path, core::Font16) <= room) {
+            EXPECT_EQ(line, text + c.path) << c.name;
+            continue;
+        }
+        const std::string rest = line.substr(text.size());
+        ASSERT_TRUE(rest.starts_with("…")) << c.name;
+        EXPECT_TRUE(c.path.ends_with(rest.substr(std::string("…").size()))) << c.name;
+        // Not one character more could have been kept.
+        const std::size_t kept = rest.size() - std::string("…").size();
+        std::size_t from = c.path.size() - kept;
+        std::size_t before = 0;
+        for (std::size_t at = 0; at < from;) {
+            before = at;
+            at += platform::isShiftJisLeadByte(static_cast<unsigned char>(c.path[at])) ? 2 : 1;
+        }
+        EXPECT_GT(core::textWidth(*game, text + "…" + c.path.substr(before), core::Font16), room) << c.name;
+        for (std::size_t at = 0; at < c.path.size();) {  // the cut falls on a character's start
+            if (at == from) break;
+            at += platform::isShiftJisLeadByte(static_cast<unsigned char>(c.path[at])) ? 2 : 1;
+            EXPECT_LE(at, from) << c.name;
+        }
+    }
 }
 
 }  // namespace

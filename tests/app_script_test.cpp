@@ -42,13 +42,13 @@ TEST(ScriptLoading, StopsAtTheFirstFailureWithItsMessages) {
                          {"Data/Script/a.txt", "[window_on]\r\n\r\nあ[end]\r\n"},
                          {"Data/Script/b.txt", "[end]\r\n"}},
          true, {3, 0}, {}},
-        {"list missing", {{"Data/List/script_list.csv", ""}}, false, {}, {"スクリプトリストファイル読み込みに失敗しました"}},
+        {"list missing", {{"Data/List/script_list.csv", ""}}, false, {}, {"スクリプトリストファイル読み込みに失敗しました", "スクリプトデータファイル終了エラー"}},
         {"second script missing: the first is kept, the third never read",
          {{"Data/List/script_list.csv", "1,Data/Script/a.txt\r\n2,Data/Script/none.txt\r\n3,Data/Script/b.txt\r\n"},
           {"Data/Script/a.txt", "x[end]\r\n"},
           {"Data/Script/none.txt", ""},
           {"Data/Script/b.txt", "y[end]\r\n"}},
-         false, {1}, {"スクリプトデータファイル読込に失敗しました", "Data/Script/none.txt"}},
+         false, {1}, {"スクリプトデータファイル読込に失敗しました", "Data/Script/none.txt", "スクリプトデータファイル終了エラー"}},
     };
     for (const Case& c : cases) {
         test::resetMachine();
@@ -127,25 +127,43 @@ TEST(ScriptPlayer, SixthLineScrollsTheTopLineOut) {
     EXPECT_EQ(apptest::lines(*game), (Lines{"2", "3", "4", "5", "6"}));
 }
 
-TEST(ScriptPlayer, WaitReleasesOnlyOnACancelPress) {
-    auto game = gameWithScript({"[l]A", "[l]"});
-    test::snapshot(*game, {platform::KeyX});  // Cancel already held before the wait
-    for (int i = 0; i < 5; ++i) step(*game, {platform::KeyX});
-    step(*game, {platform::KeyZ});  // Confirm does not release it either
-    step(*game);
-    EXPECT_EQ(game->script.scriptPos, 0);
-    EXPECT_EQ(game->textLines[0], "");
+// A page turns on a fresh press of Cancel or Confirm, from the keyboard or the joypad.
+TEST(ScriptPlayer, WaitReleasesOnAFreshCancelOrConfirmPress) {
+    struct Case {
+        const char* name;
+        int key;  // -1: none
+        std::uint32_t pad;
+    };
+    const Case cases[] = {
+        {"X", platform::KeyX, 0},
+        {"Z", platform::KeyZ, 0},
+        {"joypad button 2", -1, platform::PadButton2},
+        {"joypad button 1", -1, platform::PadButton1},
+    };
+    for (const Case& c : cases) {
+        auto game = gameWithScript({"[l]A", "[l]", "[end]"});
+        auto press = [&] {
+            if (c.key >= 0) test::snapshot(*game, {c.key}, c.pad);
+            else test::snapshot(*game, {}, c.pad);
+        };
+        auto hold = [&] {
+            press();
+            app::stepScript(*game);
+        };
+        press();  // held already before the wait
+        for (int i = 0; i < 5; ++i) hold();
+        step(*game, {platform::KeyLeft});  // another key does not release it
+        step(*game);
+        EXPECT_EQ(game->script.scriptPos, 0) << c.name;
+        EXPECT_EQ(game->textLines[0], "") << c.name;
 
-    step(*game, {platform::KeyX});  // a fresh press
-    EXPECT_EQ(game->script.scriptPos, 3);
-    step(*game, {platform::KeyX});  // held: the character after the tag is written anyway
-    EXPECT_EQ(game->textLines[0], "A");
-
-    // Joypad button 2 is Cancel as well.
-    test::snapshot(*game, {}, 0);
-    test::snapshot(*game, {}, platform::PadButton2);
-    app::stepScript(*game);
-    EXPECT_FALSE(game->script.scriptActive) << "released the last wait and ran off the end";
+        hold();  // a fresh press
+        EXPECT_EQ(game->script.scriptPos, 3) << c.name;
+        hold();  // held: the character after the tag is written anyway
+        EXPECT_EQ(game->textLines[0], "A") << c.name;
+        for (int i = 0; i < 3; ++i) hold();
+        EXPECT_TRUE(app::scriptWaitsForCancel(*game)) << c.name << ": held, the next wait stays";
+    }
 }
 
 // Cancel while text types writes the rest of the page in the same frame and stops at the next

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -47,6 +48,76 @@ TEST(Investment, NextFacilityProgressAndBuiltRows) {
     EXPECT_EQ(economy::nextFacility(*game, economy::IndustryTrack), nullptr);
     EXPECT_DOUBLE_EQ(economy::investmentProgress(*game, economy::IndustryTrack), 1.0);
     EXPECT_EQ(economy::builtFacilities(*game, economy::IndustryTrack).size(), 10u);
+}
+
+// Row k costs 1000 x k with a weekly limit of 500 (row 3: 3000).
+TEST(Investment, LevelPlanTellsWhatTheNextLevelStillAsks) {
+    struct Case {
+        const char* name;
+        int track;
+        std::int32_t level, done, planned;
+        std::optional<economy::LevelPlan> plan;  // cost, limit, still needed, weeks at the limit
+    };
+    using P = economy::LevelPlan;
+    const Case cases[] = {
+        {"nothing paid in", economy::IndustryTrack, 2, 0, 0, P{3000, 500, 3000, 6}},
+        {"a part applied: weeks round up", economy::IndustryTrack, 2, 750, 0, P{3000, 500, 2250, 5}},
+        {"planned money counts as paid", economy::IndustryTrack, 2, 750, 1000, P{3000, 500, 1250, 5}},
+        {"more planned than the level needs", economy::PublicTrack, 2, 750, 9000, P{3000, 500, 0, 5}},
+        {"goods full, waiting for the shop", economy::GoodsTrack, 3, 4000, 0, P{4000, 500, 0, 0}},
+        {"the highest level asks nothing", economy::PublicTrack, 9, 0, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto game = econtest::makeGame();
+        const auto t = static_cast<std::size_t>(c.track);
+        (c.track == economy::GoodsTrack ? game->shop.goodsLevel
+         : c.track == economy::IndustryTrack ? game->shop.industryLevel
+                                             : game->shop.publicLevel) = c.level;
+        game->shop.investmentDone[t] = c.done;
+        game->shop.investmentPlanned[t] = c.planned;
+        const std::optional<economy::LevelPlan> plan = economy::levelPlan(*game, c.track);
+        ASSERT_EQ(plan.has_value(), c.plan.has_value()) << c.name;
+        if (!plan) continue;
+        EXPECT_EQ(plan->cost, c.plan->cost) << c.name;
+        EXPECT_EQ(plan->weeklyLimit, c.plan->weeklyLimit) << c.name;
+        EXPECT_EQ(plan->stillNeeded, c.plan->stillNeeded) << c.name;
+        EXPECT_EQ(plan->weeksAtLimit, c.plan->weeksAtLimit) << c.name;
+    }
+
+    // The weeks the plan promises are the weeks the settlement takes, from the amount it names.
+    auto game = econtest::makeGame();
+    game->shop.industryLevel = 2;
+    game->shop.investmentDone[economy::IndustryTrack] = 750;
+    const auto plan = economy::levelPlan(*game, economy::IndustryTrack);
+    ASSERT_TRUE(plan.has_value());
+    game->shop.investmentPlanned[economy::IndustryTrack] = static_cast<std::int32_t>(plan->stillNeeded);
+    int weeks = 0;
+    while (game->shop.industryLevel == 2 && weeks < 20) {
+        for (int f = 0; f < 3600; ++f) economy::advanceCalendar(*game);
+        ++weeks;
+    }
+    EXPECT_EQ(weeks, plan->weeksAtLimit);
+    EXPECT_EQ(game->shop.investmentPlanned[economy::IndustryTrack], 0) << "nothing was carried over";
+
+    // A limit of 0 never finishes the level: no weeks are promised.
+    game = econtest::makeGame();
+    game->investments[economy::PublicTrack][1].weeklyLimit = 0;
+    ASSERT_TRUE(economy::levelPlan(*game, economy::PublicTrack).has_value());
+    EXPECT_EQ(economy::levelPlan(*game, economy::PublicTrack)->weeksAtLimit, -1);
+}
+
+TEST(Titles, TheNextTitleAndTheMoneyAppliedTowardsIt) {
+    auto game = econtest::makeGame();
+    game->shop.investmentTotal = {1000, 2500, 40};
+    game->shop.investmentPlanned = {9000, 9000, 9000};  // not applied: does not count
+    EXPECT_EQ(economy::totalInvested(game->shop), 3540);
+    ASSERT_NE(economy::nextTitle(*game), nullptr);
+    EXPECT_EQ(economy::nextTitle(*game)->title, "爵位1");
+    EXPECT_EQ(economy::nextTitle(*game)->requiredInvestment, 10000);
+    game->shop.peerage = 8;
+    EXPECT_EQ(economy::nextTitle(*game)->title, "爵位9");
+    game->shop.peerage = 9;
+    EXPECT_EQ(economy::nextTitle(*game), nullptr);
 }
 
 TEST(Titles, AmountsByTitle) {

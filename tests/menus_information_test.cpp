@@ -126,4 +126,20 @@ TEST(InformationMenu, ShopPageShowsTitleAndSales) {
     EXPECT_NE(menutest::findText(draws, "98765"), nullptr);
 }
 
+// Title k needs 10,000 x k applied in the fixture; planned money does not count.
+TEST(InformationMenu, ShopPageShowsTheMoneyAppliedAgainstTheNextTitle) {
+    auto game = informationScreen(0);
+    game->shop.peerage = 4;
+    game->shop.investmentTotal = {20000, 15000, 7000};
+    game->shop.investmentPlanned = {5000, 0, 0};
+    const auto draws = menutest::drawMenuFrame(*game);
+    EXPECT_NE(menutest::findText(draws, "次の爵位「爵位5」まで　使われた投資の合計 42000 / 50000"), nullptr);
+    game->shop.peerage = 9;
+    const auto top = menutest::drawMenuFrame(*game);
+    EXPECT_NE(menutest::findText(top, "最高の爵位です"), nullptr);
+    game->menu.infoPage = 1;
+    const auto other = menutest::drawMenuFrame(*game);
+    EXPECT_EQ(menutest::findText(other, "最高の爵位です"), nullptr) << "on the shop page only";
+}
+
 }  // namespace

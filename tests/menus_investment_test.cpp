@@ -231,4 +231,62 @@ TEST(InvestmentMenu, EntryWindowShowsThePlannedTotalAndTheMoneyAfter) {
     EXPECT_NE(menutest::findText(draws, "0 0 0 0 6 0 0 0"), nullptr);
 }
 
+// Row k costs 1000 x k with a weekly limit of 500 in the fixture.
+TEST(InvestmentMenu, ThePlanLineShowsTheNextCostTheLimitAndTheWeeks) {
+    struct Case {
+        const char* name;
+        std::int32_t track, level, done;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"industry at level 2, 750 applied", 1, 2, 750, "次のレベルの費用 3000　週の上限 500　上限であと5週"},
+        {"goods full before the extension", 0, 3, 4000, "このレベルの投資は済んでいます (増築でレベルが上がります)"},
+        {"public at the top", 2, 9, 0, "これ以上のレベルはありません"},
+    };
+    for (const Case& c : cases) {
+        auto game = investmentScreen(0, c.track);
+        (c.track == 0 ? game->shop.goodsLevel : c.track == 1 ? game->shop.industryLevel : game->shop.publicLevel) =
+            c.level;
+        game->shop.investmentDone[static_cast<std::size_t>(c.track)] = c.done;
+        const auto draws = menutest::drawMenuFrame(*game);
+        EXPECT_NE(menutest::findText(draws, c.line), nullptr) << c.name;
+    }
+}
+
+// The note comes in the amount window, before the payment is confirmed, only when the amount
+// is larger than what the level still waits for.
+TEST(InvestmentMenu, APaymentLargerThanTheLevelNeedsIsToldBeforeConfirming) {
+    const std::string note = "次のレベルまではあと1250です。残りは次のレベルへ回ります";
+    struct Case {
+        const char* name;
+        std::int32_t step;
+        long long amount;
+        bool told;
+    };
+    const Case cases[] = {
+        {"entering more than needed", 1, 1251, true},
+        {"in the confirmation", 2, 3000, true},
+        {"exactly what is needed", 1, 1250, false},
+        {"less than needed", 2, 100, false},
+    };
+    for (const Case& c : cases) {
+        auto game = investmentScreen(c.step, 1, c.amount);
+        game->shop.industryLevel = 2;
+        game->shop.investmentDone[1] = 750;
+        game->shop.investmentPlanned[1] = 1000;  // 3000 - 750 - 1000 = 1250 still needed
+        const auto draws = menutest::drawMenuFrame(*game);
+        const auto* drawn = menutest::findText(draws, note);
+        EXPECT_EQ(drawn != nullptr, c.told) << c.name;
+        if (drawn) {
+            EXPECT_EQ(drawn->colour, core::Red) << c.name;
+        }
+    }
+    // Paying in stays as it was: the whole amount, the rest for the levels after.
+    auto game = investmentScreen(2, 1, 3000);
+    game->shop.industryLevel = 2;
+    game->shop.investmentDone[1] = 750;
+    pressInMenu(*game, {KeyZ});
+    EXPECT_EQ(game->shop.investmentPlanned[1], 3000);
+}
+
 }  // namespace

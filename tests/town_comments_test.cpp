@@ -164,8 +164,38 @@ TEST(CommentDrawing, BalloonsStayInsideTheScreenNearEveryEdge) {
         if (c.sx - 120 >= 0 && c.sx + 140 <= 640) {
             EXPECT_EQ(balloon.x, c.sx - 120) << c.name;
         }
-        if (c.sy - 44 >= 0 && c.sy <= 480) {
+        const core::ScreenRows band = core::messageBand(*game);
+        if (c.sy - 44 >= 0 && c.sy <= 480 && (c.sy <= band.top || c.sy - 44 >= band.bottom)) {
             EXPECT_EQ(balloon.y, c.sy - 44) << c.name;
+        }
+    }
+}
+
+// The message log is drawn over the town at the foot of the screen: a balloon of a figure at any
+// height, at any place across, stands clear of the log's rows, as near the figure as it can.
+TEST(CommentDrawing, NoBalloonReachesIntoTheMessageLogsBand) {
+    auto game = test::townGame();
+    game->comments[1].text = "いらっしゃい";
+    const core::ScreenRows band = core::messageBand(*game);
+    ASSERT_LT(band.top, band.bottom);
+    ASSERT_GE(band.top, 44) << "a balloon fits above the band";
+    const Customer cu = figureWithBalloon();
+    for (int sy = -36; sy <= 480; sy += 2) {
+        for (const int sx : {-20, 0, 12, 150, 320, 500, 640}) {
+            game->cameraX = 814 - sx;
+            game->cameraY = 1408 - sy;
+            game->crowd.customers = {cu};
+            auto& fake = platform::fake::state();
+            fake.draws.clear();
+            town::drawComments(*game);
+            ASSERT_EQ(fake.draws.size(), 2u) << sx << "," << sy;
+            const Draw& balloon = fake.draws[0];
+            EXPECT_TRUE(balloon.y + 44 <= band.top || balloon.y >= band.bottom) << sx << "," << sy;
+            EXPECT_GE(balloon.y, 0) << sx << "," << sy;
+            EXPECT_LE(balloon.y + 44, 480) << sx << "," << sy;
+            if (sy - 44 < band.bottom && sy > band.top) {
+                EXPECT_EQ(balloon.y, band.top - 44) << sx << "," << sy << ": on the band's top edge";
+            }
         }
     }
 }

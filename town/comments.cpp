@@ -77,12 +77,20 @@ struct BalloonPlace {
 };
 
 // Above the figure, pushed inward where it would cross an edge of the screen, so that a figure
-// near an edge still shows its whole balloon.
+// near an edge still shows its whole balloon; and never in the message log's band: a balloon
+// that would reach into it stands on the band's top edge instead (or below it, where the band
+// leaves room under it and the balloon is nearer that way).
 BalloonPlace placeBalloon(Town& game, int sx, int sy) {
     int w = 260, h = 44;
     platform::imageSize(game.balloonImage, w, h);
     const int x = std::clamp(sx + BalloonLeft, 0, std::max(0, core::ScreenWidth - w));
-    const int y = std::clamp(sy + BalloonTop, 0, std::max(0, core::ScreenHeight - h));
+    int y = std::clamp(sy + BalloonTop, 0, std::max(0, core::ScreenHeight - h));
+    const core::ScreenRows band = core::messageBand(game);
+    if (y < band.bottom && y + h > band.top) {
+        const int above = band.top - h, below = band.bottom;
+        const bool roomBelow = below + h <= core::ScreenHeight;
+        y = (roomBelow && below - y < y - above) || above < 0 ? below : above;
+    }
     return {x, y};
 }
 

@@ -332,6 +332,11 @@ std::optional<std::string> saveScreenshot(const std::string& folder) {
 
 std::string consoleText(std::string_view text) { return std::string(text); }
 
+// The fake machine shows its player folder as "~/veltrask".
+std::string userPathText(const std::string& path) {
+    return path.starts_with("/") ? path : "~/veltrask/" + path;
+}
+
 void showWarning(std::string_view text, std::string_view caption) {
     gState.messageBoxes.push_back(fake::MessageBox{std::string(text), std::string(caption)});
 }

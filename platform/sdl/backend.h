@@ -122,7 +122,11 @@ private:
 };
 
 // Shift-JIS (code page 932) bytes to UTF-8; bytes that do not convert become '?'.
+// Whether a window manager looks after the window's display (always true off X11).
+bool windowManagerRunning(SDL_Window* window);
 std::string cp932ToUtf8(std::string_view text);
+// The other way, for native text shown by the game (paths); '?' for what CP932 cannot hold.
+std::string utf8ToCp932(std::string_view text);
 
 // ---- Dialogs (dialogs.cpp; the rest in sdl_extras.h) --------------------------------------
 

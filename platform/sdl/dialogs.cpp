@@ -3,6 +3,10 @@
 // when zenity cannot be started, and to standard error without a display.
 #include "platform/sdl/backend.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -57,6 +61,75 @@ std::vector<std::string> utf8Environment(char** env) {
 
 namespace {
 
+// Without a window manager nobody hands the keyboard to a new window: the dialog would open with
+// the keys still going to the game. The dialog's window is found by its process id (the
+// _NET_WM_PID property its toolkit sets) once it is shown, and given the focus; when the dialog
+// is gone the game's window takes the focus back. With a window manager nothing is done here.
+class DialogFocus {
+public:
+    explicit DialogFocus(SDL_Window* window) : window_(window) {
+        if (!window || windowManagerRunning(window)) return;
+        SDL_SysWMinfo wm;
+        SDL_VERSION(&wm.version);
+        if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return;
+        display_ = wm.info.x11.display;
+        pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
+    }
+    DialogFocus(const DialogFocus&) = delete;
+    DialogFocus& operator=(const DialogFocus&) = delete;
+
+    // Called while the dialog runs: gives its window the keyboard once it can take it.
+    void giveTo(pid_t child) {
+        if (!display_ || given_) return;
+        const Window dialog = shownWindowOf(child);
+        if (dialog == None) return;
+        XRaiseWindow(display_, dialog);
+        XSetInputFocus(display_, dialog, RevertToPointerRoot, CurrentTime);
+        XFlush(display_);
+        given_ = true;
+    }
+
+    // The game's window takes the keyboard back.
+    void takeBack() {
+        if (!display_) return;
+        SDL_RaiseWindow(window_);
+        SDL_SetWindowInputFocus(window_);
+        XFlush(display_);
+    }
+
+private:
+    // A viewable top-level window of the process, or None.
+    Window shownWindowOf(pid_t child) {
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return None;
+        Window found = None;
+        for (unsigned int i = 0; i < count && found == None; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, children[i], pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                   &after, &data) == Success &&
+                type == XA_CARDINAL && format == 32 && items == 1 &&
+                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == child)
+                found = children[i];
+            if (data) XFree(data);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    SDL_Window* window_ = nullptr;
+    Display* display_ = nullptr;
+    Atom pidAtom_ = None;
+    bool given_ = false;
+};
+
 // Runs a program with these arguments and collects its standard output. The window's events
 // are pumped meanwhile so that the desktop does not take the game for hung.
 ChildResult runProgram(const std::vector<std::string>& args) {
@@ -85,11 +158,13 @@ ChildResult runProgram(const std::vector<std::string>& args) {
         return result;
     }
     result.started = true;
+    DialogFocus focus(backend().window);
     char buffer[4096];
     for (;;) {
         pollfd wait{pipeEnds[0], POLLIN, 0};
         const int ready = ::poll(&wait, 1, 50);
         if (backend().window) SDL_PumpEvents();
+        focus.giveTo(child);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) continue;
         const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
@@ -102,6 +177,7 @@ ChildResult runProgram(const std::vector<std::string>& args) {
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    focus.takeBack();
     // Keys and clicks that reached the window during the dialog are not game input.
     if (backend().window) SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
     return result;

@@ -1,5 +1,5 @@
 // Shift-JIS (code page 932) to UTF-8 with iconv, for the places where text meets the desktop:
-// drawn text, message boxes, dialog titles and font names.
+// drawn text, message boxes, dialog titles and font names; and back, for paths the game shows.
 #include "platform/sdl/backend.h"
 
 #include <iconv.h>
@@ -8,8 +8,10 @@
 
 namespace platform::sdl {
 
-std::string cp932ToUtf8(std::string_view text) {
-    static iconv_t converter = iconv_open("UTF-8", "CP932");
+namespace {
+
+// From UTF-8, a character that cannot be converted is skipped whole (its continuation bytes too).
+std::string convert(iconv_t converter, std::string_view text, bool fromUtf8) {
     std::string out;
     if (text.empty()) return out;
     if (converter == reinterpret_cast<iconv_t>(-1)) {
@@ -31,10 +33,26 @@ std::string cp932ToUtf8(std::string_view text) {
         --outLeft;
         ++in;
         --inLeft;
+        while (fromUtf8 && inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
+            ++in;
+            --inLeft;
+        }
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
     buffer.resize(buffer.size() - outLeft);
     return buffer;
+}
+
+}  // namespace
+
+std::string cp932ToUtf8(std::string_view text) {
+    static iconv_t converter = iconv_open("UTF-8", "CP932");
+    return convert(converter, text, false);
+}
+
+std::string utf8ToCp932(std::string_view text) {
+    static iconv_t converter = iconv_open("CP932", "UTF-8");
+    return convert(converter, text, true);
 }
 
 }  // namespace platform::sdl

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <fcntl.h>
@@ -527,6 +528,17 @@ bool ensureFolder(const std::string& name) {
         at = slash + 1;
     }
     return sdl::isDirectory(path);
+}
+
+std::string userPathText(const std::string& path) {
+    std::error_code error;
+    std::string full = std::filesystem::absolute(sdl::userPath(path), error).lexically_normal().string();
+    if (error) full = sdl::userPath(path);
+    if (!full.empty() && full.size() > 1 && full.back() == '/') full.pop_back();
+    const std::string home = sdl::getEnvironment("HOME");
+    if (home.size() > 1 && full.starts_with(home) && (full.size() == home.size() || full[home.size()] == '/'))
+        full = "~" + full.substr(home.size());
+    return sdl::utf8ToCp932(full);
 }
 
 }  // namespace platform

@@ -392,6 +392,8 @@ struct Fullscreen {
 };
 Fullscreen gFullscreen;
 
+}  // namespace
+
 bool windowManagerRunning(SDL_Window* window) {
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
@@ -410,8 +412,6 @@ bool windowManagerRunning(SDL_Window* window) {
     if (data) XFree(data);
     return found;
 }
-
-}  // namespace
 
 void toggleFullscreen() {
     SDL_Window* window = gBackend.window;

@@ -1,19 +1,24 @@
 // Fullscreen in a real window on an X server without a window manager (a private Xvfb): the
 // picture fills the screen scaled by a whole number and centred, and turning fullscreen off
-// gives back the windowed picture pixel for pixel. The screen is read from the X server, so
+// gives back the windowed picture pixel for pixel; and the file dialog takes the keyboard and
+// gives it back. The screen is read from the X server, so
 // what is checked is what a player sees. Skipped when Xvfb is not installed.
 #include "platform/sdl/sdl_extras.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -204,3 +209,101 @@ TEST_F(FullscreenWithoutWindowManager, SoundLoadsAndPlaysWhicheverAudioDriverOpe
 }
 
 }  // namespace
+
+namespace {
+
+// The process named by a top-level window's _NET_WM_PID, or 0.
+pid_t windowProcess(Display* display, Window window) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+            Success &&
+        type == XA_CARDINAL && format == 32 && items == 1)
+        pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return pid;
+}
+
+// The process whose top-level window holds the keyboard on this display, or 0: the focus
+// window is followed up to the root's child, whose _NET_WM_PID names its process.
+pid_t focusedProcess(Display* display) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window rootWindow = DefaultRootWindow(display);
+    if (focus == 0 || focus == PointerRoot || focus == rootWindow) return 0;
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, focus, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == rootWindow || parent == 0) break;
+        focus = parent;
+    }
+    return windowProcess(display, focus);
+}
+
+// Any other process's window shown on the display (the dialog), or 0.
+pid_t otherShownProcess(Display* display) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    pid_t found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        const pid_t pid = windowProcess(display, children[i]);
+        if (pid > 0 && pid != ::getpid()) found = pid;
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+// Nobody hands the keyboard to a new window without a window manager: the game gives it to the
+// file dialog once the dialog shows, and takes it back for its own window when the dialog ends.
+TEST_F(FullscreenWithoutWindowManager, TheFileDialogGetsTheKeyboardAndTheGameWindowGetsItBack) {
+    if (std::system("command -v zenity >/dev/null 2>&1") != 0) GTEST_SKIP() << "zenity is not installed";
+    drawPattern();
+    platform::present();
+    std::atomic<pid_t> dialogProcess{0};
+    std::thread watcher([&] {
+        Display* display = XOpenDisplay(displayName.c_str());
+        if (!display) return;
+        // Up to 20 s for the dialog to start and take the keyboard; then it is closed.
+        pid_t dialogShown = 0;
+        for (int i = 0; i < 400 && dialogProcess == 0; ++i) {
+            const pid_t pid = focusedProcess(display);
+            if (pid > 0 && pid != ::getpid()) dialogProcess = pid;
+            else ::usleep(50'000);
+        }
+        // Closed in any case, so that a dialog that never got the keyboard ends the test too.
+        for (int i = 0; i < 200 && dialogProcess == 0 && dialogShown == 0; ++i) {
+            dialogShown = otherShownProcess(display);
+            if (dialogShown == 0) ::usleep(50'000);
+        }
+        XCloseDisplay(display);
+        if (dialogProcess > 0) ::kill(dialogProcess, SIGTERM);
+        else if (dialogShown > 0) ::kill(dialogShown, SIGTERM);
+    });
+    platform::FileDialog dialog;
+    dialog.title = "open";
+    dialog.filterPattern = "*.sav";
+    dialog.initialFolder = fs::temp_directory_path().string();
+    const auto chosen = platform::showOpenDialog(dialog);
+    watcher.join();
+    EXPECT_FALSE(chosen.has_value()) << "the dialog was closed, not answered";
+    ASSERT_GT(dialogProcess.load(), 0) << "the dialog never got the keyboard";
+    pid_t back = 0;
+    for (int i = 0; i < 40 && back != ::getpid(); ++i) {
+        XSync(xDisplay, False);
+        back = focusedProcess(xDisplay);
+        if (back != ::getpid()) ::usleep(50'000);
+    }
+    EXPECT_EQ(back, ::getpid()) << "the game's window has the keyboard again";
+}

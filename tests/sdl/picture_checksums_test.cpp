@@ -190,8 +190,52 @@ TEST_F(PictureChecksums, TownAtEveryLevelSeasonAndDecorationMenusAndADrivenSessi
         game->menu.screen = screen;
         drawTownNow("menu" + std::to_string(screen));
     }
+
+    // The investment screen's plan, and the amount window telling of a payment larger than the
+    // level still needs (industry: 300 of the next level applied, 200 planned, 5000 entered).
+    game->menu.screen = menus::InvestmentMenu;
+    game->menu.investTrack = economy::IndustryTrack;
+    game->shop.investmentDone[economy::IndustryTrack] = 300;
+    game->shop.investmentPlanned[economy::IndustryTrack] = 200;
+    drawTownNow("investment-plan");
+    game->menu.investStep = 2;
+    game->menu.amountDigits = {0, 0, 0, 5, 0, 0, 0, 0};
+    drawTownNow("investment-overpayment");
+    game->menu.investStep = 0;
+    game->menu.investTrack = 0;
+    game->menu.amountDigits = {};
+    game->shop.investmentDone = {};
+    game->shop.investmentPlanned = {};
+    // The colour picker with its sample.
+    game->menu.screen = menus::ConfigMenu;
+    game->menu.configItem = 3;
+    game->menu.configStep = 1;
+    for (int colour = 0; colour < 5; ++colour) {
+        game->menu.colourChoice = colour;
+        drawTownNow("config-colour" + std::to_string(colour));
+    }
+    game->menu.configItem = 0;
+    game->menu.configStep = 0;
+    game->menu.colourChoice = 0;
     game->menuOpen = false;
     game->menu.screen = menus::MainMenu;
+
+    // The help overlay over the town; every line inside its window by the real font's widths.
+    game->helpOpen = true;
+    town::rebuildTownMap(*game);
+    platform::clearScreen();
+    app::drawInGame(*game);
+    app::drawHelp(*game);
+    take("help-overlay");
+    game->helpOpen = false;
+    const app::HelpLayout help = app::helpLayout(*game);
+    for (const app::HelpText& t : help.texts) {
+        const int w = core::textWidth(*game, t.text, t.font);
+        const int left = t.centred ? t.x - w / 2 : t.x;
+        EXPECT_GE(left, help.window.x + 4) << t.text;
+        EXPECT_LE(left + w, help.window.x + help.window.width - 4) << t.text;
+        EXPECT_LE(t.y + 24 + 4 * t.font, help.window.y + help.window.height - 4) << t.text;
+    }
 
     // A seeded session from a fresh start: the title, a new game, its story and the first game
     // weeks of the town with customers walking in and buying, the fade overlays included.
@@ -238,6 +282,26 @@ TEST_F(PictureChecksums, TownAtEveryLevelSeasonAndDecorationMenusAndADrivenSessi
     platform::clearScreen();
     app::drawInGame(*game);
     take("crowd-with-balloons");
+
+    // No pixel of a balloon lands in the message log's rows: the balloons alone, over a cleared
+    // frame, leave those rows as clear as they were, for figures at every height on the screen.
+    for (auto& c : game->crowd.customers) c.commentTimer = 12;
+    std::vector<std::uint8_t> clear, balloons;
+    platform::clearScreen();
+    ASSERT_TRUE(platform::sdl::readFrame(clear));
+    const core::ScreenRows band = core::messageBand(*game);
+    for (int step = 0; step < 6; ++step) {
+        game->cameraY += 40;
+        platform::clearScreen();
+        town::drawComments(*game);
+        ASSERT_TRUE(platform::sdl::readFrame(balloons));
+        ASSERT_EQ(balloons.size(), clear.size());
+        ASSERT_NE(balloons, clear) << "balloons were drawn";
+        constexpr std::ptrdiff_t Row = 640 * 4;
+        for (std::ptrdiff_t y = std::max(band.top, 0); y < std::min(band.bottom, 480); ++y)
+            ASSERT_TRUE(std::equal(balloons.begin() + y * Row, balloons.begin() + (y + 1) * Row, clear.begin() + y * Row))
+                << "a balloon pixel in row " << y;
+    }
     compareWithFile(PictureFile);
 }
 

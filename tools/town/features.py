@@ -278,18 +278,27 @@ def bench(u, v, along="v"):
     return c
 
 
-def flowerbed(u0, v0, u1, v1, colors=((220, 70, 80), (240, 200, 70), (240, 240, 240))):
+# Winter leaves dry stalks in the snow.
+DRY_STALK = (112, 88, 64)
+
+
+def flowerbed(u0, v0, u1, v1, colors=((220, 70, 80), (240, 200, 70), (240, 240, 240)), season=2):
+    """A stone-edged bed of flowers, drawn for the season (1 spring .. 4 winter): in bloom from
+    spring to autumn, dry stalks under snow in winter. The three seasons in bloom share their
+    tiles; winter sets the same pixels, so it covers the same cells."""
     c = Canvas.around(u0, v0, u1, v1, 16)
-    c.box(u0, v0, u1, v1, 0, 4, P.STONE, top=P.SOIL)
-    x0, y0 = c.pt(u0, v0, 4)
+    winter = season == 4
+    c.box(u0, v0, u1, v1, 0, 4, P.STONE, top=P.SNOW_D if winter else P.SOIL)
     n = int((u1 - u0) * (v1 - v0) * 10)
     for k in range(n):
         fu = u0 + 0.1 + noise(k, 3, 41) * (u1 - u0 - 0.2)
         fv = v0 + 0.1 + noise(k, 4, 41) * (v1 - v0 - 0.2)
         x, y = c.pt(fu, fv, 4)
         col = colors[k % len(colors)]
-        c.draw.point([(x, y - 2), (x, y - 1)], fill=P.LEAF_D + (255,))
-        c.draw.point([(x - 1, y - 3), (x + 1, y - 3), (x, y - 4), (x, y - 3)], fill=col + (255,))
+        stem, petals, heart = (DRY_STALK, P.SNOW, DRY_STALK) if winter else (P.LEAF_D, col, col)
+        c.draw.point([(x, y - 2), (x, y - 1)], fill=stem + (255,))
+        c.draw.point([(x - 1, y - 3), (x + 1, y - 3), (x, y - 4)], fill=petals + (255,))
+        c.draw.point([(x, y - 3)], fill=heart + (255,))
     return c
 
 

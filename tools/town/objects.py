@@ -28,10 +28,14 @@ def _octagon(c, cu, cv, r, h0, h1, color, top=None):
 
 
 def flowerbeds():
-    c = Canvas.around(37, 58, 39, 63, 20)
-    c.paste(F.flowerbed(37.1, 58.1, 38.9, 59.9))
-    c.paste(F.flowerbed(37.1, 61.1, 38.9, 62.9, ((240, 130, 60), (250, 240, 120), (200, 90, 180))))
-    return [c]
+    """Seasonal: the two beds bloom from spring to autumn and lie under snow in winter."""
+    def beds(season):
+        c = Canvas.around(37, 58, 39, 63, 20)
+        c.paste(F.flowerbed(37.1, 58.1, 38.9, 59.9, season=season))
+        c.paste(F.flowerbed(37.1, 61.1, 38.9, 62.9, ((240, 130, 60), (250, 240, 120), (200, 90, 180)),
+                            season=season))
+        return c
+    return [beds]
 
 
 def well():

@@ -224,10 +224,10 @@ def level_plan(level):
         feats.append(Feature(("bush", 27, y), lambda season, y=y: F.bush(27, y, season=season),
                              2, depth_of(27, y, 28, y + 1), seasonal=True))
     # the park: benches by the pond, rocks, flowers
-    feats.append(Feature(("fb", 57, 41), lambda: F.flowerbed(57, 41.2, 60, 41.9), 2,
-                         depth_of(57, 41, 60, 42)))
-    feats.append(Feature(("fb", 63, 54), lambda: F.flowerbed(63, 54.2, 66, 54.9), 2,
-                         depth_of(63, 54, 66, 55)))
+    feats.append(Feature(("fb", 57, 41), lambda season: F.flowerbed(57, 41.2, 60, 41.9, season=season), 2,
+                         depth_of(57, 41, 60, 42), seasonal=True))
+    feats.append(Feature(("fb", 63, 54), lambda season: F.flowerbed(63, 54.2, 66, 54.9, season=season), 2,
+                         depth_of(63, 54, 66, 55), seasonal=True))
     for (x, y) in ((56, 48), (67, 46)):
         feats.append(Feature(("rock", x, y), lambda x=x, y=y: F.rock(x, y), 2,
                              depth_of(x, y, x + 1, y + 1)))
