@@ -51,6 +51,9 @@ bool advanceScriptedInput();
 
 // ---- Helpers -------------------------------------------------------------------------------
 
+// Whether SIGTERM or SIGINT asked the game to end since its frame loop began (window.cpp).
+bool terminateAsked();
+
 // A user-file path as the operating system must see it: relative paths are taken from the
 // user root (see setUserRoot()).
 std::string userPath(const std::string& path);
@@ -77,7 +80,7 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    bool mapFile(const std::string& realPath);
+    bool mapFile(int fd, std::size_t size);
 
     void* memory_ = nullptr;
     std::size_t size_ = 0;

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -90,6 +91,10 @@ ChildResult runProgram(const std::vector<std::string>& args) {
         pollfd wait{pipeEnds[0], POLLIN, 0};
         const int ready = ::poll(&wait, 1, 50);
         if (backend().window) SDL_PumpEvents();
+        if (terminateAsked()) {  // the game is asked to end: the dialog closes unanswered
+            ::kill(child, SIGTERM);
+            break;
+        }
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) continue;
         const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
