@@ -74,7 +74,8 @@ public:
     DataBlock(const DataBlock&) = delete;
     DataBlock& operator=(const DataBlock&) = delete;
     ~DataBlock();
-    // False when the file cannot be read whole (missing, empty, unreadable, 2 GB or more).
+    // False when the file cannot be read whole (missing, empty, unreadable, or refused by the
+    // data-file rules of platform.h).
     bool read(std::string_view path);
     const char* data() const { return static_cast<const char*>(memory_); }
     std::size_t size() const { return size_; }

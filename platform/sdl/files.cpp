@@ -5,6 +5,9 @@
 // The data root folder is mounted as it is; an archive Data.<extension> (zip format) in that
 // folder, when present, is mounted over Data/ and wins over the folder. The archive holds the
 // contents of the folder: its entry "Info/const.csv" is read as "Data/Info/const.csv".
+// Every data file, from the folder or the archive, is read under the rules of platform.h: a
+// file on disk is looked at before it is opened and opened without waiting, so nothing that
+// stands in a data file's place (a pipe, a device) can hold the game up or fill its memory.
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl_extras.h"
 
