@@ -1176,18 +1176,26 @@ TEST_F(SdlPlatform, TheBackupCopyHoldsOnlyAPieceOfTheFileAtATime) {
     const std::string path = (folder / "a.sav").string();
     std::string piece(1 << 20, '\0');
     for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>(i * 7 + i / 251);
+    constexpr int Pieces = 32;
     {
         std::ofstream out(path, std::ios::binary);
-        for (int i = 0; i < 48; ++i) out << piece;
+        for (int i = 0; i < Pieces; ++i) out << static_cast<char>(i) << piece;
     }
     writeFile(path + ".bak", "an older backup");
     const auto memory = residentKbBeforeAndPeak([&] {
         EXPECT_EQ(platform::sdl::copyAsBackup(path, path + ".bak"), platform::FileError::None);
     });
-    EXPECT_EQ(readFile(path + ".bak"), readFile(path));
+    ASSERT_EQ(fs::file_size(path + ".bak"), fs::file_size(path));
+    std::ifstream original(path, std::ios::binary), copy(path + ".bak", std::ios::binary);
+    std::string a(piece.size() + 1, '\0'), b = a;
+    for (int i = 0; i < Pieces; ++i) {
+        original.read(a.data(), static_cast<std::streamsize>(a.size()));
+        copy.read(b.data(), static_cast<std::streamsize>(b.size()));
+        ASSERT_TRUE(a == b) << "piece " << i;
+    }
     EXPECT_FALSE(fs::exists(path + ".bak.tmp"));
     if (!memory) GTEST_SKIP() << "the peak memory cannot be reset here (/proc/self/clear_refs)";
-    EXPECT_LT(memory->second - memory->first, 16 * 1024) << "kB more in use while copying 48 MB";
+    EXPECT_LT(memory->second - memory->first, 8 * 1024) << "kB more in use while copying 32 MB";
 }
 
 // Data files: only regular files are opened, and none larger than its kind allows is read; a
