@@ -499,7 +499,7 @@ bool saveGame(Game& game) {
         error != platform::FileError::None) {
         // The write never replaces the file half-done: the previous save, if any, is still whole.
         const std::string reason = writeFailure(error);
-        addMessage(game, "セーブに失敗しました（" + reason + "）。前のセーブはそのままです");
+        addMessage(game, "セーブに失敗（" + reason + "）。前のセーブはそのままです");  // fits one line
         showCaution(game, reason);
         return false;
     }

@@ -174,6 +174,26 @@ std::uint32_t readJoypad();
 // that stands in for it. Empty optional when it cannot be read.
 std::optional<std::string> readDataFile(std::string_view path);
 
+// Data files are read under one set of rules, in the game and in its tools alike: only a
+// regular file is opened (a pipe, a device or a folder is refused without waiting on it), and
+// no file larger than its kind allows is read (a picture is also refused when it declares more
+// than MaxPictureSide pixels on a side). A refused file reads as one that cannot be read, and a
+// line on standard error names it and says why.
+inline constexpr int MaxPictureSide = 4096;
+// The most bytes a data file may hold, by its kind as its name ends: tables and scripts,
+// pictures, sound effects, music, fonts; anything else as a table.
+constexpr std::uint64_t dataFileLimit(std::string_view path) {
+    constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+    const auto endsWith = [&](std::string_view tail) {
+        return path.size() >= tail.size() && path.substr(path.size() - tail.size()) == tail;
+    };
+    if (endsWith(".png")) return 80 * MiB;  // 4096 x 4096 pixels stored without compression, with room
+    if (endsWith(".wav")) return 64 * MiB;
+    if (endsWith(".mp3") || endsWith(".ogg") || endsWith(".flac")) return 64 * MiB;
+    if (endsWith(".ttc") || endsWith(".ttf") || endsWith(".otf")) return 128 * MiB;
+    return 8 * MiB;  // tables (.csv) and scripts (.txt)
+}
+
 // User files are the player's own (save files, screenshots), by native path. A relative path
 // such as "Save/a.sav" is taken from the player's folder: the working directory for a game run
 // from its source folder, $XDG_DATA_HOME/veltrask (~/.local/share/veltrask) for an installed one.

@@ -566,6 +566,9 @@ TEST(SaveFile, SavesOnFailingDisksKeepThePreviousSaveAndItsBackupAndSayWhy) {
         if (c.pathIsAFolder) { EXPECT_TRUE(fs::is_directory(target / "inside")); }
         EXPECT_NE(game->textLines[0].find(c.said), std::string::npos) << game->textLines[0];
         EXPECT_NE(game->textLines[0].find("前のセーブはそのままです"), std::string::npos);
+        EXPECT_LE(core::point(*game, "MESSAGE_START").x + platform::textWidth(game->textLines[0], game->fonts[core::Font16]),
+                  640)
+            << "the line fits the screen";
         EXPECT_EQ(game->textLines[0].find("完了"), std::string::npos);
         EXPECT_TRUE(game->cautionVisible);
         EXPECT_EQ(game->cautionText, c.said);

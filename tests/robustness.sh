@@ -3,7 +3,8 @@
 # monkey player.
 #
 #   tests/robustness.sh ci      each fuzz target for 60 s, a fixed sample of the damaged-data table
-#                               (CI; the monkey plays in ctest: two game years in each build)
+#                               and its file-kind rows on one file of each extension (CI; the
+#                               monkey plays in ctest: two game years in each build)
 #   tests/robustness.sh full    the whole damaged-data table and 100 game years of the monkey
 #                               (5 seeds x 20 years) under the sanitizer build
 #
@@ -29,6 +30,10 @@ case "$mode" in
     fuzz 60
     python3 tests/damage/damage.py --shot build-asan/tools/veltrask-shot \
       --check build-asan/tools/check/veltrask-check --sample 4 --seed 5 --jobs "$jobs"
+    # Files that are no files or claim too much, on one file of each extension.
+    python3 tests/damage/damage.py --shot build-asan/tools/veltrask-shot \
+      --check build-asan/tools/check/veltrask-check --jobs "$jobs" --one-per-extension \
+      --kinds fifo,link-to-dev-zero,huge-picture,id3-only,wav-chunk-too-large
     ;;
   full)
     # The game runs under the sanitizers; the checker of the normal build reads the same files

@@ -51,6 +51,9 @@ bool advanceScriptedInput();
 
 // ---- Helpers -------------------------------------------------------------------------------
 
+// Whether SIGTERM or SIGINT asked the game to end since its frame loop began (window.cpp).
+bool terminateAsked();
+
 // A user-file path as the operating system must see it: relative paths are taken from the
 // user root (see setUserRoot()).
 std::string userPath(const std::string& path);
@@ -71,13 +74,14 @@ public:
     DataBlock(const DataBlock&) = delete;
     DataBlock& operator=(const DataBlock&) = delete;
     ~DataBlock();
-    // False when the file cannot be read whole (missing, empty, unreadable, 2 GB or more).
+    // False when the file cannot be read whole (missing, empty, unreadable, or refused by the
+    // data-file rules of platform.h).
     bool read(std::string_view path);
     const char* data() const { return static_cast<const char*>(memory_); }
     std::size_t size() const { return size_; }
 
 private:
-    bool mapFile(const std::string& realPath);
+    bool mapFile(int fd, std::size_t size);
 
     void* memory_ = nullptr;
     std::size_t size_ = 0;

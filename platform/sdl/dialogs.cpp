@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -165,6 +166,10 @@ ChildResult runProgram(const std::vector<std::string>& args) {
         const int ready = ::poll(&wait, 1, 50);
         if (backend().window) SDL_PumpEvents();
         focus.giveTo(child);
+        if (terminateAsked()) {  // the game is asked to end: the dialog closes unanswered
+            ::kill(child, SIGTERM);
+            break;
+        }
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) continue;
         const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);

@@ -5,6 +5,9 @@
 // The data root folder is mounted as it is; an archive Data.<extension> (zip format) in that
 // folder, when present, is mounted over Data/ and wins over the folder. The archive holds the
 // contents of the folder: its entry "Info/const.csv" is read as "Data/Info/const.csv".
+// Every data file, from the folder or the archive, is read under the rules of platform.h: a
+// file on disk is looked at before it is opened and opened without waiting, so nothing that
+// stands in a data file's place (a pipe, a device) can hold the game up or fill its memory.
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl_extras.h"
 
@@ -121,13 +124,28 @@ FileError errorOf(int error) {
     }
 }
 
-// The bytes to a temporary file beside the target, on the disk, then renamed over it.
-FileError replaceFile(const std::string& path, std::string_view bytes) {
+// Removes what stands at `path` unless it is a folder with something in it; errno tells why not.
+bool removeStale(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    return (errno == EISDIR || errno == EPERM) && ::rmdir(path.c_str()) == 0;
+}
+
+// The bytes `write` puts in a temporary file beside the target, on the disk, then renamed over
+// it. A temporary file left behind by an earlier run (a file, a link, a pipe, an empty folder) is
+// removed first; one that cannot be removed (a folder with files in it) is reported as a name
+// taken by something that is not a file.
+template <typename Writer>
+FileError replaceFileWith(const std::string& path, Writer write) {
     const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = -1;
+    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) break;
+        if (!removeStale(temp)) return errno == ENOTEMPTY || errno == EEXIST ? FileError::NotAFile : errorOf(errno);
+    }
     if (fd < 0) return errorOf(errno);
     FileError error = FileError::None;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) error = errorOf(errno);
+    if (!write(fd) || ::fsync(fd) != 0) error = errorOf(errno);
     if (::close(fd) != 0 && error == FileError::None) error = errorOf(errno);
     if (error == FileError::None && ::rename(temp.c_str(), path.c_str()) != 0) error = errorOf(errno);
     if (error != FileError::None) {
@@ -143,44 +161,106 @@ FileError replaceFile(const std::string& path, std::string_view bytes) {
     return FileError::None;
 }
 
-// A regular file of at most maxBytes, read without ever blocking on a pipe.
-UserFileRead readFile(const std::string& path, std::size_t maxBytes) {
-    UserFileRead result;
-    // Non-blocking: opening a pipe for reading returns at once and is refused below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        result.error = errorOf(errno);
-        return result;
-    }
+FileError replaceFile(const std::string& path, std::string_view bytes) {
+    return replaceFileWith(path, [&](int fd) { return writeAll(fd, bytes); });
+}
+
+// Opens a regular file of at most maxBytes for reading without ever blocking: what the name
+// stands for is looked at before it is opened (a pipe, a device or a folder is never opened),
+// the opening does not wait (as it would on a pipe with no writer), and the file opened is looked
+// at again. Its descriptor, or -1 with `error` set; `size` is its size in bytes either way once
+// known (a file over the limit tells its size).
+int openRegularFile(const std::string& path, std::uint64_t maxBytes, FileError& error, std::uint64_t& size) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        result.error = errorOf(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        result.error = FileError::NotAFile;
-    } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        result.error = FileError::TooLarge;
-    }
-    if (result.error != FileError::None) {
+    const auto refused = [&](FileError why) {
+        error = why;
+        return -1;
+    };
+    if (::stat(path.c_str(), &info) != 0) return refused(errorOf(errno));
+    if (!S_ISREG(info.st_mode)) return refused(FileError::NotAFile);
+    size = static_cast<std::uint64_t>(info.st_size);
+    if (size > maxBytes) return refused(FileError::TooLarge);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return refused(errorOf(errno));
+    FileError why = FileError::None;
+    if (::fstat(fd, &info) != 0) why = errorOf(errno);
+    else if (!S_ISREG(info.st_mode)) why = FileError::NotAFile;  // replaced since it was looked at
+    else if (size = static_cast<std::uint64_t>(info.st_size); size > maxBytes) why = FileError::TooLarge;
+    if (why != FileError::None) {
         ::close(fd);
-        return result;
+        return refused(why);
     }
+    error = FileError::None;
+    return fd;
+}
+
+// The rest of an opened file, at most maxBytes in all: a file grown past the limit since it was
+// opened is refused (TooLarge) rather than read on.
+UserFileRead readOpened(int fd, std::uint64_t size, std::uint64_t maxBytes) {
+    UserFileRead result;
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    bytes.reserve(static_cast<std::size_t>(size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) result.error = errorOf(errno);
         if (n <= 0) break;
-        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) {  // grew while being read
+        if (static_cast<std::uint64_t>(n) > maxBytes - bytes.size()) {
             result.error = FileError::TooLarge;
             break;
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     if (result.error == FileError::None) result.bytes = std::move(bytes);
     return result;
+}
+
+// A regular file of at most maxBytes, read without ever blocking on a pipe.
+UserFileRead readFile(const std::string& path, std::uint64_t maxBytes) {
+    UserFileRead result;
+    std::uint64_t size = 0;
+    const int fd = openRegularFile(path, maxBytes, result.error, size);
+    if (fd < 0) return result;
+    result = readOpened(fd, size, maxBytes);
+    ::close(fd);
+    return result;
+}
+
+// The file `path` copied to `backup` a megabyte at a time, through a temporary file.
+FileError copyInPieces(const std::string& path, const std::string& backup) {
+    FileError error = FileError::None;
+    std::uint64_t size = 0;
+    const int from = openRegularFile(path, static_cast<std::uint64_t>(-1), error, size);
+    if (from < 0) return error;
+    std::string piece(std::size_t{1} << 20, '\0');
+    error = replaceFileWith(backup, [&](int to) {
+        for (;;) {
+            const ssize_t n = ::read(from, piece.data(), piece.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return n == 0;
+            if (!writeAll(to, std::string_view(piece.data(), static_cast<std::size_t>(n)))) return false;
+        }
+    });
+    ::close(from);
+    return error;
+}
+
+// Keeps the existing file `path` as `backup` without reading it: the backup becomes a second
+// name of the same file, given under a temporary name and then renamed over the old backup, so
+// a failure at any moment leaves the old backup whole. Where the file system has no such names,
+// the file is copied piece by piece instead.
+FileError keepAsBackup(const std::string& path, const std::string& backup) {
+    const std::string temp = backup + ".tmp";
+    if (!removeStale(temp)) return errno == ENOTEMPTY || errno == EEXIST ? FileError::NotAFile : errorOf(errno);
+    if (::link(path.c_str(), temp.c_str()) == 0) {
+        if (::rename(temp.c_str(), backup.c_str()) == 0) return FileError::None;
+        const FileError error = errorOf(errno);
+        ::unlink(temp.c_str());
+        return error;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV) return errorOf(errno);
+    return copyInPieces(path, backup);
 }
 
 std::string executableFolder() {
@@ -210,6 +290,10 @@ Folders chooseFolders(const std::string& executableFolder, const std::string& xd
     if (!xdgDataHome.empty() && xdgDataHome.front() == '/') folders.userRoot = xdgDataHome + "/veltrask";
     else if (!home.empty()) folders.userRoot = home + "/.local/share/veltrask";
     return folders;
+}
+
+FileError copyAsBackup(const std::string& path, const std::string& backup) {
+    return copyInPieces(userPath(path), userPath(backup));
 }
 
 std::string userPath(const std::string& path) {
@@ -250,37 +334,7 @@ const std::string& userRoot() { return gUserRoot; }
 
 namespace {
 
-// A data file on disk behind an SDL stream: hidden.unknown.data1 is the PhysicsFS file.
-PHYSFS_File* physfsFile(SDL_RWops* rw) { return static_cast<PHYSFS_File*>(rw->hidden.unknown.data1); }
-
-Sint64 SDLCALL fileStreamSize(SDL_RWops* rw) { return PHYSFS_fileLength(physfsFile(rw)); }
-
-Sint64 SDLCALL fileStreamSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    PHYSFS_File* file = physfsFile(rw);
-    const PHYSFS_sint64 length = PHYSFS_fileLength(file);
-    const PHYSFS_sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? PHYSFS_tell(file) : length;
-    if (base < 0 || length < 0 || (whence != RW_SEEK_SET && whence != RW_SEEK_CUR && whence != RW_SEEK_END))
-        return SDL_SetError("bad seek");
-    if (offset < -base || offset > length - base) return SDL_SetError("seek outside the file");
-    const PHYSFS_sint64 target = base + offset;
-    if (!PHYSFS_seek(file, static_cast<PHYSFS_uint64>(target))) return SDL_SetError("seek failed");
-    return target;
-}
-
-size_t SDLCALL fileStreamRead(SDL_RWops* rw, void* out, size_t size, size_t count) {
-    if (size == 0 || count == 0) return 0;
-    if (count > static_cast<size_t>(INT64_MAX) / size) count = static_cast<size_t>(INT64_MAX) / size;
-    const PHYSFS_sint64 n = PHYSFS_readBytes(physfsFile(rw), out, static_cast<PHYSFS_uint64>(size * count));
-    return n <= 0 ? 0 : static_cast<size_t>(n) / size;
-}
-
 size_t SDLCALL streamWrite(SDL_RWops*, const void*, size_t, size_t) { return 0; }
-
-int SDLCALL fileStreamClose(SDL_RWops* rw) {
-    const int ok = PHYSFS_close(physfsFile(rw));
-    SDL_FreeRW(rw);
-    return ok ? 0 : -1;
-}
 
 // A file read whole behind an SDL stream: data1 is the bytes, data2 the read position.
 struct HeldBytes {
@@ -362,6 +416,80 @@ std::optional<std::string> pathOnDisk(const std::string& inside) {
     return std::string(from) + PHYSFS_getDirSeparator() + inside;
 }
 
+// A data file refused unread, on standard error; its reader then reports it as unreadable.
+void refuseDataFile(std::string_view path, const std::string& why) {
+    std::fprintf(stderr, "Veltrask: data file %.*s refused: %s\n", static_cast<int>(path.size()), path.data(),
+                 why.c_str());
+}
+
+void refuseDataFile(std::string_view path, FileError error, std::uint64_t size) {
+    if (error == FileError::NotAFile)
+        refuseDataFile(path, "not a regular file (a pipe, a device or a folder)");
+    else if (error == FileError::TooLarge)
+        refuseDataFile(path, std::to_string(size) + " bytes, more than the " + std::to_string(dataFileLimit(path)) +
+                                 " bytes a file of its kind may hold");
+}
+
+// A data file that lies on disk, opened under the data-file rules (see dataFileLimit); -1 when
+// it is missing or refused.
+int openDataFileOnDisk(const std::string& onDisk, std::string_view path, std::uint64_t& size) {
+    FileError error = FileError::None;
+    const int fd = openRegularFile(onDisk, dataFileLimit(path), error, size);
+    if (fd < 0) refuseDataFile(path, error, size);
+    return fd;
+}
+
+// A data file inside the archive, under the same rules; its length is the one the archive
+// declares. Null when it is missing or refused.
+PHYSFS_File* openDataFileInArchive(const std::string& inside, std::string_view path, std::uint64_t& size) {
+    PHYSFS_Stat info{};
+    if (!PHYSFS_stat(inside.c_str(), &info)) return nullptr;
+    if (info.filetype != PHYSFS_FILETYPE_REGULAR) {
+        refuseDataFile(path, FileError::NotAFile, 0);
+        return nullptr;
+    }
+    PHYSFS_File* file = PHYSFS_openRead(inside.c_str());
+    if (!file) return nullptr;
+    const PHYSFS_sint64 length = PHYSFS_fileLength(file);
+    size = length < 0 ? 0 : static_cast<std::uint64_t>(length);
+    if (length < 0 || size > dataFileLimit(path)) {
+        if (length >= 0) refuseDataFile(path, FileError::TooLarge, size);
+        PHYSFS_close(file);
+        return nullptr;
+    }
+    return file;
+}
+
+// Whether a picture's declared size is within MaxPictureSide on both sides (bytes that are no
+// PNG are left to the decoder to refuse).
+bool pictureSizeAllowed(std::string_view bytes, std::string_view path) {
+    if (!path.ends_with(".png") || bytes.size() < 24 || bytes.compare(12, 4, "IHDR") != 0) return true;
+    const auto word = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    const std::uint32_t width = word(16), height = word(20);
+    constexpr auto Largest = static_cast<std::uint32_t>(MaxPictureSide);
+    if (width <= Largest && height <= Largest) return true;
+    refuseDataFile(path, "declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+                             std::to_string(MaxPictureSide) + " on a side");
+    return false;
+}
+
+// Reads `size` bytes from an opened file into `out`; false when fewer are there.
+bool readExactly(int fd, void* out, std::uint64_t size) {
+    auto* to = static_cast<char*>(out);
+    std::uint64_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, to + done, static_cast<std::size_t>(std::min<std::uint64_t>(size - done, 1 << 24)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool HugeBuffer::reserve(std::size_t size) {
@@ -386,21 +514,15 @@ DataBlock::~DataBlock() {
 // is zeroed or copied. Every page is read in at once, so a file that cannot be read whole fails
 // here (and is then read the ordinary way) instead of faulting later. False where the system
 // cannot map or read it in ahead.
-bool DataBlock::mapFile(const std::string& realPath) {
-    const int fd = ::open(realPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info{};
-    const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size < 0x7FFFFFFF;
-    void* memory = sized ? ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
-    ::close(fd);
+bool DataBlock::mapFile(int fd, std::size_t size) {
+    void* memory = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (memory == MAP_FAILED) return false;
-    const auto length = static_cast<std::size_t>(info.st_size);
-    if (::madvise(memory, length, MADV_POPULATE_READ) != 0) {
-        ::munmap(memory, length);
+    if (::madvise(memory, size, MADV_POPULATE_READ) != 0) {
+        ::munmap(memory, size);
         return false;
     }
     memory_ = memory;
-    size_ = mapped_ = length;
+    size_ = mapped_ = size;
     return true;
 }
 
@@ -412,13 +534,31 @@ bool DataBlock::read(std::string_view path) {
     }
     if (!gMounted && !mountDataFiles()) return false;
     const std::string inside = dataPath(path);
-    if (const auto onDisk = pathOnDisk(inside); onDisk && mapFile(*onDisk)) return true;
-    PHYSFS_File* file = PHYSFS_openRead(inside.c_str());
+    std::uint64_t length = 0;
+    if (const auto onDisk = pathOnDisk(inside)) {
+        const int fd = openDataFileOnDisk(*onDisk, path, length);
+        if (fd < 0) return false;
+        bool ok = length > 0 && mapFile(fd, static_cast<std::size_t>(length));
+        if (!ok && length > 0) {
+            std::size_t mapped = 0;
+            void* memory = mapBlock(static_cast<std::size_t>(length), mapped);
+            ok = memory && readExactly(fd, memory, length);
+            if (ok) {
+                memory_ = memory;
+                size_ = static_cast<std::size_t>(length);
+                mapped_ = mapped;
+            } else if (memory) {
+                ::munmap(memory, mapped);
+            }
+        }
+        ::close(fd);
+        return ok;
+    }
+    PHYSFS_File* file = openDataFileInArchive(inside, path, length);
     if (!file) return false;
-    const PHYSFS_sint64 length = PHYSFS_fileLength(file);
     std::size_t mapped = 0;
-    void* memory = length > 0 && length < 0x7FFFFFFF ? mapBlock(static_cast<std::size_t>(length), mapped) : nullptr;
-    const bool ok = memory && PHYSFS_readBytes(file, memory, static_cast<PHYSFS_uint64>(length)) == length;
+    void* memory = length > 0 ? mapBlock(static_cast<std::size_t>(length), mapped) : nullptr;
+    const bool ok = memory && PHYSFS_readBytes(file, memory, length) == static_cast<PHYSFS_sint64>(length);
     PHYSFS_close(file);
     if (!ok) {
         if (memory) ::munmap(memory, mapped);
@@ -433,13 +573,21 @@ bool DataBlock::read(std::string_view path) {
 SDL_RWops* openDataStream(std::string_view path) {
     if (!gMounted && !mountDataFiles()) return nullptr;
     const std::string inside = dataPath(path);
-    if (pathOnDisk(inside)) {
-        PHYSFS_File* file = PHYSFS_openRead(inside.c_str());
-        if (!file) return nullptr;
+    if (const auto onDisk = pathOnDisk(inside)) {
+        std::uint64_t size = 0;
+        const int fd = openDataFileOnDisk(*onDisk, path, size);
+        if (fd < 0) return nullptr;
+        // A regular file never makes a read wait long; the stream reads it the ordinary way.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        FILE* file = ::fdopen(fd, "rb");
+        if (!file) {
+            ::close(fd);
+            return nullptr;
+        }
         // A decoder asks for many small pieces, one after another (audio frames).
-        PHYSFS_setBuffer(file, 16384);
-        SDL_RWops* rw = readOnlyStream(file, fileStreamSize, fileStreamSeek, fileStreamRead, fileStreamClose);
-        if (!rw) PHYSFS_close(file);
+        std::setvbuf(file, nullptr, _IOFBF, 16384);
+        SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+        if (!rw) std::fclose(file);
         return rw;
     }
     auto bytes = readDataFile(path);
@@ -456,40 +604,28 @@ namespace platform {
 
 std::optional<std::string> readDataFile(std::string_view path) {
     if (!sdl::gMounted && !sdl::mountDataFiles()) return std::nullopt;
-    PHYSFS_File* file = PHYSFS_openRead(sdl::dataPath(path).c_str());
-    if (!file) return std::nullopt;
-    std::string bytes;
-    const PHYSFS_sint64 length = PHYSFS_fileLength(file);
-    bool ok = true;
-    // A file of known length is read straight into the string; the loop below then only
-    // confirms its end (or reads what a file grown since holds).
-    if (length > 0 && length < 0x7FFFFFFF) {
-        bytes.resize(static_cast<std::size_t>(length));
-        const PHYSFS_sint64 n = PHYSFS_readBytes(file, bytes.data(), static_cast<PHYSFS_uint64>(length));
-        if (n < 0) ok = false;
-        bytes.resize(static_cast<std::size_t>(std::max<PHYSFS_sint64>(n, 0)));
-        if (ok && n < length) ok = PHYSFS_eof(file) != 0;
-        if (!ok || n < length) {
-            PHYSFS_close(file);
-            if (!ok) return std::nullopt;
-            return bytes;
-        }
+    const std::string inside = sdl::dataPath(path);
+    std::uint64_t size = 0;
+    std::optional<std::string> bytes;
+    if (const auto onDisk = sdl::pathOnDisk(inside)) {
+        const int fd = sdl::openDataFileOnDisk(*onDisk, path, size);
+        if (fd < 0) return std::nullopt;
+        UserFileRead read = sdl::readOpened(fd, size, dataFileLimit(path));
+        ::close(fd);
+        if (read.error == FileError::TooLarge) sdl::refuseDataFile(path, "grew past its limit while being read");
+        bytes = std::move(read.bytes);
+    } else {
+        PHYSFS_File* file = sdl::openDataFileInArchive(inside, path, size);
+        if (!file) return std::nullopt;
+        // Exactly the length the archive declares, and nothing after it.
+        std::string read(static_cast<std::size_t>(size), '\0');
+        char past = 0;
+        if (PHYSFS_readBytes(file, read.data(), size) == static_cast<PHYSFS_sint64>(size) &&
+            PHYSFS_readBytes(file, &past, 1) == 0 && PHYSFS_eof(file))
+            bytes = std::move(read);
+        PHYSFS_close(file);
     }
-    char buffer[65536];
-    for (;;) {
-        const PHYSFS_sint64 n = PHYSFS_readBytes(file, buffer, sizeof buffer);
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (n < static_cast<PHYSFS_sint64>(sizeof buffer)) {
-            ok = PHYSFS_eof(file) != 0;
-            break;
-        }
-    }
-    PHYSFS_close(file);
-    if (!ok) return std::nullopt;
+    if (bytes && !sdl::pictureSizeAllowed(*bytes, path)) return std::nullopt;
     return bytes;
 }
 
@@ -505,10 +641,7 @@ FileError writeUserFileAtomically(const std::string& name, std::string_view byte
         if (!S_ISREG(info.st_mode)) return FileError::NotAFile;
         if (keepBackup) {
             // The backup is itself replaced whole, so a failure here leaves both files as they were.
-            UserFileRead old = sdl::readFile(path, static_cast<std::size_t>(-1));
-            if (!old.bytes) return old.error;
-            if (const FileError error = sdl::replaceFile(path + ".bak", *old.bytes); error != FileError::None)
-                return error;
+            if (const FileError error = sdl::keepAsBackup(path, path + ".bak"); error != FileError::None) return error;
         }
     }
     return sdl::replaceFile(path, bytes);

@@ -11,8 +11,8 @@
 namespace platform::sdl {
 namespace {
 
-// Images larger than this on either side are refused (no image of the game comes near).
-constexpr png_uint_32 MaxSide = 16384;
+// Images larger than this on either side are refused before any pixel is decoded.
+constexpr png_uint_32 MaxSide = MaxPictureSide;
 
 struct MemoryReader {
     const unsigned char* data;

@@ -67,6 +67,11 @@ bool saveFramePng(const std::string& path);
 // Writes RGBA pixels (width x height x 4 bytes, top row first) as a PNG file.
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
 
+// Keeps the user file `path` as `backup` by copying it a megabyte at a time through a temporary
+// file renamed over the old backup: how a save keeps the old file where the file system cannot
+// give the file a second name. None on success.
+FileError copyAsBackup(const std::string& path, const std::string& backup);
+
 // The path a file dialog opens on: the name chosen last when it is a full path, else that name
 // inside the initial folder (made absolute); the folder alone, with a trailing slash, when no
 // name was chosen yet.

@@ -12,9 +12,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace platform::sdl {
 namespace {
@@ -135,6 +138,80 @@ bool looksLikeStream(std::string_view bytes) {
     const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
     return bytes.compare(0, 3, "ID3") == 0 || (b0 == 0xFF && (b1 & 0xE0) == 0xE0) || bytes.compare(0, 4, "OggS") == 0 ||
            bytes.compare(0, 4, "fLaC") == 0;
+}
+
+std::uint32_t littleEndian32(const std::uint8_t* b) {
+    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+}
+
+// Whether every chunk of a RIFF WAVE stream of `size` bytes lies within it, the RIFF chunk
+// itself included, and both the format and the samples are there. The mixer takes a chunk's
+// size as the file states it, so a file claiming more than it holds would otherwise load as
+// silence or as a warning, depending on how the build's allocator meets the claim.
+bool waveChunksFit(SDL_RWops* stream, Sint64 size) {
+    std::uint8_t header[8];
+    if (SDL_RWseek(stream, 4, RW_SEEK_SET) != 4 || SDL_RWread(stream, header, 1, 4) != 4) return false;
+    const Sint64 riffEnd = Sint64{8} + littleEndian32(header);
+    if (riffEnd > size) return false;
+    bool format = false, samples = false;
+    for (Sint64 at = 12; at + 8 <= riffEnd;) {
+        if (SDL_RWseek(stream, at, RW_SEEK_SET) != at || SDL_RWread(stream, header, 1, 8) != 8) return false;
+        const Sint64 length = littleEndian32(header + 4);
+        if (length > riffEnd - at - 8) return false;
+        format = format || std::memcmp(header, "fmt ", 4) == 0;
+        samples = samples || std::memcmp(header, "data", 4) == 0;
+        at += 8 + length + (length & 1);
+    }
+    return format && samples && SDL_RWseek(stream, 0, RW_SEEK_SET) == 0;
+}
+
+// The length in bytes of the MPEG audio frame whose header starts at `h`; 0 when those four
+// bytes are no frame header.
+std::size_t mpegFrameLength(const std::uint8_t* h) {
+    static constexpr int Bitrates[5][15] = {
+        {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},  // MPEG 1, layer I
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},     // MPEG 1, layer II
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},      // MPEG 1, layer III
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},     // MPEG 2 and 2.5, layer I
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},          // MPEG 2 and 2.5, layers II, III
+    };
+    static constexpr int Rates[3] = {44100, 48000, 32000};
+    const int version = (h[1] >> 3) & 3, layer = 4 - ((h[1] >> 1) & 3), bitrate = h[2] >> 4, rate = (h[2] >> 2) & 3;
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0 || version == 1 || layer == 4 || bitrate == 0 || bitrate == 15 ||
+        rate == 3)
+        return 0;
+    const bool mpeg1 = version == 3;
+    const int kbps = Bitrates[mpeg1 ? layer - 1 : (layer == 1 ? 3 : 4)][bitrate];
+    const int hz = Rates[rate] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const int padding = (h[2] >> 1) & 1;
+    if (layer == 1) return static_cast<std::size_t>((12 * kbps * 1000 / hz + padding) * 4);
+    return static_cast<std::size_t>((layer == 3 && !mpeg1 ? 72 : 144) * kbps * 1000 / hz + padding);
+}
+
+// Whether an MP3 stream of `size` bytes holds audio: after its ID3 tags, an MPEG audio frame
+// followed by another (or by the end of the file). A file of tags alone would open and play
+// nothing.
+bool mp3HasFrames(SDL_RWops* stream, Sint64 size) {
+    Sint64 at = 0;
+    std::uint8_t tag[10];
+    while (SDL_RWseek(stream, at, RW_SEEK_SET) == at && SDL_RWread(stream, tag, 1, 10) == 10 &&
+           std::memcmp(tag, "ID3", 3) == 0) {
+        Sint64 length = 0;
+        for (int k = 6; k < 10; ++k) length = length << 7 | (tag[k] & 0x7F);
+        at += 10 + length + ((tag[5] & 0x10) ? 10 : 0);
+    }
+    if (at >= size || SDL_RWseek(stream, at, RW_SEEK_SET) != at) return false;
+    // The first frame lies near the start: a decoder skips at most a little padding to find it.
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<Sint64>(size - at, 65536)));
+    if (SDL_RWread(stream, head.data(), 1, head.size()) != head.size()) return false;
+    for (std::size_t i = 0; i + 4 <= head.size(); ++i) {
+        const std::size_t length = mpegFrameLength(&head[i]);
+        if (length == 0) continue;
+        const std::size_t next = i + length;
+        if (static_cast<Sint64>(next) == size - at) return true;  // the only frame, up to the end
+        if (next + 4 <= head.size() && mpegFrameLength(&head[next]) != 0) return true;
+    }
+    return false;
 }
 
 // Opens a streamed sound's mixer stream at its first play. False when it cannot be opened;
@@ -294,6 +371,12 @@ int loadSound(std::string_view path, int simultaneousPlays) {
     const std::string_view begins(head, SDL_RWread(stream, head, 1, sizeof head));
     sdl::Sound sound;
     const int plays = std::clamp(simultaneousPlays, 1, 16);
+    if (sdl::isWave(begins) && !sdl::waveChunksFit(stream, size)) {
+        SDL_RWclose(stream);
+        std::fprintf(stderr, "Veltrask: sound %.*s refused: a chunk claims more bytes than the file holds\n",
+                     static_cast<int>(path.size()), path.data());
+        return -1;
+    }
     if (size > 0 && size <= 0x7FFFFFFF && sdl::isWave(begins) && SDL_RWseek(stream, 0, RW_SEEK_SET) == 0) {
         if (pending) {
             // Checked as the mixer will read it, and kept until the output runs.
@@ -313,8 +396,13 @@ int loadSound(std::string_view path, int simultaneousPlays) {
             return -1;
         }
     } else {
+        const bool mp3 = begins.starts_with("ID3") || (begins.size() >= 2 && static_cast<unsigned char>(begins[0]) == 0xFF);
+        const bool silent = mp3 && size > 0 && !sdl::mp3HasFrames(stream, size);
         SDL_RWclose(stream);
-        if (size <= 0 || size > 0x7FFFFFFF || !sdl::looksLikeStream(begins)) return -1;
+        if (silent)
+            std::fprintf(stderr, "Veltrask: sound %.*s refused: it holds no MPEG audio frame\n",
+                         static_cast<int>(path.size()), path.data());
+        if (silent || size <= 0 || size > 0x7FFFFFFF || !sdl::looksLikeStream(begins)) return -1;
         sound.streamed = true;
         sound.path = std::string(path);
     }

@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <malloc.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -140,6 +141,37 @@ constexpr std::int64_t MaxCatchUp = 15;
 constexpr Clock::duration FramePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(16'666'667));
 Pacing gPacing;
 bool gQuit = false;
+
+// SIGTERM and SIGINT: until the frame loop first asks for messages, such a signal ends the
+// process at once, as by default (start-up and the tools that never run frames). From then on
+// the handler only raises a flag that processMessages() reads, so the game ends after the frame
+// it is in; nothing the game does blocks for long, so that is soon.
+volatile sig_atomic_t gTerminateAsked = 0;
+bool gTerminateHandled = false;
+
+extern "C" void onTerminateSignal(int) { gTerminateAsked = 1; }
+
+}  // namespace
+
+bool terminateAsked() { return gTerminateAsked != 0; }
+
+namespace {
+
+void handleTerminateSignals(bool handle) {
+    if (handle == gTerminateHandled) return;
+    for (const int signal : {SIGTERM, SIGINT}) {
+        struct sigaction action {};
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) != 0) continue;
+        // A signal the process was started to ignore stays ignored.
+        if (handle ? before.sa_handler != SIG_DFL : before.sa_handler != onTerminateSignal) continue;
+        action.sa_handler = handle ? onTerminateSignal : SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+    gTerminateHandled = handle;
+    gTerminateAsked = 0;
+}
 bool gFocused = true;
 
 // The statistics line, printed every N seconds when VELTRASK_STATS=N (N >= 1): updates per
@@ -549,6 +581,7 @@ bool init(const Config& config) {
     sdl::gStats.initStart = sdl::Clock::now();
     sdl::adviseHeapHugePages();
 
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // see handleTerminateSignals
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -595,6 +628,7 @@ void shutdown() {
     sdl::Backend& b = gBackend;
     if (!b.initialised) return;
     sdl::printRunStatistics();
+    sdl::handleTerminateSignals(false);
     sdl::gFiller.join();
     sdl::stopInput();
     sdl::stopAudio();
@@ -615,15 +649,19 @@ void shutdown() {
 
 bool processMessages() {
     if (!gBackend.initialised) return false;
+    sdl::handleTerminateSignals(true);
+    if (sdl::gTerminateAsked) sdl::gQuit = true;
     sdl::beginInputPump();
     SDL_Event event;
     while (SDL_PollEvent(&event)) sdl::handleEvent(event);
     // A game that must not run in the background waits here until its window is active again.
-    while (!gBackend.config.runWhileInactive && gBackend.window && !sdl::gFocused && !sdl::gQuit) {
+    while (!gBackend.config.runWhileInactive && gBackend.window && !sdl::gFocused && !sdl::gQuit &&
+           !sdl::gTerminateAsked) {
         if (SDL_WaitEventTimeout(&event, 100)) sdl::handleEvent(event);
         sdl::gPacing.start = {};  // a new schedule afterwards, no catching up
     }
     if (sdl::advanceScriptedInput()) sdl::gQuit = true;
+    if (sdl::gTerminateAsked) sdl::gQuit = true;
     return !sdl::gQuit;
 }
 

@@ -9,8 +9,11 @@ screen) and the data checker on it, and reports:
   or rows too many) without a message naming the file (a failure).
 
 Usage: damage.py --shot BUILD/tools/veltrask-shot --check BUILD/tools/veltrask-check
-                 [--sample N] [--seed S] [--jobs J] [--only SUBSTRING]
+                 [--sample N] [--seed S] [--jobs J] [--only SUBSTRING] [--kinds K1,K2]
+                 [--one-per-extension]
 --sample N runs N (file, damage) cases drawn with the seed instead of the whole table.
+--kinds runs only the named kinds of damage; --one-per-extension only the first file of each
+extension (.csv, .png, .mp3, ...) for each kind.
 """
 import argparse
 import os
@@ -98,7 +101,47 @@ def damages():
         "extra-rows": (is_table, extra_rows, True),
         "missing-rows": (is_table, lambda d: b"\r\n".join(d.split(b"\r\n")[: max(1, d.count(b"\r\n") // 2)]) + b"\r\n", False),
         "garbage": (lambda p: True, lambda d: garbage, True),
+        "fifo": (lambda p: True, "fifo", True),
+        "link-to-dev-zero": (lambda p: True, "link-to-dev-zero", True),
+        "huge-picture": (lambda p: p.endswith(".png"), lambda d: png_declaring(16384, 16384), True),
+        "id3-only": (lambda p: p.endswith(".mp3"), lambda d: b"ID3\x04\0\0\0\0\x08\0" + b"\0" * 1024, True),
+        "wav-chunk-too-large": (lambda p: p.endswith(".wav"), lambda d: wave_chunk_claiming(d, 0xFFFFFFF0), True),
     }
+
+
+def png_declaring(width, height):
+    """A PNG that declares width x height pixels in about a megabyte: every row filtered,
+    all zero, compressed."""
+    import struct
+    import zlib
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    rows = zlib.compressobj(9)
+    row = b"\0" * (1 + width * 4)
+    data = b"".join(rows.compress(row) for _ in range(height // 16)) + rows.flush()
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", data) + chunk(b"IEND", b""))
+
+
+def wave_chunk_claiming(data, claim):
+    """The wave with its "data" chunk claiming `claim` bytes."""
+    at = data.find(b"data", 12)
+    return data[: at + 4] + claim.to_bytes(4, "little") + data[at + 8:] if at >= 0 else data
+
+
+# A data file replaced by something that is no file (name -> make it at the path). Nothing may
+# wait on it or read it without bound.
+def make_fifo(target):
+    os.mkfifo(target)
+
+
+def make_zero_link(target):
+    os.symlink("/dev/zero", target)
+
+
+SPECIAL = {"fifo": make_fifo, "link-to-dev-zero": make_zero_link}
 
 
 def data_files():
@@ -128,7 +171,9 @@ def run_case(args, path, kind):
         target = os.path.join(work, path)
         original = open(target, "rb").read()
         os.unlink(target)  # a fresh file, not the hard link
-        if damage is not None:
+        if isinstance(damage, str):
+            SPECIAL[damage](target)
+        elif damage is not None:
             damaged = damage(original)
             if damaged == original:
                 return (path, kind, "skip", "the damage leaves this file as it was")
@@ -170,11 +215,23 @@ def main():
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--jobs", type=int, default=1)
     parser.add_argument("--only", default="")
+    parser.add_argument("--kinds", default="")
+    parser.add_argument("--one-per-extension", action="store_true")
     args = parser.parse_args()
     args.shot = os.path.abspath(args.shot)
     args.check = os.path.abspath(args.check)
     kinds = damages()
     cases = [(p, k) for p in data_files() if args.only in p for k, (applies, _, _) in kinds.items() if applies(p)]
+    if args.kinds:
+        wanted = args.kinds.split(",")
+        unknown = [k for k in wanted if k not in kinds]
+        if unknown:
+            parser.error(f"unknown kinds of damage: {', '.join(unknown)}")
+        cases = [(p, k) for p, k in cases if k in wanted]
+    if args.one_per_extension:
+        seen = set()
+        cases = [(p, k) for p, k in cases
+                 if (os.path.splitext(p)[1], k) not in seen and not seen.add((os.path.splitext(p)[1], k))]
     if args.sample:
         seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 30)
         print(f"damage: sample of {args.sample} cases, seed {seed}")

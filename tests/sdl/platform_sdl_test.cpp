@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -833,9 +835,30 @@ TEST_F(SdlPlatform, SoundUsedWhileTheOutputStartsReachesTheMixer) {
 TEST_F(SdlPlatform, BadSoundFilesGiveTheFailureHandle) {
     writeFile(root / "Data/Sound/garbage.wav", "RIFF....WAVE but nothing else");
     writeFile(root / "Data/Music/garbage.mp3", std::string(4000, '\x17'));
-    for (const char* path : {"Data/Sound/missing.wav", "Data/Sound/garbage.wav", "Data/Music/garbage.mp3"}) {
+    // Claims the mixer would take at their word: a data chunk or a RIFF chunk past the end.
+    std::string wave = silentWave(1);
+    wave.replace(40, 4, "\xf0\xff\xff\xff");
+    writeFile(root / "Data/Sound/data_past_end.wav", wave);
+    wave = silentWave(1);
+    wave.replace(4, 4, std::string("\0\0\0\x10", 4));
+    writeFile(root / "Data/Sound/riff_past_end.wav", wave);
+    writeFile(root / "Data/Sound/cut_short.wav", silentWave(1).substr(0, 30000));
+    // Tags alone, or tags followed by no MPEG frame, play nothing.
+    const std::string tag = std::string("ID3\x04\0\0\0\0\x08\0", 10) + std::string(1024, '\0');
+    writeFile(root / "Data/Music/tag_only.mp3", tag);
+    writeFile(root / "Data/Music/tag_and_garbage.mp3", tag + std::string(4000, '\x17'));
+    for (const char* path : {"Data/Sound/missing.wav", "Data/Sound/garbage.wav", "Data/Music/garbage.mp3",
+                             "Data/Sound/data_past_end.wav", "Data/Sound/riff_past_end.wav",
+                             "Data/Sound/cut_short.wav", "Data/Music/tag_only.mp3",
+                             "Data/Music/tag_and_garbage.mp3"}) {
         SCOPED_TRACE(path);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(platform::loadSound(path, 3), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (std::string_view(path).find("past_end") != std::string_view::npos ||
+            std::string_view(path).find("tag_") != std::string_view::npos) {
+            EXPECT_NE(said.find(path), std::string::npos) << said;
+        }
     }
     platform::playSound(-1);
     platform::stopSound(-1);
@@ -876,6 +899,27 @@ TEST_F(SdlPlatform, KeysStayHeldWhenTheScriptRunsDry) {
     platform::KeyboardState keys{};
     platform::readKeyboard(keys);
     EXPECT_TRUE(keys[platform::KeyX]);
+}
+
+// SIGTERM ends start-up (and a tool that runs no frames) at once, as by default; once frames
+// run, it ends the frame loop at its next message pump, whatever the frame was doing.
+TEST_F(SdlPlatform, TerminationSignalsEndTheFrameLoop) {
+    const auto handler = [] {
+        struct sigaction now {};
+        ::sigaction(SIGTERM, nullptr, &now);
+        return now.sa_handler;
+    };
+    EXPECT_EQ(handler(), SIG_DFL) << "before the first frame";
+    ASSERT_TRUE(platform::processMessages());
+    EXPECT_NE(handler(), SIG_DFL);
+    ASSERT_EQ(::raise(SIGTERM), 0);  // the test process lives on: the handler only notes it
+    EXPECT_FALSE(platform::processMessages());
+    EXPECT_FALSE(platform::processMessages());
+    platform::shutdown();
+    EXPECT_EQ(handler(), SIG_DFL) << "after shutdown";
+    platform::Config config;
+    ASSERT_TRUE(platform::sdl::initHeadless(config));
+    EXPECT_TRUE(platform::processMessages()) << "a new run starts afresh";
 }
 
 // ---- Data files ---------------------------------------------------------------------------
@@ -992,8 +1036,8 @@ TEST_F(SdlPlatform, AFailedWriteLeavesTheOldFileWhole) {
         std::function<bool(const fs::path& folder)> breakIt;  // false: cannot be arranged here
     };
     const Case cases[] = {
-        {"temporary file blocked by a folder", false,
-         [](const fs::path& folder) { return fs::create_directory(folder / "a.sav.tmp"); }},
+        {"temporary file blocked by a folder with content", false,
+         [](const fs::path& folder) { return fs::create_directories(folder / "a.sav.tmp/inside"); }},
         {"backup blocked by a folder with content", true,
          [](const fs::path& folder) {
              fs::create_directories(folder / "a.sav.bak/inside");
@@ -1060,6 +1104,202 @@ TEST_F(SdlPlatform, OnlyRegularFilesWithinTheLimitAreReadAndPipesNeverBlock) {
     }
     EXPECT_EQ(platform::writeUserFileAtomically((root / "no folder/a.sav").string(), "x", true),
               platform::FileError::Missing);
+}
+
+// A temporary file left behind by an earlier save, whatever it is, never stops the next save.
+TEST_F(SdlPlatform, AStaleTemporaryFileOfAnyKindIsReplaced) {
+    const std::map<std::string, std::function<void(const fs::path&)>> stale = {
+        {"file", [](const fs::path& p) { writeFile(p, "half a save"); }},
+        {"link to nowhere", [](const fs::path& p) { fs::create_symlink("/nonexistent/veltrask", p); }},
+        {"link to a file", [this](const fs::path& p) {
+             writeFile(root / "elsewhere", "not to be written");
+             fs::create_symlink(root / "elsewhere", p);
+         }},
+        {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"empty folder", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    int n = 0;
+    for (const auto& [kind, make] : stale) {
+        SCOPED_TRACE(kind);
+        const fs::path folder = root / ("Save" + std::to_string(n++));
+        ASSERT_TRUE(platform::ensureFolder(folder.string()));
+        const std::string path = (folder / "a.sav").string();
+        ASSERT_EQ(platform::writeUserFileAtomically(path, "old", false), platform::FileError::None);
+        make(path + ".tmp");
+        make(path + ".bak.tmp");
+        EXPECT_EQ(platform::writeUserFileAtomically(path, "new", true), platform::FileError::None);
+        EXPECT_EQ(platform::readUserFile(path), "new");
+        EXPECT_EQ(platform::readUserFile(path + ".bak"), "old");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
+    }
+    EXPECT_EQ(readFile(root / "elsewhere"), "not to be written");
+}
+
+// The kilobytes of memory in use before `work` and the most in use while it ran, from the
+// system's own count; empty where the high-water mark cannot be reset first (earlier tests
+// would then count).
+std::optional<std::pair<long, long>> residentKbBeforeAndPeak(const std::function<void()>& work) {
+    const auto field = [](const char* name) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind(name, 0) == 0) return std::atol(line.c_str() + std::strlen(name));
+        return -1L;
+    };
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5" << std::flush;
+    const long before = field("VmRSS:");
+    work();
+    if (!reset || before <= 0) return std::nullopt;
+    return std::pair{before, field("VmHWM:")};
+}
+
+TEST_F(SdlPlatform, SavingOverAGigabyteFileKeepsItAsBackupWithoutReadingIt) {
+    const fs::path folder = root / "Save";
+    ASSERT_TRUE(platform::ensureFolder(folder.string()));
+    const std::string path = (folder / "a.sav").string();
+    std::ofstream(path).close();
+    fs::resize_file(path, 1'000'000'000);  // sparse: no disk space
+    const auto memory = residentKbBeforeAndPeak([&] {
+        EXPECT_EQ(platform::writeUserFileAtomically(path, "new", true), platform::FileError::None);
+    });
+    EXPECT_EQ(platform::readUserFile(path), "new");
+    EXPECT_EQ(fs::file_size(path + ".bak"), 1'000'000'000u);
+    if (!memory) GTEST_SKIP() << "the peak memory cannot be reset here (/proc/self/clear_refs)";
+    EXPECT_LT(memory->second - memory->first, 64 * 1024) << "kB more in use while saving";
+}
+
+// Where the file system cannot give the old file a second name, it is copied a piece at a time.
+TEST_F(SdlPlatform, TheBackupCopyHoldsOnlyAPieceOfTheFileAtATime) {
+    const fs::path folder = root / "Save";
+    ASSERT_TRUE(platform::ensureFolder(folder.string()));
+    const std::string path = (folder / "a.sav").string();
+    std::string piece(1 << 20, '\0');
+    for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>(i * 7 + i / 251);
+    constexpr int Pieces = 32;
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < Pieces; ++i) out << static_cast<char>(i) << piece;
+    }
+    writeFile(path + ".bak", "an older backup");
+    const auto memory = residentKbBeforeAndPeak([&] {
+        EXPECT_EQ(platform::sdl::copyAsBackup(path, path + ".bak"), platform::FileError::None);
+    });
+    ASSERT_EQ(fs::file_size(path + ".bak"), fs::file_size(path));
+    std::ifstream original(path, std::ios::binary), copy(path + ".bak", std::ios::binary);
+    std::string a(piece.size() + 1, '\0'), b = a;
+    for (int i = 0; i < Pieces; ++i) {
+        original.read(a.data(), static_cast<std::streamsize>(a.size()));
+        copy.read(b.data(), static_cast<std::streamsize>(b.size()));
+        ASSERT_TRUE(a == b) << "piece " << i;
+    }
+    EXPECT_FALSE(fs::exists(path + ".bak.tmp"));
+    if (!memory) GTEST_SKIP() << "the peak memory cannot be reset here (/proc/self/clear_refs)";
+    EXPECT_LT(memory->second - memory->first, 8 * 1024) << "kB more in use while copying 32 MB";
+}
+
+// Data files: only regular files are opened, and none larger than its kind allows is read; a
+// refused file reads as unreadable, and the platform says which and why. A pipe with no writer
+// is never waited on (this test would hang).
+TEST_F(SdlPlatform, DataFilesThatAreNoFilesOrTooLargeAreRefusedUnread) {
+    const fs::path data = root / "Data";
+    fs::create_directories(data / "Info");
+    fs::create_directories(data / "Sound");
+    fs::create_directories(data / "Font");
+    fs::create_directories(data / "Script");
+    ASSERT_EQ(::mkfifo((data / "Info/pipe.csv").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((data / "Sound/pipe.wav").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((data / "Font/pipe.ttc").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", data / "Info/zero.csv");
+    fs::create_symlink("/dev/zero", data / "Img/zero.png");
+    fs::create_directories(data / "Info/folder.csv");
+    const auto sparse = [&](const char* name, std::uintmax_t size) {
+        std::ofstream(data / name).close();
+        fs::resize_file(data / name, size);
+    };
+    const std::uint64_t MiB = 1 << 20;
+    sparse("Info/big.csv", platform::dataFileLimit("x.csv") + 1);
+    sparse("Script/big.txt", platform::dataFileLimit("x.txt") + 1);
+    sparse("Img/big.png", platform::dataFileLimit("x.png") + 1);
+    sparse("Sound/big.wav", platform::dataFileLimit("x.wav") + 1);
+    sparse("Font/big.ttc", platform::dataFileLimit("x.ttc") + 1);
+    sparse("Info/at_limit.csv", platform::dataFileLimit("x.csv"));
+    EXPECT_GE(platform::dataFileLimit("x.ttc"), 64 * MiB) << "room for the usual Japanese system fonts";
+
+    struct Case {
+        const char* path;
+        const char* why;  // in the platform's line
+    };
+    const Case cases[] = {
+        {"Data/Info/pipe.csv", "not a regular file"}, {"Data/Sound/pipe.wav", "not a regular file"},
+        {"Data/Font/pipe.ttc", "not a regular file"}, {"Data/Info/zero.csv", "not a regular file"},
+        {"Data/Img/zero.png", "not a regular file"},  {"Data/Info/folder.csv", "not a regular file"},
+        {"Data/Info/big.csv", "more than"},           {"Data/Script/big.txt", "more than"},
+        {"Data/Img/big.png", "more than"},            {"Data/Sound/big.wav", "more than"},
+        {"Data/Font/big.ttc", "more than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string_view path(c.path);
+        testing::internal::CaptureStderr();
+        if (path.ends_with(".ttc")) {
+            EXPECT_FALSE(platform::registerFontFile(path));
+        } else if (path.ends_with(".wav")) {
+            EXPECT_EQ(platform::loadSound(path, 1), -1);
+        } else if (path.ends_with(".png")) {
+            EXPECT_EQ(platform::loadImage(path), -1);
+        }
+        EXPECT_FALSE(platform::readDataFile(path));
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::size_t line = said.find(std::string(c.path) + " refused: ");
+        EXPECT_NE(line, std::string::npos) << said;
+        EXPECT_NE(said.find(c.why, line), std::string::npos) << said;
+    }
+    EXPECT_EQ(platform::readDataFile("Data/Info/at_limit.csv")->size(), platform::dataFileLimit("x.csv"));
+}
+
+// A picture is refused by the size it declares, before any pixel is decoded: a small file may
+// declare a gigabyte of pixels.
+TEST_F(SdlPlatform, PicturesDeclaringMoreThanTheLargestSideAreRefused) {
+    writeImage("largest.png", platform::MaxPictureSide, 1, [](int, int) { return Red; });
+    writeImage("wide.png", platform::MaxPictureSide + 1, 1, [](int, int) { return Red; });
+    writeImage("tall.png", 1, platform::MaxPictureSide + 1, [](int, int) { return Red; });
+    // A header declaring 16384 x 16384 pixels, the rows cut short after it.
+    std::string huge = readFile(root / "Data/Img/wide.png");
+    huge.replace(16, 8, std::string("\0\0\x40\0\0\0\x40\0", 8));
+    writeFile(root / "Data/Img/huge.png", huge);
+
+    const int largest = platform::loadImage("Data/Img/largest.png");
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::imageSize(largest, w, h));
+    EXPECT_EQ(w, platform::MaxPictureSide);
+    for (const char* path : {"Data/Img/wide.png", "Data/Img/tall.png", "Data/Img/huge.png"}) {
+        SCOPED_TRACE(path);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(platform::loadImage(path), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string(path) + " refused: declares"), std::string::npos) << said;
+    }
+}
+
+// The same rules hold inside the archive: an entry is refused by the length the archive
+// declares for it, before it is unpacked.
+TEST_F(SdlPlatform, ArchiveEntriesLargerThanTheirKindAllowsAreRefused) {
+    const std::string script =
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    z.writestr('Info/const.csv', 'ARCHIVE,2\\r\\n')\n"
+        "    z.writestr('Info/big.csv', bytes(int(sys.argv[2]) + 1))\n";
+    writeFile(root / "make_zip.py", script);
+    ASSERT_EQ(run("python3 " + (root / "make_zip.py").string() + " " + (root / "Data.dat").string() + " " +
+                  std::to_string(platform::dataFileLimit("x.csv"))),
+              0);
+    ASSERT_TRUE(platform::sdl::setDataRoot(root.string()));
+    EXPECT_EQ(platform::readDataFile("Data/Info/const.csv"), "ARCHIVE,2\r\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(platform::readDataFile("Data/Info/big.csv"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Data/Info/big.csv refused: "), std::string::npos) << said;
 }
 
 TEST_F(SdlPlatform, EnsureFolderMakesParentsAndFailsThroughAFile) {

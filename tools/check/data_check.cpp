@@ -37,7 +37,8 @@ struct Report {
 bool isTrail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 std::string readBytes(const fs::path& path, bool& ok) {
-    const auto bytes = platform::readUserFile(path.string());
+    // Under the game's own limits: nothing larger than its kind allows is read.
+    const auto bytes = platform::readUserFile(path.string(), platform::dataFileLimit(path.string())).bytes;
     ok = bytes.has_value();
     return bytes.value_or(std::string());
 }
