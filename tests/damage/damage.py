@@ -9,7 +9,7 @@ screen) and the data checker on it, and reports:
   or rows too many) without a message naming the file (a failure).
 
 Usage: damage.py --shot BUILD/tools/veltrask-shot --check BUILD/tools/veltrask-check
-                 [--sample N] [--seed S] [--jobs J] [--only SUBSTRING]
+                 [--sample N] [--seed S] [--jobs J] [--only SUBSTRING] [--kind KIND ...]
 --sample N runs N (file, damage) cases drawn with the seed instead of the whole table.
 """
 import argparse
@@ -74,6 +74,37 @@ def numbers_replaced(data, value):
     return b"\r\n".join(out)
 
 
+def numbers_rewritten(data, form):
+    """Every integer field of every line after the first written in another form."""
+    lines = data.split(b"\r\n")
+    out = []
+    for i, line in enumerate(lines):
+        fields = line.replace(b"\t", b",").split(b",")
+        changed = [form(f) if (i > 0 or len(lines) < 3) and f.strip().lstrip(b"-+").isdigit() else f for f in fields]
+        out.append(b",".join(changed))
+    return b"\r\n".join(out)
+
+
+FULL_WIDTH_DIGITS = {ord(str(n)): "０１２３４５６７８９"[n].encode("cp932") for n in range(10)}
+
+
+def full_width(field):
+    return b"".join(FULL_WIDTH_DIGITS.get(c, bytes([c])) for c in field)
+
+
+def as_utf8(data):
+    """The text saved as UTF-8 (a file of ASCII only stays as it was)."""
+    return data.decode("cp932", "replace").encode("utf-8")
+
+
+def control_bytes(data):
+    """A NUL and a bell at the end of the second line (the first of a one-line file)."""
+    lines = data.split(b"\r\n")
+    at = 1 if len(lines) > 2 else 0
+    lines[at] += b"\x00\x07"
+    return b"\r\n".join(lines)
+
+
 def extra_rows(data):
     """300 copies of the last line appended."""
     lines = [l for l in data.split(b"\r\n") if l]
@@ -98,6 +129,16 @@ def damages():
         "extra-rows": (is_table, extra_rows, True),
         "missing-rows": (is_table, lambda d: b"\r\n".join(d.split(b"\r\n")[: max(1, d.count(b"\r\n") // 2)]) + b"\r\n", False),
         "garbage": (lambda p: True, lambda d: garbage, True),
+        "utf8-bom": (is_table, lambda d: b"\xef\xbb\xbf" + d, True),
+        "utf8-text": (is_table, as_utf8, True),
+        "control-bytes": (is_table, control_bytes, True),
+        "number-plus": (is_table, lambda d: numbers_rewritten(d, lambda f: b"+" + f.lstrip(b"+")), True),
+        "number-space": (is_table, lambda d: numbers_rewritten(d, lambda f: b" " + f), True),
+        "number-hex": (is_table, lambda d: numbers_rewritten(d, lambda f: b"0x" + f), True),
+        "number-full-width": (is_table, lambda d: numbers_rewritten(d, full_width), True),
+        "number-decimal": (is_table, lambda d: numbers_rewritten(d, lambda f: f + b".0"), True),
+        "number-exponent": (is_table, lambda d: numbers_rewritten(d, lambda f: f + b"e0"), True),
+        "number-minus-zero": (is_table, lambda d: numbers_rewritten(d, lambda f: b"-0"), True),
     }
 
 
@@ -168,11 +209,13 @@ def main():
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--jobs", type=int, default=1)
     parser.add_argument("--only", default="")
+    parser.add_argument("--kind", action="append", default=[], help="only these damage kinds (repeatable)")
     args = parser.parse_args()
     args.shot = os.path.abspath(args.shot)
     args.check = os.path.abspath(args.check)
     kinds = damages()
-    cases = [(p, k) for p in data_files() if args.only in p for k, (applies, _, _) in kinds.items() if applies(p)]
+    cases = [(p, k) for p in data_files() if args.only in p for k, (applies, _, _) in kinds.items()
+             if applies(p) and (not args.kind or k in args.kind)]
     if args.sample:
         seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 30)
         print(f"damage: sample of {args.sample} cases, seed {seed}")
