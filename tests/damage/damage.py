@@ -10,6 +10,7 @@ screen) and the data checker on it, and reports:
 
 Usage: damage.py --shot BUILD/tools/veltrask-shot --check BUILD/tools/veltrask-check
                  [--sample N] [--seed S] [--jobs J] [--only SUBSTRING] [--kind KIND ...]
+                 [--case FILE:KIND ...]
 --sample N runs N (file, damage) cases drawn with the seed instead of the whole table.
 """
 import argparse
@@ -210,12 +211,13 @@ def main():
     parser.add_argument("--jobs", type=int, default=1)
     parser.add_argument("--only", default="")
     parser.add_argument("--kind", action="append", default=[], help="only these damage kinds (repeatable)")
+    parser.add_argument("--case", action="append", default=[], help="only this FILE:KIND case (repeatable)")
     args = parser.parse_args()
     args.shot = os.path.abspath(args.shot)
     args.check = os.path.abspath(args.check)
     kinds = damages()
     cases = [(p, k) for p in data_files() if args.only in p for k, (applies, _, _) in kinds.items()
-             if applies(p) and (not args.kind or k in args.kind)]
+             if applies(p) and (not args.kind or k in args.kind) and (not args.case or f"{p}:{k}" in args.case)]
     if args.sample:
         seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 30)
         print(f"damage: sample of {args.sample} cases, seed {seed}")

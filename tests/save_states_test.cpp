@@ -132,7 +132,7 @@ std::vector<Moment> carefulMoments(const std::string& root) {
     Game& game = *s.game;
     moments.push_back({"start", app::serializeSave(game)});
     bool rise = false, event = false, extension = false, yearEnd = false, newYear = false;
-    for (std::int64_t frame = 0; frame < 70 * 3600 && !(rise && event && extension && newYear); ++frame) {
+    for (std::int64_t frame = 0; frame < 130 * 3600 && !(rise && event && extension && newYear); ++frame) {
         const int level = game.shop.goodsLevel, stage = game.shop.shopStage, year = game.date.year;
         if (!sim::stepFrame(s)) break;
         auto take = [&](bool& taken, const char* name) {
@@ -210,10 +210,10 @@ std::string playsOn(const Game& town, const std::string& bytes) {
 // environment variable VELTRASK_SAVE_PROBES_PLAYED raises it (0: every accepted probe plays).
 std::size_t playedPerSave() {
     const char* text = std::getenv("VELTRASK_SAVE_PROBES_PLAYED");
-    return text ? static_cast<std::size_t>(std::strtoull(text, nullptr, 10)) : 12;
+    return text ? static_cast<std::size_t>(std::strtoull(text, nullptr, 10)) : 40;
 }
 
-TEST(SaveProperty, SavesOfACarefulGameAreAcceptedAndAcceptedProbesPlayOn) {
+TEST(SaveStates, SavesOfACarefulGameAreAcceptedAndAcceptedProbesPlayOn) {
     InTempFolder folder;
     const std::string root = VELTRASK_SOURCE_DIR;
     // The moments first: each session starts the fake machine afresh, the tables' one comes last.
@@ -268,7 +268,7 @@ TEST(SaveProperty, SavesOfACarefulGameAreAcceptedAndAcceptedProbesPlayOn) {
 // The refusals name the broken invariant: a goods level the shop stage cannot have, stock of a
 // goods item not yet offered, a 0 in this week's price, and a customer count that does not match
 // the records.
-TEST(SaveProperty, ARefusalNamesTheBrokenInvariant) {
+TEST(SaveStates, ARefusalNamesTheBrokenInvariant) {
     auto game = test::startedGame();
     const std::string good = app::serializeSave(*game);
     ASSERT_TRUE(app::checkSave(good, *game).record);
