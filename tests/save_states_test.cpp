@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <unistd.h>
 
 namespace {
@@ -25,16 +24,15 @@ struct Field {
     std::size_t size;
     Kind kind;
     std::string name;
-    int slot = -1;         // a price field's week slot
-    bool probed = true;    // later customers, route cells and most price slots are left as they are
+    int slot = -1;       // a price field's week slot
+    bool probed = true;  // customers after the first and route cells after the fourth are left as they are
 };
 
 std::int64_t readNumber(const std::string& bytes, std::size_t at, std::size_t size) {
     std::uint64_t v = 0;
     for (std::size_t i = size; i-- > 0;) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
     if (size == 4) return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-    if (size == 1) return static_cast<std::int64_t>(v);
-    return static_cast<std::int64_t>(v);
+    return static_cast<std::int64_t>(v);  // a flag byte, or a 64-bit field
 }
 
 std::string withNumber(std::string bytes, const Field& f, std::int64_t value) {
@@ -132,7 +130,7 @@ std::vector<Moment> carefulMoments(const std::string& root) {
     Game& game = *s.game;
     moments.push_back({"start", app::serializeSave(game)});
     bool rise = false, event = false, extension = false, yearEnd = false, newYear = false;
-    for (std::int64_t frame = 0; frame < 130 * 3600 && !(rise && event && extension && newYear); ++frame) {
+    for (std::int64_t frame = 0; frame < 200 * 3600 && !(rise && event && extension && newYear); ++frame) {
         const int level = game.shop.goodsLevel, stage = game.shop.shopStage, year = game.date.year;
         if (!sim::stepFrame(s)) break;
         auto take = [&](bool& taken, const char* name) {
@@ -218,7 +216,7 @@ TEST(SaveStates, SavesOfACarefulGameAreAcceptedAndAcceptedProbesPlayOn) {
     const std::string root = VELTRASK_SOURCE_DIR;
     // The moments first: each session starts the fake machine afresh, the tables' one comes last.
     const std::vector<Moment> moments = carefulMoments(root);
-    ASSERT_GE(moments.size(), 6u);
+    ASSERT_EQ(moments.size(), 7u);  // every moment was reached
     sim::Session base = sim::startSession(1, sim::Strategy::Idle, root);
     ASSERT_TRUE(sim::enterTown(base));
     const Game& tables = *base.game;
@@ -261,7 +259,7 @@ TEST(SaveStates, SavesOfACarefulGameAreAcceptedAndAcceptedProbesPlayOn) {
             const Probe& p = accepted[i];
             EXPECT_EQ(playsOn(*town, p.bytes), "") << p.field->name << " at byte " << p.field->at << " set to " << p.value;
         }
-        std::printf("save property: %s: %zu probes accepted, %zu played two weeks\n", m.name.c_str(), accepted.size(), played);
+        std::printf("save states: %s: %zu probes accepted, %zu played two weeks\n", m.name.c_str(), accepted.size(), played);
     }
 }
 
