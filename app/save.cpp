@@ -69,6 +69,7 @@ public:
     bool failed() const { return !refusal_.empty(); }
     const std::string& refusal() const { return refusal_; }
     bool atEnd() const { return pos_ == bytes_.size(); }
+    std::string_view rest() const { return bytes_.substr(pos_); }
 
     std::int32_t i32(const Field& name, long long low, long long high) {
         const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(take(4)));
@@ -292,6 +293,49 @@ void readGoods(Reader& r, SavedGoodsPrices& g, long long index, const PriceBand&
     g.trendWeeksLeft = r.i32({"商品", index, "値動き"}, 0, 4);
 }
 
+// The bytes after the customers' records: the next entry side, the goods' price histories, the
+// timed effect and the next random event.
+constexpr std::size_t TailBytes = 4 + economy::GoodsCount * (economy::WeeksPerYear * 8 + 1 + 4) + 3 * 4 + 2 * 4;
+constexpr std::size_t CustomerBytes = 74;          // a record without its route
+constexpr std::size_t RouteLengthAt = 70;          // where a record's route length is
+constexpr std::size_t RouteCellBytes = 8;
+
+// The number of customers' records in `records` (the bytes from the first record to the end of
+// the file), found by walking them by their route lengths up to where the tail begins; nothing
+// when the records do not end exactly there (the field checks then name what is wrong).
+std::optional<long long> customerRecords(std::string_view records) {
+    long long count = 0;
+    while (records.size() > TailBytes) {
+        if (records.size() - TailBytes < CustomerBytes || count >= MaxSavedCustomers) return std::nullopt;
+        std::uint32_t cells = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            cells |= static_cast<std::uint32_t>(static_cast<unsigned char>(records[RouteLengthAt + i])) << (8 * i);
+        if (cells > static_cast<std::uint32_t>(MaxRouteCells)) return std::nullopt;
+        const std::size_t size = CustomerBytes + RouteCellBytes * cells;
+        if (records.size() - TailBytes < size) return std::nullopt;
+        records.remove_prefix(size);
+        ++count;
+    }
+    if (records.size() != TailBytes) return std::nullopt;
+    return count;
+}
+
+// The state of a record held to the invariants the rules keep: the first broken one, in the
+// player's words, or nothing.
+std::optional<std::string> brokenInvariant(const Game& tables, const SaveRecord& record) {
+    economy::Economy trial = tables;
+    trial.shop = record.shop;
+    trial.date = record.date;
+    trial.activeEffect = record.activeEffect;
+    for (std::size_t i = 0; i < record.goods.size() && i < trial.goods.size(); ++i) {
+        trial.goods[i].weeklyBuyPrice = record.goods[i].weeklyBuyPrice;
+        trial.goods[i].lastYearBuyPrice = record.goods[i].lastYearBuyPrice;
+    }
+    if (std::optional<economy::BrokenInvariant> broken = economy::firstBrokenInvariant(trial))
+        return std::move(broken->reason);
+    return std::nullopt;
+}
+
 // Every route cell must be walkable on the town map of the saved state: the map changes its
 // walkable cells only with the goods level and the town objects, and both clear the crowd.
 bool routesWalkable(const Game& tables, const SaveRecord& record) {
@@ -435,7 +479,11 @@ SaveCheck checkSave(std::string_view bytes, const Game& tables) {
     readShop(r, rec.shop, tables);
 
     const std::int32_t customers = r.i32("町にいる客の数", 0, MaxSavedCustomers);
-    if (r.room(customers, 74)) {
+    // A count that does not match the records would read every later field from the wrong place.
+    if (const std::optional<long long> records = customerRecords(r.rest()); records && !r.failed() && *records != customers)
+        r.refuse("町にいる客の数 " + std::to_string(customers) + " が客の記録の数 " + std::to_string(*records) +
+                 " と合いません");
+    if (r.room(customers, CustomerBytes)) {
         rec.customers.resize(static_cast<std::size_t>(customers));
         for (std::size_t i = 0; i < rec.customers.size() && !r.failed(); ++i)
             readCustomer(r, rec.customers[i], static_cast<long long>(i), tables, rec.shop.goodsLevel);
@@ -455,6 +503,8 @@ SaveCheck checkSave(std::string_view bytes, const Game& tables) {
         result.refusal = r.refusal();
     } else if (!r.atEnd()) {
         result.refusal = "ファイルの末尾に余分なデータがあります";
+    } else if (std::optional<std::string> broken = brokenInvariant(tables, rec)) {
+        result.refusal = std::move(*broken);
     } else if (!routesWalkable(tables, rec)) {
         result.refusal = "客の道順が町の通れない場所を通っています";
     } else {

@@ -277,6 +277,8 @@ void checkScript(Game& game, const std::string& path, const std::vector<std::str
             reportDataError(game, path, lineNumber,
                             core::format("%.*s の後ろの値の数が違います (%zu個あります。使うのは%zu個です)",
                                          static_cast<int>(tag->tag.size()), tag->tag.data(), extra, tag->values));
+        const std::vector<std::string> fields = core::splitFields(line);
+        if (tag->values > 0 && fields.size() > 1) core::numberField(game, path, lineNumber, 1, fields[1]);
         if (tag->tag == "[change_game_scene]") {
             const std::int32_t target = secondField(line);
             if (target != Title && target != InGame && target != EndingRoll)
@@ -312,7 +314,7 @@ bool loadScripts(Game& game) {
         core::reportUnreadableFile(game, ListPath);
         return false;
     }
-    const std::vector<std::string> listLines = core::splitLines(*list);
+    const std::vector<std::string> listLines = core::splitLines(core::checkTextForm(game, ListPath, *list));
     if (std::all_of(listLines.begin(), listLines.end(), [](const std::string& l) { return core::splitFields(l).empty(); }))
         reportDataError(game, ListPath, 0, "スクリプトが一つも書かれていません (ファイルが空です)");
     std::set<std::int32_t> ids;
@@ -321,7 +323,7 @@ bool loadScripts(Game& game) {
         if (fields.empty()) continue;  // a blank list line names no script
         // A list line is an id (0..9999) and a path; the first line of an id is the one started.
         const int line = static_cast<int>(n) + 1;
-        const std::int32_t id = core::intField(fields, 0);
+        const std::int32_t id = core::numberField(game, ListPath, line, 0, fields.front());
         if (fields.size() != 2)
             reportDataError(game, ListPath, line, core::format("項目の数が違います (%zu個あります。使うのは2個です)", fields.size()));
         else if (id < 0 || id > 9999)
@@ -337,7 +339,7 @@ bool loadScripts(Game& game) {
             core::reportUnreadableFile(game, path);
             return false;
         }
-        Script script{core::intField(fields, 0), core::splitLines(*bytes)};
+        Script script{id, core::splitLines(core::checkTextForm(game, path, *bytes))};
         checkScript(game, path, script.lines);
         game.scripts.push_back(std::move(script));
     }

@@ -128,6 +128,17 @@ std::vector<std::string> splitFields(std::string_view line);
 // there are no digits. Saturates at the 32-bit limits.
 std::int32_t parseInt(std::string_view field);
 
+// The text form every data file read as text keeps: no UTF-8 byte-order mark, only Shift-JIS
+// (CP932) characters, no control bytes but the tab and the CR LF line end, no line written in
+// UTF-8. Each fault is a data error by file and line (the first of each line); returns the bytes
+// to read, without a byte-order mark.
+std::string_view checkTextForm(Services& services, std::string_view path, std::string_view bytes);
+// Whether a field is written as a number: an optional '-' and ASCII digits ("-0" is not).
+bool isNumberText(std::string_view field);
+// A number field outside a table, read as parseInt reads it; a field not written as a number is
+// also a data error by file, line and column (1-based line, 0-based column).
+std::int32_t numberField(Services& services, std::string_view path, int line, std::size_t column, std::string_view field);
+
 // A table file read by the convention: rows of fields, header line dropped when asked.
 // When the file cannot be read, shows openFailureText and then closeFailureText (caption
 // "errer"), reports the file as unreadable (reportUnreadableFile) and returns no rows.
@@ -159,8 +170,9 @@ std::string textField(const std::vector<std::string>& row, std::size_t column);
 struct Range {
     std::int32_t min = 0, max = 0;
 };
-// Reads column `column` (0-based) of row `row` of a table. A missing field, or a value outside
-// the range, is a data error reported by file, line and column; the value then reads as the
+// Reads column `column` (0-based) of row `row` of a table. A missing field, a field not written
+// as a number (isNumberText), or a value outside the range, is a data error reported by file,
+// line and column; the value then reads as the
 // nearest end of the range (a missing field as the end nearest 0).
 std::int32_t intField(Services& services, const TableText& table, std::size_t row, std::size_t column, Range range);
 // The shape a loader uses: every record line carries exactly `columns` fields, so a row with

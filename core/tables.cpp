@@ -13,7 +13,88 @@ constexpr std::size_t MaxLineBytes = 1023;
 
 bool isSeparator(char c) { return c == '\t' || c == ','; }
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+bool isTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+bool isContinuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
+
+// Whether a line is well-formed UTF-8 holding a character of three or four bytes (Japanese text
+// saved as UTF-8; two-byte UTF-8 characters read as pairs of half-width katakana).
+bool looksLikeUtf8(std::string_view line) {
+    bool wide = false;
+    for (std::size_t i = 0; i < line.size();) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        std::size_t length = 1;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+        } else if (c >= 0x80) {
+            return false;
+        }
+        if (line.size() - i < length) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if (!isContinuation(static_cast<unsigned char>(line[i + k]))) return false;
+        wide = wide || length >= 3;
+        i += length;
+    }
+    return wide;
+}
+
+// The first fault of one line (without its CR LF) as a data error text, or empty.
+std::string lineFault(std::string_view line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (platform::isShiftJisLeadByte(c)) {
+            if (i + 1 >= line.size() || !isTrailByte(static_cast<unsigned char>(line[i + 1])))
+                return format("Shift-JIS (CP932) の文字にならないバイト 0x%02X があります (%zuバイト目)", c, i + 1);
+            ++i;
+        } else if (c == 0x80 || c == 0xA0 || c >= 0xFD) {
+            return format("Shift-JIS (CP932) の文字にならないバイト 0x%02X があります (%zuバイト目)", c, i + 1);
+        } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            return format("制御文字 0x%02X があります (%zuバイト目。文字と数字のほかはタブとカンマだけが使えます)", c, i + 1);
+        }
+    }
+    if (looksLikeUtf8(line)) return "UTF-8 で書かれています (Shift-JIS (CP932) で保存してください)";
+    return {};
+}
+
 }  // namespace
+
+std::string_view checkTextForm(Services& services, std::string_view path, std::string_view bytes) {
+    if (bytes.starts_with(ByteOrderMark)) {
+        reportDataError(services, path, 1, "先頭に UTF-8 の BOM (EF BB BF) があります (Shift-JIS (CP932) で保存してください)");
+        bytes.remove_prefix(ByteOrderMark.size());
+    }
+    int line = 1;
+    for (std::size_t start = 0; start < bytes.size(); ++line) {
+        std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string_view::npos) end = bytes.size();
+        if (const std::string fault = lineFault(bytes.substr(start, end - start)); !fault.empty())
+            reportDataError(services, path, line, fault);
+        start = end + 2;
+    }
+    return bytes;
+}
+
+bool isNumberText(std::string_view field) {
+    const std::string_view digits = field.starts_with('-') ? field.substr(1) : field;
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    // A minus before nothing but zeros is no number one writes on purpose.
+    return digits.size() == field.size() || digits.find_first_not_of('0') != std::string_view::npos;
+}
+
+std::int32_t numberField(Services& services, std::string_view path, int line, std::size_t column, std::string_view field) {
+    const std::int32_t value = parseInt(field);
+    if (!isNumberText(field))
+        reportDataError(services, path, line,
+                        format("%zu列目の値が数の書き方になっていません (半角の数字と先頭の - だけが使えます。%d として読みます)",
+                               column + 1, value));
+    return value;
+}
 
 std::vector<std::string> splitLines(std::string_view bytes) {
     std::vector<std::string> lines;
@@ -110,7 +191,7 @@ LinesText readLines(Services& services, std::string_view path, bool hasHeader, s
         return result;
     }
     result.opened = true;
-    result.lines = splitLines(*bytes);
+    result.lines = splitLines(checkTextForm(services, path, *bytes));
     if (hasHeader && !result.lines.empty()) result.lines.erase(result.lines.begin());
     return result;
 }
@@ -142,7 +223,15 @@ std::int32_t intField(Services& services, const TableText& table, std::size_t ro
         reportDataError(services, table.path, line, format("%zu列目の値がありません", column + 1));
         return std::clamp<std::int32_t>(0, range.min, range.max);
     }
-    const std::int32_t value = parseInt((*fields)[column]);
+    const std::string& field = (*fields)[column];
+    const std::int32_t value = parseInt(field);
+    if (!isNumberText(field)) {
+        const std::int32_t safe = std::clamp(value, range.min, range.max);
+        reportDataError(services, table.path, line,
+                        format("%zu列目の値が数の書き方になっていません (半角の数字と先頭の - だけが使えます。%d として読みます)",
+                               column + 1, safe));
+        return safe;
+    }
     if (value >= range.min && value <= range.max) return value;
     const std::int32_t safe = value < range.min ? range.min : range.max;
     reportDataError(services, table.path, line,

@@ -290,6 +290,28 @@ struct MilestoneObject {
 };
 std::optional<MilestoneObject> milestoneObject(Economy& economy, int index);
 
+// ---- Invariants --------------------------------------------------------------------------
+// What every state the rules can reach holds, one list for every caller: the loader refuses a
+// save that breaks one (naming the first), the headless players check them every week.
+
+enum class Invariant : std::int32_t {
+    Money,                // money within +-MoneyLimit
+    Levels,               // levels, title and warehouse stage within their ranges
+    Counters,             // popularity 0..100; sales, units sold and investment counters not below 0
+    GoodsLevelFitsStage,  // the goods level one the shop stage allows (0..3, 4..6, 7..9)
+    Stock,                // no stock below 0 or of locked goods; the total within the capacity plus
+                          // what the new game and the level rises hand out; orders of unlocked goods
+    PriceHistory,         // a buy price in every week up to the date (this year and last), none after
+};
+struct BrokenInvariant {
+    Invariant which = Invariant::Money;
+    std::string reason;  // in the player's words, for a refused save
+};
+std::vector<BrokenInvariant> brokenInvariants(const Economy& game);
+std::optional<BrokenInvariant> firstBrokenInvariant(const Economy& game);
+// The invariant in a few English words, for the headless players' logs.
+const char* invariantName(Invariant which);
+
 // ---- Timed event effect ------------------------------------------------------------------
 
 void startTimedEffect(ActiveEffect& effect, int id);

@@ -34,7 +34,10 @@ TEST(DataRanges, ValuesOutsideTheRangeReadAsItsNearestEndAndAreReported) {
     const Case cases[] = {
         {"5", 5, false},           {"-10", -10, false},        {"10", 10, false},
         {"11", 10, true},          {"-11", -10, true},         {"2147483648", 10, true},
-        {"-2147483649", -10, true}, {"abc", 0, false},          {"7x", 7, false},
+        {"-2147483649", -10, true}, {"0", 0, false},
+        // not written as a number: reported, read as the leading digits (0 without any)
+        {"abc", 0, true}, {"7x", 7, true}, {"+7", 7, true}, {" 7", 7, true}, {"7 ", 7, true}, {"0x7", 0, true},
+        {"７", 0, true}, {"7.0", 7, true}, {"7e0", 7, true}, {"-0", 0, true}, {"-", 0, true},
     };
     for (const auto& c : cases) {
         test::resetMachine();
@@ -44,6 +47,54 @@ TEST(DataRanges, ValuesOutsideTheRangeReadAsItsNearestEndAndAreReported) {
         EXPECT_EQ(core::intField(game, table, 0, 1, {-10, 10}), c.expected) << c.field;
         EXPECT_EQ(reported(game, "Data/t.csv", 2), c.error) << c.field;
     }
+}
+
+// A file's text form: a byte-order mark, text saved as UTF-8, bytes that are no Shift-JIS
+// character and control bytes are reported by file and line, in tables, lists and scripts alike;
+// the mark is not read as part of the first field.
+TEST(DataFiles, TextNotInShiftJisOrWithControlBytesIsReportedByLine) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        int line;
+    } cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF" "1,2\r\n3,4\r\n", 1},
+        {"UTF-8 text", "1,2\r\n3,\xE3\x81\x82\xE3\x81\x84\r\n", 2},
+        {"NUL", std::string("1,2\r\n3,a\x00" "b\r\n", 12), 2},
+        {"bell", "1,2\r\n\x07\r\n", 2},
+        {"lone line feed", "1,2\n3,4\r\n", 1},
+        {"lone lead byte", "1,2\r\n3,\x81\r\n", 2},
+        {"byte outside Shift-JIS", "1,2\r\n3,4\xFD\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::resetMachine();
+        Game game;
+        platform::fake::state().dataFiles["Data/t.csv"] = c.bytes;
+        const core::TableText table = core::readTable(game, "Data/t.csv", false, "o", "c");
+        EXPECT_TRUE(reported(game, "Data/t.csv", c.line));
+        EXPECT_EQ(game.dataErrors.size(), 1u);
+        EXPECT_EQ(core::intField(game, table, 0, 0, {0, 9}), 1);
+    }
+    // Shift-JIS text with half-width katakana and a trail byte equal to a backslash is clean.
+    test::resetMachine();
+    Game game;
+    platform::fake::state().dataFiles["Data/t.csv"] = "ｱｲｳ,表示,\x83\x5C\r\n";
+    core::readTable(game, "Data/t.csv", false, "o", "c");
+    EXPECT_TRUE(game.dataErrors.empty());
+
+    // The script list and a script are read by the same rules.
+    test::resetMachine();
+    auto& fake = platform::fake::state();
+    fake.dataFiles["Data/List/script_list.csv"] = "\xEF\xBB\xBF" "0,Data/Script/opening.txt\r\n";
+    fake.dataFiles["Data/Script/opening.txt"] = "\xEF\xBB\xBF[change_game_scene],+2\r\n[end]\r\n";
+    auto started = std::make_unique<Game>();
+    app::startupInit(*started);
+    EXPECT_TRUE(reported(*started, "Data/List/script_list.csv", 1));
+    EXPECT_TRUE(reported(*started, "Data/Script/opening.txt", 1));
+    ASSERT_FALSE(started->scripts.empty());
+    EXPECT_EQ(started->scripts[0].id, 0);
+    EXPECT_EQ(started->scripts[0].lines[0], "[change_game_scene],+2");
 }
 
 TEST(DataRanges, MissingFieldsExtraFieldsAndExtraRowsAreReportedByLine) {

@@ -97,7 +97,8 @@ std::int32_t craftedPrice(const economy::Goods& g, std::size_t week, bool lastYe
     return lastYear ? g.basePrice[0] + g.priceRange[0] - step : g.basePrice[0] - g.priceRange[0] + step;
 }
 
-// Every stored field set to a value of its own, all within their ranges.
+// Every stored field set to a value of its own, all within their ranges, in a state the rules can
+// reach: stock only of the goods level 5 offers, within the warehouse, and prices up to the date.
 void craftState(Game& game) {
     game.textColour = 3;
     game.musicVolume = 7;
@@ -113,7 +114,7 @@ void craftState(Game& game) {
     s.shopStage = 1;
     s.money = -123'456'789'012LL;
     for (int i = 0; i < 18; ++i) {
-        s.stock[static_cast<std::size_t>(i)] = 100 + i;
+        s.stock[static_cast<std::size_t>(i)] = game.goods[static_cast<std::size_t>(i)].requiredLevel <= 5 ? 10 + i : 0;
         s.unitsSold[static_cast<std::size_t>(i)] = 1000 + i;
     }
     s.popularity = 55;
@@ -139,7 +140,7 @@ void craftState(Game& game) {
     for (std::size_t i = 0; i < game.goods.size(); ++i) {
         economy::Goods& g = game.goods[i];
         for (std::size_t j = 0; j < 48; ++j) {
-            g.weeklyBuyPrice[j] = craftedPrice(g, j, false);
+            g.weeklyBuyPrice[j] = j <= 7 * 4 + 2 ? craftedPrice(g, j, false) : 0;  // up to month 7, week 2
             g.lastYearBuyPrice[j] = craftedPrice(g, j, true);
         }
         g.trendFalling = i % 2 == 1;
@@ -199,7 +200,7 @@ TEST(SaveFile, FieldsSitAtTheirOffsetsLittleEndian) {
         {"month", 24, 4, 7},               {"week", 28, 4, 2},                {"frameInWeek", 32, 4, 1234},
         {"peerage", 36, 4, 4},             {"goodsLevel", 40, 4, 5},          {"industryLevel", 44, 4, 6},
         {"publicLevel", 48, 4, 7},         {"shopStage", 52, 4, 1},           {"money", 56, 8, -123'456'789'012LL},
-        {"stock[0]", 64, 4, 100},          {"stock[17]", 132, 4, 117},        {"unitsSold[0]", 136, 4, 1000},
+        {"stock[0]", 64, 4, 10},           {"stock[12]", 112, 4, 22},        {"unitsSold[0]", 136, 4, 1000},
         {"unitsSold[17]", 204, 4, 1017},   {"popularity", 208, 4, 55},        {"salesBeforeDrop", 212, 4, 3},
         {"warehouseStage", 216, 4, 4},     {"floorStyle", 220, 4, 2},         {"wallStyle", 224, 4, 3},
         {"clerkStyle", 228, 4, 1},         {"publicityUsed", 232, 1, 1},      {"milestone[0]", 233, 1, 1},

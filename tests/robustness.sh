@@ -3,8 +3,9 @@
 # monkey player.
 #
 #   tests/robustness.sh ci      each fuzz target for 60 s, a fixed sample of the damaged-data table
-#                               and its file-kind rows on one file of each extension (CI; the
-#                               monkey plays in ctest: two game years in each build)
+#                               its file-kind rows on one file of each extension and its text and
+#                               number forms on a few files (CI; the monkey plays in ctest: two
+#                               game years in each build)
 #   tests/robustness.sh full    the whole damaged-data table and 100 game years of the monkey
 #                               (5 seeds x 20 years) under the sanitizer build
 #
@@ -34,6 +35,14 @@ case "$mode" in
     python3 tests/damage/damage.py --shot build-asan/tools/veltrask-shot \
       --check build-asan/tools/check/veltrask-check --jobs "$jobs" --one-per-extension \
       --kinds fifo,link-to-dev-zero,huge-picture,id3-only,wav-chunk-too-large
+    # The text and number forms the tables must not take in silence, on files of each reader.
+    python3 tests/damage/damage.py --shot build-asan/tools/veltrask-shot \
+      --check build-asan/tools/check/veltrask-check --jobs "$jobs" \
+      --case Data/Info/const.csv:number-hex --case Data/Info/const.csv:number-full-width \
+      --case Data/Info/const.csv:number-minus-zero --case Data/Map/map0.csv:utf8-bom \
+      --case Data/List/check0.csv:utf8-bom --case Data/Script/opening.txt:utf8-text \
+      --case Data/Peerage/peerage_info.csv:utf8-text --case Data/Goods/goods_info.csv:control-bytes \
+      --case Data/Event/event_info.csv:number-plus --case Data/Npc/spawn.csv:number-decimal
     ;;
   full)
     # The game runs under the sanitizers; the checker of the normal build reads the same files

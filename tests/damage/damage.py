@@ -10,10 +10,10 @@ screen) and the data checker on it, and reports:
 
 Usage: damage.py --shot BUILD/tools/veltrask-shot --check BUILD/tools/veltrask-check
                  [--sample N] [--seed S] [--jobs J] [--only SUBSTRING] [--kinds K1,K2]
-                 [--one-per-extension]
+                 [--one-per-extension] [--case FILE:KIND ...]
 --sample N runs N (file, damage) cases drawn with the seed instead of the whole table.
 --kinds runs only the named kinds of damage; --one-per-extension only the first file of each
-extension (.csv, .png, .mp3, ...) for each kind.
+extension (.csv, .png, .mp3, ...) for each kind; --case FILE:KIND (repeatable) only the cases named.
 """
 import argparse
 import os
@@ -77,6 +77,37 @@ def numbers_replaced(data, value):
     return b"\r\n".join(out)
 
 
+def numbers_rewritten(data, form):
+    """Every integer field of every line after the first written in another form."""
+    lines = data.split(b"\r\n")
+    out = []
+    for i, line in enumerate(lines):
+        fields = line.replace(b"\t", b",").split(b",")
+        changed = [form(f) if (i > 0 or len(lines) < 3) and f.strip().lstrip(b"-+").isdigit() else f for f in fields]
+        out.append(b",".join(changed))
+    return b"\r\n".join(out)
+
+
+FULL_WIDTH_DIGITS = {ord(str(n)): "０１２３４５６７８９"[n].encode("cp932") for n in range(10)}
+
+
+def full_width(field):
+    return b"".join(FULL_WIDTH_DIGITS.get(c, bytes([c])) for c in field)
+
+
+def as_utf8(data):
+    """The text saved as UTF-8 (a file of ASCII only stays as it was)."""
+    return data.decode("cp932", "replace").encode("utf-8")
+
+
+def control_bytes(data):
+    """A NUL and a bell at the end of the second line (the first of a one-line file)."""
+    lines = data.split(b"\r\n")
+    at = 1 if len(lines) > 2 else 0
+    lines[at] += b"\x00\x07"
+    return b"\r\n".join(lines)
+
+
 def extra_rows(data):
     """300 copies of the last line appended."""
     lines = [l for l in data.split(b"\r\n") if l]
@@ -106,6 +137,16 @@ def damages():
         "huge-picture": (lambda p: p.endswith(".png"), lambda d: png_declaring(16384, 16384), True),
         "id3-only": (lambda p: p.endswith(".mp3"), lambda d: b"ID3\x04\0\0\0\0\x08\0" + b"\0" * 1024, True),
         "wav-chunk-too-large": (lambda p: p.endswith(".wav"), lambda d: wave_chunk_claiming(d, 0xFFFFFFF0), True),
+        "utf8-bom": (is_table, lambda d: b"\xef\xbb\xbf" + d, True),
+        "utf8-text": (is_table, as_utf8, True),
+        "control-bytes": (is_table, control_bytes, True),
+        "number-plus": (is_table, lambda d: numbers_rewritten(d, lambda f: b"+" + f.lstrip(b"+")), True),
+        "number-space": (is_table, lambda d: numbers_rewritten(d, lambda f: b" " + f), True),
+        "number-hex": (is_table, lambda d: numbers_rewritten(d, lambda f: b"0x" + f), True),
+        "number-full-width": (is_table, lambda d: numbers_rewritten(d, full_width), True),
+        "number-decimal": (is_table, lambda d: numbers_rewritten(d, lambda f: f + b".0"), True),
+        "number-exponent": (is_table, lambda d: numbers_rewritten(d, lambda f: f + b"e0"), True),
+        "number-minus-zero": (is_table, lambda d: numbers_rewritten(d, lambda f: b"-0"), True),
     }
 
 
@@ -217,11 +258,14 @@ def main():
     parser.add_argument("--only", default="")
     parser.add_argument("--kinds", default="")
     parser.add_argument("--one-per-extension", action="store_true")
+    parser.add_argument("--case", action="append", default=[], help="only this FILE:KIND case (repeatable)")
     args = parser.parse_args()
     args.shot = os.path.abspath(args.shot)
     args.check = os.path.abspath(args.check)
     kinds = damages()
     cases = [(p, k) for p in data_files() if args.only in p for k, (applies, _, _) in kinds.items() if applies(p)]
+    if args.case:
+        cases = [(p, k) for p, k in cases if f"{p}:{k}" in args.case]
     if args.kinds:
         wanted = args.kinds.split(",")
         unknown = [k for k in wanted if k not in kinds]

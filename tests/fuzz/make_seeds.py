@@ -59,6 +59,6 @@ out = pathlib.Path(__file__).parent / 'corpus'
 out.mkdir(exist_ok=True)
 (out / 'empty.sav').write_bytes(save())
 (out / 'busy.sav').write_bytes(save(
-    orders=[(0, 10, 2), (17, 9999, 1)],
+    orders=[(0, 10, 2), (8, 9999, 1)],
     customers=[(3, *walkable_stretch()), (9, (40, 66), [])],
     effect=(42, 5, 3)))

@@ -145,20 +145,9 @@ private:
     void checkInvariants() {
         Game& game = *game_;
         const auto& shop = game.shop;
-        if (shop.money > economy::MoneyLimit || shop.money < -economy::MoneyLimit) fail("money out of limits");
-        for (int level : {shop.goodsLevel, shop.industryLevel, shop.publicLevel, shop.peerage})
-            if (level < 0 || level > 9) fail("a level or the title outside 0..9: " + std::to_string(level));
-        if (shop.shopStage < 0 || shop.shopStage > 2) fail("shop stage outside 0..2");
-        if (shop.warehouseStage < 0 || shop.warehouseStage > 9) fail("warehouse stage outside 0..9");
-        if (shop.popularity < 0 || shop.popularity > 100) fail("popularity outside 0..100");
-        for (std::int32_t v : {shop.salesThisMonth, shop.salesLastMonth, shop.salesThisYear, shop.salesLastYear})
-            if (v < 0) fail("a sales counter below 0");
-        for (int t = 0; t < 3; ++t) {
-            const auto i = static_cast<std::size_t>(t);
-            if (shop.investmentPlanned[i] < 0 || shop.investmentPlanned[i] > economy::PlannedLimit)
-                fail("planned investment outside 0.." + std::to_string(economy::PlannedLimit));
-            if (shop.investmentDone[i] < 0 || shop.investmentTotal[i] < 0) fail("an investment counter below 0");
-        }
+        // The economy's invariants, the list a save is held to when it is loaded.
+        for (const economy::BrokenInvariant& broken : economy::brokenInvariants(game))
+            fail(std::string("invariant broken: ") + economy::invariantName(broken.which));
         // Each goods' stock stays within the warehouse. (The total may pass it: the goods granted
         // by a rise of the goods level come on top of a full warehouse.)
         const int capacity = economy::warehouseCapacity(game);
@@ -167,11 +156,7 @@ private:
             if (shop.stock[i] < 0 || shop.stock[i] > capacity)
                 fail("stock " + std::to_string(shop.stock[i]) + " of goods " + std::to_string(g) + " outside 0.." +
                      std::to_string(capacity));
-            if (shop.unitsSold[i] < 0) fail("units sold below 0 for goods " + std::to_string(g));
         }
-        if (shop.orders.size() > static_cast<std::size_t>(economy::MaxOrders)) fail("more orders than allowed");
-        for (const auto& order : shop.orders)
-            if (order.quantity < 0 || order.weeksLeft < 0) fail("an order with a negative quantity or wait");
         for (const auto& c : game.crowd.customers) {
             if (c.cellX < 0 || c.cellX >= town::MapSize || c.cellY < 0 || c.cellY >= town::MapSize) {
                 fail("a customer off the map at " + std::to_string(c.cellX) + "," + std::to_string(c.cellY));

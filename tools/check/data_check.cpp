@@ -54,6 +54,7 @@ void checkTextForm(Report& report, const std::string& name) {
     int line = 1;
     std::size_t lineBytes = 0;
     bool reportedLong = false;
+    if (bytes.starts_with("\xEF\xBB\xBF")) report.add(name, 1, "starts with a UTF-8 byte-order mark");
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (c == '\r') {
@@ -465,13 +466,27 @@ private:
             if (e.number == 18 || e.font < 0 || e.font > 2) continue;
             text("Data/Ending/ending_info.csv", fileLine(true, k), e.text, {e.font, 600});
         }
-        for (const auto& script : g.scripts)
+        const std::map<std::int32_t, std::string> scriptFiles = scriptPaths();
+        for (const auto& script : g.scripts) {
+            const auto file = scriptFiles.find(script.id);
+            const std::string name = file != scriptFiles.end() ? file->second : "script " + std::to_string(script.id);
             for (std::size_t k = 0; k < script.lines.size(); ++k) {
                 const int font = g.fonts[0];
                 if (!platform::fontHasGlyphs(script.lines[k], font))
-                    report_.add("script " + std::to_string(script.id), static_cast<int>(k) + 1,
-                                "a character has no glyph in the game's font");
+                    report_.add(name, static_cast<int>(k) + 1, "a character has no glyph in the game's font");
             }
+        }
+    }
+
+    // The file of each script id, as the script list names it (the first line of an id).
+    static std::map<std::int32_t, std::string> scriptPaths() {
+        std::map<std::int32_t, std::string> paths;
+        bool ok = false;
+        for (const auto& line : core::splitLines(readBytes("Data/List/script_list.csv", ok))) {
+            const auto fields = core::splitFields(line);
+            if (fields.size() >= 2) paths.emplace(core::parseInt(fields[0]), fields[1]);
+        }
+        return paths;
     }
 
     // ---- maps and patches ----------------------------------------------------------------------

@@ -397,26 +397,7 @@ std::uint64_t stateChecksum(const Game& game) {
 
 std::vector<std::string> invariantViolations(Game& game) {
     std::vector<std::string> broken;
-    const economy::ShopState& shop = game.shop;
-    if (shop.money < -economy::MoneyLimit || shop.money > economy::MoneyLimit) broken.push_back("money out of its limits");
-    std::int64_t used = 0;
-    for (std::int32_t units : shop.stock) {
-        if (units < 0) broken.push_back("negative stock");
-        used += units;
-    }
-    if (used > economy::warehouseCapacity(game)) broken.push_back("stock above the capacity");
-    for (std::int32_t level : {shop.goodsLevel, shop.industryLevel, shop.publicLevel, shop.peerage})
-        if (level < 0 || level > 9) broken.push_back("level outside 0..9");
-    for (std::int32_t sold : shop.unitsSold)
-        if (sold < 0) broken.push_back("units sold wrapped");
-    for (std::size_t t = 0; t < 3; ++t) {
-        if (shop.investmentTotal[t] < 0 || shop.investmentPlanned[t] < 0 || shop.investmentDone[t] < 0)
-            broken.push_back("investment counter below 0");
-        if (shop.investmentPlanned[t] > economy::PlannedLimit) broken.push_back("planned above its limit");
-    }
-    if (shop.salesThisYear < 0 || shop.salesThisMonth < 0 || shop.salesLastYear < 0 || shop.salesLastMonth < 0)
-        broken.push_back("sales counter wrapped");
-    if (shop.popularity < 0 || shop.popularity > 100) broken.push_back("popularity outside 0..100");
+    for (const economy::BrokenInvariant& b : economy::brokenInvariants(game)) broken.push_back(economy::invariantName(b.which));
     return broken;
 }
 

@@ -78,8 +78,8 @@ bool playWeeks(Session& session, std::int64_t weeks);
 // FNV-1a over the saved state and the live state a save leaves out (scene, windows, queue,
 // menus, script, log and caution).
 std::uint64_t stateChecksum(const Game& game);
-// The broken invariants of the state now: money within its limits, stock within 0..capacity,
-// levels within 0..9, no counter below 0.
+// The broken invariants of the state now (the economy's list, the one the loader holds a save
+// to), each named in English.
 std::vector<std::string> invariantViolations(Game& game);
 // Whether the player can do anything that leads to money: goods in stock, goods on order, or
 // money for one unit of an offered good.
