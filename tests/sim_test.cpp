@@ -147,7 +147,8 @@ TEST(Balance, PopularitySettlesWithoutCampaigns) {
     EXPECT_TRUE(s.violations.empty()) << s.violations.front();
 }
 
-// A player who does nothing still sells within four weeks of a standstill, and owes any debt.
+// A player who does nothing still sells within four weeks of a standstill, and owes any debt;
+// money planned and not applied comes back first.
 TEST(Balance, AShopAtAStandstillSellsAgainWithinFourWeeks) {
     const struct {
         const char* name;
@@ -169,13 +170,18 @@ TEST(Balance, AShopAtAStandstillSellsAgainWithinFourWeeks) {
         game.shop.investmentPlanned[economy::IndustryTrack] = c.planned;
         ASSERT_FALSE(sim::playerCanAct(game));
         ASSERT_TRUE(sim::playWeeks(s, 4));
-        EXPECT_GE(s.summary.firstSaleWeek, 1);
-        EXPECT_LE(s.summary.firstSaleWeek, 4);
-        if (c.money < 0) { EXPECT_LT(s.rows.front().money, c.money) << "the debt is still owed, and the goods too"; }
         if (c.planned > 0) {
-            EXPECT_EQ(s.rows.front().refund, c.planned);
+            // The money the week did not apply comes back: enough to order, so no goods on credit.
+            EXPECT_GT(s.rows.front().refund, 0);
+            EXPECT_EQ(s.rows.front().relief, 0);
             EXPECT_EQ(game.shop.investmentPlanned[economy::IndustryTrack], 0);
+            EXPECT_TRUE(sim::playerCanAct(game));
+        } else {
+            EXPECT_GT(s.rows.front().relief, 0);
+            EXPECT_GE(s.summary.firstSaleWeek, 1);
+            EXPECT_LE(s.summary.firstSaleWeek, 4);
         }
+        if (c.money < 0) { EXPECT_LT(s.rows.front().money, c.money) << "the debt is still owed, and the goods too"; }
         EXPECT_TRUE(s.violations.empty());
     }
 }
