@@ -211,7 +211,7 @@ TEST(Standstill, PlannedMoneyComesBackElseTheGuildStocksGoodsOnCredit) {
         shop.investmentPlanned[economy::IndustryTrack] = c.planned;
         game->investments[economy::IndustryTrack][1].weeklyLimit = 0;  // nothing is applied this week
         if (c.onOrder) shop.orders.push_back({2, 5, 3});
-        game->date = {1, 3, 0, 0};
+        game->date = {0, 0, 0, 0};  // the week's new prices walk on from the ones rolled at the start
         app::clearMessageLines(*game);
         runWeeks(*game, 1);
 
@@ -260,7 +260,8 @@ TEST(InvestmentTracks, OneWeekOfEachRule) {
          {"産業レベルが上がりました"}},
         {"the highest level drops the rest", economy::PublicTrack, 8, 9000, 500, 8900, 5000, 9, 0, 0, 500, {37},
          {"公共レベルが上がりました"}},
-        {"goods rise to 1", economy::GoodsTrack, 0, 1000, 500, 800, 200, 1, 0, 0, 200, {11}, {"商品レベルが上がりました"}},
+        {"goods rise to 1 with the warehouse full", economy::GoodsTrack, 0, 1000, 500, 800, 200, 1, 0, 0, 200, {11},
+         {"倉庫に空きが足りず、新しい品は一部しか届きませんでした", "商品レベルが上がりました"}},
         {"public rise to 7", economy::PublicTrack, 6, 1000, 500, 999, 1, 7, 0, 0, 1, {35}, {"公共レベルが上がりました"}},
         {"level 9 is skipped", economy::IndustryTrack, 9, 1000, 500, 0, 400, 9, 0, 400, 0, {}, {}},
         {"nothing planned", economy::PublicTrack, 1, 1000, 500, 10, 0, 1, 10, 0, 0, {}, {}},
