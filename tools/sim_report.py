@@ -6,7 +6,7 @@ page anew with
 
     /usr/bin/python3 tools/sim_report.py build/tools/sim/veltrask-sim > docs/balance.md
 
-The runs take about a minute on two cores.
+The 96 runs take about 45 s of CPU, spread over the machine's cores.
 """
 import concurrent.futures
 import csv
