@@ -187,9 +187,10 @@ bool atStandstill(Economy& game) {
 
 // The way out of a standstill, at the week's end. First the money planned for investment and not
 // yet applied comes back. When that is not enough, the merchants' guild stocks CreditUnits of every
-// offered good on credit, so the next shopper finds what is wanted: their price at this week's buy
-// prices is taken from the money, which may fall below 0. No debt is forgiven, and the help is worth
-// only what selling it earns, so a player gains nothing by emptying the shelves or the purse.
+// offered good on credit, so the next shopper finds what is wanted, and takes their price from the
+// money, which may fall below 0. No debt is forgiven, and the guild keeps most of the profit, so
+// the help is worth less than trading the same goods: a player gains nothing by emptying the
+// shelves or the purse on purpose.
 void relieveStandstill(Economy& game) {
     constexpr std::int32_t CreditUnits = 1;
     if (!atStandstill(game)) return;
