@@ -116,6 +116,15 @@ struct ActiveEffect {
     std::int32_t eventId = 0, goodsIndex = 0, weeksLeft = 0;
 };
 
+// What the last week's end did beside the rules' own records, kept for reports only: no rule
+// reads it and a save leaves it out.
+struct WeekEndReport {
+    std::int64_t lostUnits = 0;  // ordered units a full warehouse could not take in
+    std::int64_t refund = 0;     // planned investment money paid back at a standstill
+    std::int64_t credit = 0;     // the price of the goods the guild stocked on credit
+    std::int32_t creditUnits = 0;
+};
+
 // The economy's tables and live state; it shares the services with the other subsystems.
 struct Economy : virtual core::Services {
     // Copied, never moved: a Game moved through each of its records would move the one shared
@@ -136,6 +145,7 @@ struct Economy : virtual core::Services {
     EventWindow eventWindow;
     std::int32_t nextRandomEventId = 0, weeksToNextRandomEvent = 0;
     ActiveEffect activeEffect;
+    WeekEndReport weekEnd;
 };
 
 // ---- Shop state --------------------------------------------------------------------------

@@ -21,6 +21,10 @@ int currentSlot(const GameDate& date);
 inline bool validTrack(int track) { return track >= GoodsTrack && track <= PublicTrack; }
 // A goods index 0..17 whose row exists and whose requiredLevel is at most goodsLevel.
 bool isUnlocked(const Economy& game, int goodsIndex);
+// The first units of goods a level rise unlocks: up to 10 of each, in the free space the orders
+// already placed leave, so nothing the game gives cuts a delivery the player was allowed to order.
+// A message says so when the room was short.
+void grantNewGoods(Economy& game, const std::array<int, 2>& goodsIndices);
 
 inline constexpr const char* GoodsTable = "Data/Goods/goods_info.csv";
 inline constexpr const char* InvestmentTables[3] = {"Data/Investment/goods_investment.csv",

@@ -97,7 +97,7 @@ void extendShop(Economy& game) {
     shop.goodsLevel += 1;
     shop.investmentDone[GoodsTrack] = 0;
     recomputeShopStage(shop);
-    for (int k : step.grantedGoods) shop.stock[static_cast<std::size_t>(k)] = 10;
+    grantNewGoods(game, step.grantedGoods);
     for (int k = 0; k < GoodsCount; ++k) rollPriceTrend(game, k);
     rebuildTown(game, true);
     pushNotice(game, notice::goodsLevelRose(shop.goodsLevel));

@@ -86,6 +86,7 @@ void deliverOrders(Economy& game) {
             core::addMessage(game, name + "を" + std::to_string(quantity) + "個仕入れました");
         } else {
             amount = std::max<std::int64_t>(capacity - used, 0);
+            game.weekEnd.lostUnits += std::max<std::int64_t>(quantity - amount, 0);
             core::addMessage(game, name + "を" + std::to_string(quantity) +
                                       "個仕入れましたが、倉庫が一杯で全て入りませんでした");
         }
@@ -94,22 +95,20 @@ void deliverOrders(Economy& game) {
     }
 }
 
-// First 10 units of the goods a goods level rise unlocks (levels 4 and 7 come with the shop
-// extension).
-void grantGoodsOfLevel(ShopState& shop, int level) {
+// The goods a goods level rise unlocks (levels 4 and 7 come with the shop extension).
+void grantGoodsOfLevel(Economy& game, int level) {
     static constexpr std::array<std::array<int, 2>, 10> granted = {{
         {-1, -1}, {5, 6}, {7, 8}, {9, -1}, {-1, -1}, {12, -1}, {13, -1}, {-1, -1}, {16, -1}, {17, -1},
     }};
     if (level < 0 || level > 9) return;
-    for (int k : granted[static_cast<std::size_t>(level)])
-        if (k >= 0) shop.stock[static_cast<std::size_t>(k)] = 10;
+    grantNewGoods(game, granted[static_cast<std::size_t>(level)]);
 }
 
 void announceLevelRise(Economy& game, int track, int level) {
     switch (track) {
         case GoodsTrack:
             rebuildTown(game, true);
-            grantGoodsOfLevel(game.shop, level);
+            grantGoodsOfLevel(game, level);
             pushNotice(game, notice::goodsLevelRose(level));
             core::addMessage(game, "商品レベルが上がりました");
             break;
@@ -186,11 +185,14 @@ bool atStandstill(Economy& game) {
     return offered > 0 && shop.money < cheapest;
 }
 
-// The way out of a standstill, at the week's end: first the money planned for investment and not
-// yet applied comes back; when that is not enough, the merchants' guild advances enough for a
-// small first order (StandstillUnits of the dearest offered good), settling any debt with it.
+// The way out of a standstill, at the week's end. First the money planned for investment and not
+// yet applied comes back. When that is not enough, the merchants' guild stocks CreditUnits of every
+// offered good on credit, so the next shopper finds what is wanted, and takes their price from the
+// money, which may fall below 0. No debt is forgiven, and the guild keeps most of the profit, so
+// the help is worth less than trading the same goods: a player gains nothing by emptying the
+// shelves or the purse on purpose.
 void relieveStandstill(Economy& game) {
-    constexpr std::int64_t StandstillUnits = 10;
+    constexpr std::int32_t CreditUnits = 1;
     if (!atStandstill(game)) return;
     ShopState& shop = game.shop;
     std::int64_t planned = 0;
@@ -200,14 +202,30 @@ void relieveStandstill(Economy& game) {
     }
     if (planned > 0) {
         addMoney(shop, planned);
+        game.weekEnd.refund = planned;
         core::addMessage(game, "投資予定額" + std::to_string(planned) + "を払い戻しました");
         if (!atStandstill(game)) return;
     }
-    std::int64_t dearest = 0;
-    for (int k = 0; k < unlockedGoodsCount(game); ++k) dearest = std::max<std::int64_t>(dearest, effectiveBuyPrice(game, k));
-    const std::int64_t advance = StandstillUnits * dearest - shop.money;
-    addMoney(shop, advance);
-    core::addMessage(game, "商人組合が仕入れ資金" + std::to_string(advance) + "を用立ててくれました");
+    std::int64_t units = 0, price = 0;
+    for (int k = 0; k < unlockedGoodsCount(game); ++k) {
+        const std::int32_t given = std::min(CreditUnits, warehouseFreeSpace(game));
+        if (given <= 0) break;
+        shop.stock[static_cast<std::size_t>(k)] += given;
+        units += given;
+        // The guild keeps three quarters of the profit: a unit costs its buy price and three
+        // quarters of what its sale price adds.
+        const std::int64_t buy = std::max(effectiveBuyPrice(game, k), 0);
+        const std::int64_t sell = std::max<std::int64_t>(currentSellPrice(game, k), buy);
+        const std::int64_t unitPrice = buy + (sell - buy) * 3 / 4;
+        price += given * unitPrice;
+    }
+    if (units <= 0) return;
+    subtractMoney(shop, price);
+    game.weekEnd.credit = price;
+    game.weekEnd.creditUnits = saturate32(units);
+    core::addMessage(game, "商人組合が品を" + std::to_string(CreditUnits) + "個ずつ、掛けで納めてくれました");
+    core::addMessage(game, "代金" + std::to_string(price) + "（仕入値に儲けの4分の3を足した額）を資金から差し引きました");
+    core::showCaution(game, "商人組合が品を掛けで納めてくれました");
 }
 
 // Popularity below the resting level comes back a little every week: the regulars return, so a
@@ -250,6 +268,7 @@ void advanceCalendar(Economy& game) {
     if (date.year == 0 && date.month == 0 && date.week >= 1 && date.week <= 3) pushNotice(game, notice::firstMonthHint(date.week));
     if (date.week >= 4) changeMonth(game);
     weeklyPriceMove(game);
+    game.weekEnd = WeekEndReport{};
     deliverOrders(game);
     for (int track : {GoodsTrack, IndustryTrack, PublicTrack}) applyInvestmentTrack(game, track);
     awardTitle(game);

@@ -74,6 +74,21 @@ bool isUnlocked(const Economy& game, int goodsIndex) {
     return game.goods[static_cast<std::size_t>(goodsIndex)].requiredLevel <= game.shop.goodsLevel;
 }
 
+void grantNewGoods(Economy& game, const std::array<int, 2>& goodsIndices) {
+    constexpr std::int32_t GrantedUnits = 10;
+    bool cut = false;
+    for (int k : goodsIndices) {
+        if (k < 0 || k >= GoodsCount) continue;
+        std::int32_t& stock = game.shop.stock[static_cast<std::size_t>(k)];
+        // The goods item is unlocked already, so its own units count in the used space.
+        const std::int64_t room = static_cast<std::int64_t>(warehouseFreeSpace(game)) + std::max(stock, 0);
+        const std::int32_t units = static_cast<std::int32_t>(std::clamp<std::int64_t>(room, 0, GrantedUnits));
+        if (units < GrantedUnits) cut = true;
+        stock = units;
+    }
+    if (cut) core::addMessage(game, "倉庫に空きが足りず、新しい品は一部しか届きませんでした");
+}
+
 int unlockedGoodsCount(const Economy& game) {
     int count = 0;
     for (int k = 0; k < GoodsCount; ++k)

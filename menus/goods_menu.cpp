@@ -3,6 +3,8 @@
 #include "menus/screens.h"
 #include "menus/widgets.h"
 
+#include <algorithm>
+
 namespace menus {
 namespace {
 
@@ -122,6 +124,16 @@ void drawFigure(World& game, const Figure& f, const std::string& value, platform
     drawCentred(game, f.valuePoint, value, core::Font20, colour);
 }
 
+// Units held, units on their way (when there are any) and the capacity: what is left is the free
+// space the quantity window shows and the order check allows.
+std::string warehouseFigure(World& game) {
+    long long onTheirWay = 0;
+    for (const economy::GoodsOrder& order : game.shop.orders) onTheirWay += std::max(order.quantity, 0);
+    const int used = economy::warehouseUsed(game), capacity = economy::warehouseCapacity(game);
+    if (onTheirWay <= 0) return core::format("%d / %d", used, capacity);
+    return core::format("%d+%lld / %d", used, onTheirWay, capacity);
+}
+
 void drawQuantityWindow(World& game, const std::string& name) {
     const MenuState& menu = game.menu;
     const auto& d = menu.quantityDigits;
@@ -180,8 +192,7 @@ void drawGoodsMenu(World& game) {
     const auto* held =
         (index >= 0 && index < economy::GoodsCount) ? &game.shop.stock[static_cast<std::size_t>(index)] : nullptr;
     drawFigure(game, {"保有数", "GOODS_HOLD_TEXT", "GOODS_HOLD_NUM"}, number(held ? *held : 0));
-    drawFigure(game, {"倉庫", "GOODS_WAREHOUSE_TEXT", "GOODS_WAREHOUSE_NUM"},
-               core::format("%d / %d", economy::warehouseUsed(game), economy::warehouseCapacity(game)));
+    drawFigure(game, {"倉庫", "GOODS_WAREHOUSE_TEXT", "GOODS_WAREHOUSE_NUM"}, warehouseFigure(game));
     drawFigure(game, {"先週の仕入価格", "GOODS_LAST_WEEK_TEXT", "GOODS_LAST_WEEK_NUM"},
                number(economy::lastWeekBuyPrice(game, index)));
     drawFigure(game, {"先々週の仕入価格", "GOODS_BEFORE_LAST_WEEK_TEXT", "GOODS_BEFORE_LAST_WEEK_NUM"},

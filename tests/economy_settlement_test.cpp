@@ -125,6 +125,121 @@ TEST(Deliveries, FillTheWarehouseUpToItsCapacity) {
     }
 }
 
+// Goods the game hands out on its own come after the orders the free-space check accepted: with
+// capacity 100, units held and one order that the free space allowed, a goods level rise or the
+// shop extension grants only the room the order leaves, and the order arrives whole.
+TEST(Deliveries, AnOrderTheFreeSpaceAllowedArrivesWholeAcrossAGrant) {
+    const struct {
+        const char* name;
+        bool extension;  // else a goods level rise from level 0 in the first week
+        int held;
+        std::array<int, 2> expectedGrant;
+    } cases[] = {
+        {"level rise, no room left", false, 60, {0, 0}},
+        {"level rise, room for one", false, 50, {10, 0}},
+        {"shop extension, no room left", true, 60, {0, 0}},
+        {"shop extension, room for part", true, 45, {10, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto game = econtest::makeGame();
+        economy::ShopState& shop = game->shop;
+        shop.stock.fill(0);
+        shop.stock[0] = c.held;
+        shop.money = 1'000'000;
+        if (c.extension) {
+            shop.peerage = 3;
+            shop.goodsLevel = 3;
+            shop.investmentDone[economy::GoodsTrack] = 4000;
+        } else {
+            shop.investmentDone[economy::GoodsTrack] = 999;
+            shop.investmentPlanned[economy::GoodsTrack] = 1;
+        }
+        ASSERT_EQ(economy::orderGoods(*game, 1, 40), std::nullopt);
+        const int roomLeft = economy::warehouseFreeSpace(*game);
+        app::clearMessageLines(*game);
+        std::array<int, 2> granted;
+        if (c.extension) {
+            ASSERT_EQ(economy::buildShopExtension(*game), std::nullopt);
+            granted = {10, 11};
+        } else {
+            runWeeks(*game, 1);
+            ASSERT_EQ(shop.goodsLevel, 1);
+            granted = {5, 6};
+        }
+        EXPECT_EQ(shop.stock[static_cast<std::size_t>(granted[0])], c.expectedGrant[0]);
+        EXPECT_EQ(shop.stock[static_cast<std::size_t>(granted[1])], c.expectedGrant[1]);
+        EXPECT_EQ(c.expectedGrant[0] + c.expectedGrant[1], std::min(roomLeft, 20));
+        const auto log = messages(*game);
+        EXPECT_NE(std::find(log.begin(), log.end(), "倉庫に空きが足りず、新しい品は一部しか届きませんでした"), log.end());
+        while (!shop.orders.empty()) {
+            runWeeks(*game, 1);
+            EXPECT_EQ(game->weekEnd.lostUnits, 0);
+        }
+        EXPECT_EQ(shop.stock[1], 40) << "the order arrived whole";
+        EXPECT_EQ(messages(*game).back(), "品1を40個仕入れました");
+    }
+}
+
+// The way out of a standstill (nothing offered in stock, nothing on order, no money for a unit):
+// planned money comes back first; else the guild stocks one unit of every offered good on credit,
+// each charged at its buy price and three quarters of what its sale price adds, so a debt stays
+// owed and the help is worth less than trading the same goods.
+TEST(Standstill, PlannedMoneyComesBackElseTheGuildStocksGoodsOnCredit) {
+    const struct {
+        const char* name;
+        std::int64_t money;
+        std::int32_t planned;
+        bool onOrder;
+        std::int64_t refund;
+        bool credit;
+    } cases[] = {
+        {"no money", 0, 0, false, 0, true},
+        {"deep in debt", -250'000, 0, false, 0, true},
+        {"planned money is enough", 50, 3'000, false, 3'000, false},
+        {"planned money is not enough", -5'000, 3'000, false, 3'000, true},
+        {"money for a unit", 200, 0, false, 0, false},
+        {"goods on order", 0, 0, true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto game = econtest::makeGame();
+        economy::ShopState& shop = game->shop;
+        shop.stock.fill(0);
+        shop.stock[17] = 50;  // locked goods are not on sale
+        shop.money = c.money;
+        shop.investmentPlanned[economy::IndustryTrack] = c.planned;
+        game->investments[economy::IndustryTrack][1].weeklyLimit = 0;  // nothing is applied this week
+        if (c.onOrder) shop.orders.push_back({2, 5, 3});
+        game->date = {0, 0, 0, 0};  // the week's new prices walk on from the ones rolled at the start
+        app::clearMessageLines(*game);
+        runWeeks(*game, 1);
+
+        std::int64_t price = 0;
+        for (int k = 0; k < 5; ++k) {
+            const int buy = economy::effectiveBuyPrice(*game, k), sell = economy::currentSellPrice(*game, k);
+            price += buy + (sell - buy) * 3 / 4;
+            EXPECT_EQ(shop.stock[static_cast<std::size_t>(k)], c.credit ? 1 : 0) << k;
+        }
+        EXPECT_EQ(shop.stock[5], 0) << "only offered goods";
+        EXPECT_EQ(game->weekEnd.refund, c.refund);
+        EXPECT_EQ(shop.investmentPlanned[economy::IndustryTrack], c.refund > 0 ? 0 : c.planned);
+        EXPECT_EQ(game->weekEnd.credit, c.credit ? price : 0);
+        EXPECT_EQ(shop.money, c.money + c.refund - (c.credit ? price : 0)) << "nothing is given away";
+        const auto log = messages(*game);
+        if (c.credit) {
+            EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+                      (std::vector<std::string>{"商人組合が品を1個ずつ、掛けで納めてくれました",
+                                                "代金" + std::to_string(price) +
+                                                    "（仕入値に儲けの4分の3を足した額）を資金から差し引きました"}));
+            EXPECT_EQ(game->cautionText, "商人組合が品を掛けで納めてくれました");
+        } else {
+            EXPECT_TRUE(log.empty() || log.back().find("商人組合") == std::string::npos);
+            EXPECT_EQ(game->cautionText, "");
+        }
+    }
+}
+
 // Track rows used below: the next row's cost and weekly limit are set per case.
 struct TrackCase {
     const char* name;
@@ -145,7 +260,8 @@ TEST(InvestmentTracks, OneWeekOfEachRule) {
          {"産業レベルが上がりました"}},
         {"the highest level drops the rest", economy::PublicTrack, 8, 9000, 500, 8900, 5000, 9, 0, 0, 500, {37},
          {"公共レベルが上がりました"}},
-        {"goods rise to 1", economy::GoodsTrack, 0, 1000, 500, 800, 200, 1, 0, 0, 200, {11}, {"商品レベルが上がりました"}},
+        {"goods rise to 1 with the warehouse full", economy::GoodsTrack, 0, 1000, 500, 800, 200, 1, 0, 0, 200, {11},
+         {"倉庫に空きが足りず、新しい品は一部しか届きませんでした", "商品レベルが上がりました"}},
         {"public rise to 7", economy::PublicTrack, 6, 1000, 500, 999, 1, 7, 0, 0, 1, {35}, {"公共レベルが上がりました"}},
         {"level 9 is skipped", economy::IndustryTrack, 9, 1000, 500, 0, 400, 9, 0, 400, 0, {}, {}},
         {"nothing planned", economy::PublicTrack, 1, 1000, 500, 10, 0, 1, 10, 0, 0, {}, {}},

@@ -241,4 +241,34 @@ TEST(GoodsMenu, MoneyAfterTheOrderIsRedOnlyWhenNegative) {
     }
 }
 
+// The warehouse figure counts the units on their way as well, so what it leaves of the capacity is
+// the free space the quantity window shows and the order check allows.
+TEST(GoodsMenu, TheWarehouseFigureAndTheFreeSpaceAgree) {
+    struct Case {
+        const char* name;
+        std::vector<economy::GoodsOrder> orders;
+        const char* warehouse;
+        const char* free;
+    };
+    // Capacity 100, 30 units of goods 0 held.
+    const std::vector<Case> cases = {
+        {"nothing on order", {}, "30 / 100", "倉庫の空き 70"},
+        {"orders of two goods", {{0, 20, 2}, {3, 25, 1}}, "30+45 / 100", "倉庫の空き 25"},
+        {"full with what is on its way", {{2, 70, 3}}, "30+70 / 100", "倉庫の空き 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto game = goodsScreen(1, 1);
+        game->shop.money = 1'000'000;
+        game->shop.stock[0] = 30;
+        game->shop.orders = c.orders;
+        const auto draws = menutest::drawMenuFrame(*game);
+        EXPECT_NE(menutest::findText(draws, c.warehouse), nullptr);
+        EXPECT_NE(menutest::findText(draws, c.free), nullptr);
+        const int free = economy::warehouseFreeSpace(*game);
+        EXPECT_EQ(economy::orderRefusal(*game, 1, free + 1), economy::Refusal{"倉庫の空きを超えて注文できません"});
+        if (free > 0) { EXPECT_EQ(economy::orderRefusal(*game, 1, free), std::nullopt); }
+    }
+}
+
 }  // namespace

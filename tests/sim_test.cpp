@@ -1,6 +1,6 @@
 // The headless session on the committed data: a session recorded with F9 through the menus
 // replays to the same state, drawn or not; popularity settles without campaigns; a shop at a
-// standstill can act again within four weeks.
+// standstill sells again within four weeks.
 #include "test_support.h"
 #include "tools/sim/sim.h"
 
@@ -147,7 +147,9 @@ TEST(Balance, PopularitySettlesWithoutCampaigns) {
     EXPECT_TRUE(s.violations.empty()) << s.violations.front();
 }
 
-TEST(Balance, AShopAtAStandstillCanActWithinFourWeeks) {
+// A player who does nothing still sells within four weeks of a standstill, and owes any debt;
+// money planned and not applied comes back first.
+TEST(Balance, AShopAtAStandstillSellsAgainWithinFourWeeks) {
     const struct {
         const char* name;
         std::int64_t money;
@@ -167,13 +169,20 @@ TEST(Balance, AShopAtAStandstillCanActWithinFourWeeks) {
         game.shop.money = c.money;
         game.shop.investmentPlanned[economy::IndustryTrack] = c.planned;
         ASSERT_FALSE(sim::playerCanAct(game));
-        bool acted = false;
-        for (int week = 0; week < 4 && !acted; ++week) {
-            ASSERT_TRUE(sim::playWeeks(s, 1));
-            acted = sim::playerCanAct(game);
+        ASSERT_TRUE(sim::playWeeks(s, 4));
+        if (c.planned > 0) {
+            // The money the week did not apply comes back: enough to order, so no goods on credit.
+            EXPECT_GT(s.rows.front().refund, 0);
+            EXPECT_EQ(s.rows.front().relief, 0);
+            EXPECT_EQ(game.shop.investmentPlanned[economy::IndustryTrack], 0);
+            EXPECT_TRUE(sim::playerCanAct(game));
+        } else {
+            EXPECT_GT(s.rows.front().relief, 0);
+            EXPECT_GE(s.summary.firstSaleWeek, 1);
+            EXPECT_LE(s.summary.firstSaleWeek, 4);
         }
-        EXPECT_TRUE(acted);
-        if (c.planned > 0) { EXPECT_EQ(game.shop.investmentPlanned[economy::IndustryTrack], 0); }
+        if (c.money < 0) { EXPECT_LT(s.rows.front().money, c.money) << "the debt is still owed, and the goods too"; }
+        EXPECT_TRUE(s.violations.empty());
     }
 }
 

@@ -27,6 +27,8 @@ GOODS_SCHEDULE = [0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9]
 # Goods levels that are reached through the shop extension, and the titles it needs.
 SHOP_EXTENSION_TITLES = (3, 6)
 SHOP_EXTENSION_LEVELS = (3, 6)
+# Every warehouse step adds at least this share of the capacity before it.
+WAREHOUSE_STEP_PERCENT = 15
 
 ENDING_PARADE_ROW = 18
 ENDING_CLOSING_ROW = 19
@@ -340,6 +342,9 @@ class Builder:
             capacity = integer(row, "capacity", where, 1)
             if (index == 0 and need != 0) or need < previous_need or capacity <= previous_cap:
                 raise ContentError("%s: requiredPeerage must not fall (row 0 at 0), capacity must rise" % where)
+            if index > 0 and (capacity - previous_cap) * 100 < WAREHOUSE_STEP_PERCENT * previous_cap:
+                raise ContentError("%s: the step from %d to %d adds less than %d%% of the capacity before it"
+                                   % (where, previous_cap, capacity, WAREHOUSE_STEP_PERCENT))
             previous_need, previous_cap = need, capacity
             purpose = self.texts.check("warehouse extension", where, row["purpose"], 16, 20)
             condition = self.texts.check("warehouse extension", where, row["condition"], 16, 20)

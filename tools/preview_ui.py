@@ -252,7 +252,8 @@ def screens(pts, consts, town):
         s.text("次の商品へ →", s.P("GOODS_NEXT_TEXT"), 16, "goods")
         rows = [("BUY", "仕入価格", PRICE), ("SELL", "販売価格", PRICE), ("DAY", "仕入期間", "88週"),
                 ("ORDER", "仕入中", "8888888"), ("HOLD", "保有数", "88888"),
-                ("WAREHOUSE", "倉庫", "%d / %d" % (88888, 88888)),
+                # units held / capacity, or with units on their way (the capacity stays below 1000)
+                ("WAREHOUSE", "倉庫", "%d / %d" % (88888, 88888) if step == 0 else "%d+%d / %d" % (888, 888, 888)),
                 ("LAST_WEEK", "先週の仕入価格", PRICE), ("BEFORE_LAST_WEEK", "先々週の仕入価格", PRICE),
                 ("THIS_MONTH_AVERAGE", "今月の平均", PRICE), ("LAST_MONTH_AVERAGE", "先月の平均", PRICE),
                 ("THIS_YEAR_AVERAGE", "今年の平均", PRICE), ("LAST_YEAR_AVERAGE", "去年の平均", PRICE)]

@@ -107,11 +107,20 @@ bool warehouseTight(Game& game) {
     return economy::warehouseFreeSpace(game) * 4 < economy::warehouseCapacity(game);
 }
 
+// Nothing offered in stock and nothing on order: a shop keeper then spends what there is on goods.
+bool shelvesBare(Game& game) {
+    if (!game.shop.orders.empty()) return false;
+    const int offered = offeredCount(game);
+    for (int k = 0; k < offered; ++k)
+        if (game.shop.stock[static_cast<std::size_t>(k)] > 0) return false;
+    return true;
+}
+
 // Restocks to cover delivery time, keeps a reserve, runs a campaign when popularity sags, saves
 // for extensions and funds the nearest level.
 void actCareful(Session& s) {
     Game& game = *s.game;
-    const std::int64_t reserve = 1500 + static_cast<std::int64_t>(game.shop.peerage) * 1000;
+    const std::int64_t reserve = shelvesBare(game) ? 0 : 1500 + static_cast<std::int64_t>(game.shop.peerage) * 1000;
     economy::buildShopExtension(game);
     restock(game, reserve, [&](int k) {
         const double perWeek = std::max(s.weeklySales[static_cast<std::size_t>(k)], 2.0);
@@ -142,8 +151,8 @@ void actCareful(Session& s) {
 // Once a month: restocks for five weeks, extends when it can, pays half the spare money in.
 void actRelaxed(Session& s) {
     Game& game = *s.game;
-    if (game.date.week != 0) return;
-    const std::int64_t reserve = 1000;
+    if (game.date.week != 0 && !shelvesBare(game)) return;
+    const std::int64_t reserve = shelvesBare(game) ? 0 : 1000;
     economy::buildShopExtension(game);
     restock(game, reserve, [&](int k) {
         const double perWeek = std::max(s.weeklySales[static_cast<std::size_t>(k)], 2.0);
@@ -161,13 +170,69 @@ void actPoor(Session& s) {
     fundNearestLevels(game, game.shop.money);
 }
 
+// Never orders after the starting stock; every week pays all its money into the tracks, nearest
+// level first, each within the weekly limit of its next row so that nothing waits as planned.
+void actFarm(Session& s) {
+    Game& game = *s.game;
+    for (int round = 0; round < 3 && game.shop.money > 0; ++round) {
+        const std::optional<int> track = nearestTrack(game);
+        if (!track) return;
+        const economy::Facility* next = economy::nextFacility(game, *track);
+        const auto t = static_cast<std::size_t>(*track);
+        const std::int64_t limit = next ? std::int64_t{next->weeklyLimit} - game.shop.investmentPlanned[t] : 0;
+        const std::int64_t amount = std::min({game.shop.money, economy::investmentRoom(game, *track), limit});
+        if (amount <= 0 || economy::invest(game, *track, amount)) return;
+    }
+}
+
+// Orders the most the free space allows every week, the space shared out evenly among the offered
+// goods and the rest to the cheapest, as far as the money goes; never invests.
+void actHoard(Session& s) {
+    Game& game = *s.game;
+    const int offered = offeredCount(game);
+    for (int k = 0; k < offered; ++k) {
+        const std::int64_t share = economy::warehouseFreeSpace(game) / (offered - k);
+        const std::int64_t affordable = game.shop.money / std::max(economy::effectiveBuyPrice(game, k), 1);
+        const std::int64_t quantity = std::min(share, affordable);
+        if (quantity > 0) economy::orderGoods(game, k, quantity);
+    }
+    int cheapest = 0;
+    for (int k = 1; k < offered; ++k)
+        if (economy::effectiveBuyPrice(game, k) < economy::effectiveBuyPrice(game, cheapest)) cheapest = k;
+    const std::int64_t affordable = game.shop.money / std::max(economy::effectiveBuyPrice(game, cheapest), 1);
+    const std::int64_t rest = std::min<std::int64_t>(economy::warehouseFreeSpace(game), affordable);
+    if (offered > 0 && rest > 0) economy::orderGoods(game, cheapest, rest);
+}
+
+// What the strategy's own operations changed: orders, planned money, a campaign, an extension.
+struct Marks {
+    std::size_t orders;
+    std::array<std::int32_t, 3> planned;
+    bool campaign;
+    std::int32_t shopStage, warehouseStage;
+    bool operator==(const Marks&) const = default;
+};
+
+Marks marks(const Game& game) {
+    const economy::ShopState& shop = game.shop;
+    return {shop.orders.size(), shop.investmentPlanned, shop.publicityUsedThisMonth, shop.shopStage,
+            shop.warehouseStage};
+}
+
 void act(Session& s) {
+    const Marks before = marks(*s.game);
     switch (s.strategy) {
         case Strategy::Careful: actCareful(s); break;
         case Strategy::Relaxed: actRelaxed(s); break;
         case Strategy::Poor: actPoor(s); break;
+        case Strategy::Farm: actFarm(s); break;
+        case Strategy::Hoard: actHoard(s); break;
         case Strategy::Idle: break;
     }
+    const auto& orders = s.game->shop.orders;
+    for (std::size_t i = std::min(before.orders, orders.size()); i < orders.size(); ++i)
+        s.orderedThisWeek += orders[i].quantity;
+    if (!(marks(*s.game) == before)) s.actedThisWeek = true;
 }
 
 // ---- Weekly records --------------------------------------------------------------------------
@@ -212,7 +277,12 @@ void recordWeek(Session& s) {
     row.customersServed = s.servedThisWeek;
     s.servedThisWeek = 0;
     row.activeEvent = economy::isEffectActive(game.activeEffect, game.activeEffect.eventId) ? game.activeEffect.eventId : 0;
-    row.couldAct = playerCanAct(game);
+    row.unitsOrdered = s.orderedThisWeek;
+    row.acted = s.actedThisWeek;
+    s.orderedThisWeek = 0;
+    s.actedThisWeek = false;
+    row.relief = game.weekEnd.credit;
+    row.refund = game.weekEnd.refund;
     s.rows.push_back(row);
     learnSales(s);
 
@@ -227,8 +297,16 @@ void recordWeek(Session& s) {
         s.lastProgressWeek = s.weeksPlayed;
     }
     sum.longestWithoutProgress = std::max(sum.longestWithoutProgress, s.weeksPlayed - s.lastProgressWeek);
-    s.stuckRun = row.couldAct ? 0 : s.stuckRun + 1;
-    sum.longestStuck = std::max(sum.longestStuck, s.stuckRun);
+    s.idleRun = row.acted ? 0 : s.idleRun + 1;
+    sum.longestWithoutActing = std::max(sum.longestWithoutActing, s.idleRun);
+    if (sum.firstSaleWeek < 0 && row.unitsSold > 0) sum.firstSaleWeek = s.weeksPlayed;
+    sum.reliefTotal += row.relief;
+    sum.refundTotal += row.refund;
+    if (row.relief > 0) sum.reliefWeeks += 1;
+    sum.lostUnits += game.weekEnd.lostUnits;
+    if (game.weekEnd.lostUnits > 0)
+        s.violations.push_back("week " + std::to_string(s.weeksPlayed) + ": " +
+                               std::to_string(game.weekEnd.lostUnits) + " ordered units did not fit in the warehouse");
 
     for (const std::string& v : invariantViolations(game))
         s.violations.push_back("week " + std::to_string(s.weeksPlayed) + ": " + v);
@@ -266,6 +344,8 @@ std::optional<Strategy> strategyNamed(const std::string& name) {
     if (name == "relaxed") return Strategy::Relaxed;
     if (name == "poor") return Strategy::Poor;
     if (name == "idle") return Strategy::Idle;
+    if (name == "farm") return Strategy::Farm;
+    if (name == "hoard") return Strategy::Hoard;
     return std::nullopt;
 }
 
@@ -275,6 +355,8 @@ const char* strategyName(Strategy strategy) {
         case Strategy::Relaxed: return "relaxed";
         case Strategy::Poor: return "poor";
         case Strategy::Idle: return "idle";
+        case Strategy::Farm: return "farm";
+        case Strategy::Hoard: return "hoard";
     }
     return "";
 }
@@ -415,15 +497,16 @@ bool playerCanAct(Game& game) {
 std::string csvText(const Session& s) {
     std::string out =
         "week,year,month,week_of_month,money,popularity,title,goods_level,industry_level,public_level,shop_stage,"
-        "warehouse_stage,stock,units_sold,customers_served,event,could_act\n";
-    char line[320];
+        "warehouse_stage,stock,units_sold,customers_served,event,units_ordered,relief,refund,acted\n";
+    char line[384];
     for (const WeekRow& r : s.rows) {
-        std::snprintf(line, sizeof line, "%lld,%d,%d,%d,%lld,%d,%d,%d,%d,%d,%d,%d,%lld,%lld,%lld,%d,%d\n",
+        std::snprintf(line, sizeof line, "%lld,%d,%d,%d,%lld,%d,%d,%d,%d,%d,%d,%d,%lld,%lld,%lld,%d,%lld,%lld,%lld,%d\n",
                       static_cast<long long>(r.week), r.year + 1, r.month + 1, r.weekOfMonth + 1,
                       static_cast<long long>(r.money), r.popularity, r.peerage, r.levels[0], r.levels[1], r.levels[2],
                       r.shopStage, r.warehouseStage, static_cast<long long>(r.stock),
                       static_cast<long long>(r.unitsSold), static_cast<long long>(r.customersServed), r.activeEvent,
-                      r.couldAct ? 1 : 0);
+                      static_cast<long long>(r.unitsOrdered), static_cast<long long>(r.relief),
+                      static_cast<long long>(r.refund), r.acted ? 1 : 0);
         out += line;
     }
     std::string summary = summaryText(s);
@@ -443,8 +526,15 @@ std::string summaryText(const Session& s) {
     for (int p = 1; p < 10; ++p)
         out += "title_" + std::to_string(p) + "_week," + std::to_string(sum.titleWeek[static_cast<std::size_t>(p)]) + "\n";
     out += "longest_without_progress_weeks," + std::to_string(sum.longestWithoutProgress) + "\n";
-    out += "longest_unable_to_act_weeks," + std::to_string(sum.longestStuck) + "\n";
+    out += "longest_without_acting_weeks," + std::to_string(sum.longestWithoutActing) + "\n";
+    out += "first_sale_week," + std::to_string(sum.firstSaleWeek) + "\n";
+    out += "week_1_money," + (s.rows.empty() ? std::string("-") : std::to_string(s.rows.front().money)) + "\n";
+    out += "relief_weeks," + std::to_string(sum.reliefWeeks) + "\n";
+    out += "relief_total," + std::to_string(sum.reliefTotal) + "\n";
+    out += "refund_total," + std::to_string(sum.refundTotal) + "\n";
+    out += "lost_units," + std::to_string(sum.lostUnits) + "\n";
     out += "lowest_money," + std::to_string(sum.lowestMoney) + "\n";
+    out += "final_title," + std::to_string(s.game->shop.peerage) + "\n";
     out += "final_money," + std::to_string(s.game->shop.money) + "\n";
     out += "final_popularity," + std::to_string(s.game->shop.popularity) + "\n";
     out += "invariant_violations," + std::to_string(s.violations.size()) + "\n";

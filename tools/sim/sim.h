@@ -15,7 +15,7 @@
 
 namespace sim {
 
-enum class Strategy { Careful, Relaxed, Poor, Idle };
+enum class Strategy { Careful, Relaxed, Poor, Idle, Farm, Hoard };
 std::optional<Strategy> strategyNamed(const std::string& name);
 const char* strategyName(Strategy strategy);
 
@@ -28,13 +28,19 @@ struct WeekRow {
     std::int32_t shopStage = 0, warehouseStage = 0;
     std::int64_t stock = 0, unitsSold = 0, customersServed = 0;
     std::int32_t activeEvent = 0;  // the timed event's id, 0 for none
-    bool couldAct = true;          // goods to sell, goods on order, or money for a unit
+    std::int64_t unitsOrdered = 0;  // units the strategy ordered this week
+    std::int64_t relief = 0;        // the worth of the goods the guild stocked on credit
+    std::int64_t refund = 0;        // planned investment money paid back at a standstill
+    bool acted = false;             // the strategy ordered, invested, ran a campaign or built
 };
 
 struct Summary {
     std::array<std::int64_t, 10> titleWeek{};  // the week each title was reached, -1 never
     std::int64_t longestWithoutProgress = 0;   // weeks without a level, title or extension
-    std::int64_t longestStuck = 0;             // weeks in a row in which the player could not act
+    std::int64_t longestWithoutActing = 0;     // weeks in a row in which the strategy did nothing
+    std::int64_t firstSaleWeek = -1;           // the first week with a unit sold, -1 never
+    std::int64_t reliefTotal = 0, refundTotal = 0, reliefWeeks = 0;
+    std::int64_t lostUnits = 0;                // ordered units the warehouse could not take in
     std::int64_t lowestMoney = 0;
     std::int64_t weeks = 0;
     std::int64_t frames = 0;
@@ -52,7 +58,9 @@ struct Session {
     // Bookkeeping between weeks.
     std::int64_t unitsSoldBefore = 0, servedThisWeek = 0;
     std::int32_t salesCounterBefore = 0;
-    std::int64_t lastProgressWeek = 0, stuckRun = 0;
+    std::int64_t lastProgressWeek = 0, idleRun = 0;
+    bool actedThisWeek = false;
+    std::int64_t orderedThisWeek = 0;
     std::array<std::int32_t, 6> progressBefore{};
     std::int32_t noticeFrames = 0;
     std::array<std::int64_t, economy::GoodsCount> soldBefore{};
@@ -79,7 +87,8 @@ bool playWeeks(Session& session, std::int64_t weeks);
 // menus, script, log and caution).
 std::uint64_t stateChecksum(const Game& game);
 // The broken invariants of the state now (the economy's list, the one the loader holds a save
-// to), each named in English.
+// to), each named in English. An order that does not arrive whole breaks one as well; the weekly
+// record checks it from the week's end report.
 std::vector<std::string> invariantViolations(Game& game);
 // Whether the player can do anything that leads to money: goods in stock, goods on order, or
 // money for one unit of an offered good.
