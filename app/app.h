@@ -4,9 +4,12 @@
 #pragma once
 
 #include "core/services.h"
+#include "economy/economy.h"
 #include "platform/platform.h"
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +65,87 @@ void updateEnding(Game& game);
 void drawEnding(Game& game);
 // Carries a fade-in on by one frame when no script runs it: 26 frames from black to clear.
 void continueFadeIn(Game& game);
+
+// ---- Game speed, the camera's way home, the week's end ---------------------------------------
+
+// The speeds Tab (or the right shoulder) cycles through in the town view: game updates per
+// presented frame. Faster speeds run whole updates of the world between two presented frames,
+// so a game played fast is the same game played at x1, update for update.
+inline constexpr std::array<int, 4> GameSpeeds{1, 2, 4, 8};
+// The updates this presented frame runs: the chosen speed while the town view runs, 1 while a
+// menu, a notice, a script, an overlay or a fade holds the town (the speed comes back after).
+int updatesPerFrame(const Game& game);
+// The camera where a new game starts: the shop in the middle of the view (Home, left shoulder).
+inline constexpr core::Point ShopCamera{2120, 1250};
+
+// One update of the town's world while the town view runs: the calendar (with the week's end),
+// the customers and the notice timing.
+void runTownWorld(Game& game);
+// Called once a game week has ended, after the week's settlement: the ledger's row of the week,
+// then the autosave.
+void endOfWeek(Game& game);
+// The autosave: "autosave.sav" (with its ledger) in the autosave folder, the previous one kept as
+// "autosave.sav.bak". A failure is told in one log line, and not again until a save succeeds.
+// Nothing is written while the folder is empty (tools and tests leave it so).
+void autosave(Game& game);
+
+// ---- The ledger (F2) ---------------------------------------------------------------------------
+// The shop's history kept in memory and beside each save ("NAME.sav.ledger"): a row per week for
+// the last 48 weeks, the last 30 notices with their dates, and the log's last lines (kept by the
+// services as they are added).
+
+inline constexpr std::size_t LedgerWeeks = 48;
+inline constexpr std::size_t LedgerNotices = 30;
+
+inline bool sameWeek(const core::GameDate& a, const core::GameDate& b) {
+    return a.year == b.year && a.month == b.month && a.week == b.week;
+}
+
+struct LedgerWeek {
+    core::GameDate date;  // the week that ended
+    std::int64_t takings = 0, purchases = 0, money = 0;
+    std::int32_t popularity = 0;
+    std::array<std::int32_t, economy::GoodsCount> unitsSold{};
+    friend bool operator==(const LedgerWeek& a, const LedgerWeek& b) {
+        return sameWeek(a.date, b.date) && a.takings == b.takings && a.purchases == b.purchases &&
+               a.money == b.money && a.popularity == b.popularity && a.unitsSold == b.unitsSold;
+    }
+};
+struct LedgerNotice {
+    core::GameDate date;
+    std::string title;
+    friend bool operator==(const LedgerNotice& a, const LedgerNotice& b) {
+        return sameWeek(a.date, b.date) && a.title == b.title;
+    }
+};
+struct Ledger {
+    std::deque<LedgerWeek> weeks;      // oldest first
+    std::deque<LedgerNotice> notices;  // oldest first
+    LedgerWeek running;                // the week being played
+    bool open = false;
+    int page = 0;
+};
+
+// A sale and a goods order, counted into the running week.
+void ledgerSale(Game& game, int goodsIndex, std::int32_t quantity, std::int64_t revenue);
+void ledgerPurchase(Game& game, std::int64_t cost);
+// A notice window opened (its title and the date are kept).
+void ledgerNotice(Game& game, int noticeId);
+// The ledger file's text, and reading it back: false (the ledger untouched) when the text is not
+// a whole ledger.
+std::string serializeLedger(const Game& game);
+bool parseLedger(std::string_view text, Ledger& ledger, std::deque<std::string>& log);
+// The ledger file beside a save: "a.sav" -> "a.sav.ledger", "a.sav.bak" -> "a.sav.ledger.bak".
+std::string ledgerPath(const std::string& savePath);
+platform::FileError writeLedger(const Game& game, const std::string& savePath);
+// Reads the ledger beside a loaded save; a missing or damaged file leaves an empty ledger and
+// says so in the log.
+void readLedger(Game& game, const std::string& savePath);
+// F2 opens the ledger; left and right turn its pages; any other new key (F12 excepted) closes it.
+// The game stands still under it. True when the ledger took this frame's input.
+bool updateLedger(Game& game);
+void drawLedger(Game& game);
+int ledgerPageCount(const Game& game);
 
 // ---- Help overlay and screenshots -----------------------------------------------------------
 

@@ -11,8 +11,8 @@ void startupInit(Game& game) {
     game.soundVolume = 5;
     game.scene = Title;
     game.titleChoice = false;
-    game.cameraX = 2120;
-    game.cameraY = 1250;
+    game.cameraX = ShopCamera.x;
+    game.cameraY = ShopCamera.y;
     game.date = core::GameDate{};
     game.endingFrame = 0;
     game.fadeMode = FadeNone;
@@ -88,14 +88,26 @@ void drawFadeOverlay(const Game& game) {
 }
 
 void updateFrame(Game& game) {
+    game.updatesRun += 1;
     takeInputSnapshot(game.input);
-    if (updateHelp(game)) {
+    // An open ledger takes every key (F1 closes it); else F1 and F2 open their overlays.
+    if (game.ledger.open ? updateLedger(game) : updateHelp(game) || updateLedger(game)) {
         // The overlay holds the game still.
     } else if (game.script.scriptActive) {
         stepScript(game);
     } else {
         updateScene(game);
         continueFadeIn(game);
+    }
+}
+
+// The presented frame's first update reads the keys; the further ones of a faster speed run the
+// town's world alone, for as long as the town view keeps running.
+void updateFrames(Game& game) {
+    updateFrame(game);
+    for (int i = 1; i < updatesPerFrame(game) && !game.quitRequested; ++i) {
+        game.updatesRun += 1;
+        runTownWorld(game);
     }
 }
 
@@ -116,12 +128,13 @@ bool runFrame(Game& game) {
     if (platform::isEscapeDown()) return false;
     recordFrameKeys(game);
     platform::clearScreen();
-    updateFrame(game);
+    updateFrames(game);
     drawScene(game);
     if (game.cautionVisible) drawCaution(game);
     tickCaution(game);
     drawFadeOverlay(game);
     drawHelp(game);
+    drawLedger(game);
     takeScreenshotOnRequest(game);
     if (game.quitRequested) return false;
     platform::present();
@@ -131,7 +144,8 @@ bool runFrame(Game& game) {
 bool runFrameWithoutDrawing(Game& game) {
     if (!platform::processMessages()) return false;
     if (platform::isEscapeDown()) return false;
-    updateFrame(game);
+    recordFrameKeys(game);
+    updateFrames(game);
     tickCaution(game);
     return !game.quitRequested;
 }
@@ -169,6 +183,7 @@ int runGame() {
     // The game lives until exit; it is large, so it is kept off the stack.
     auto game = std::make_unique<Game>();
     game->keyRecorder.seed = seed;
+    game->autosaveFolder = "Save";
     startupInit(*game);
     loadCommonData(*game);
     town::prepareCommentTexts(*game);

@@ -40,4 +40,14 @@ struct Game : menus::World {
 
     // The session's key events for F9 recordings.
     app::KeyRecorder keyRecorder;
+
+    // Game speed: an index into app::GameSpeeds; game updates run since start-up.
+    std::int32_t speedIndex = 0;
+    std::int64_t updatesRun = 0;
+    // The ledger (F2).
+    app::Ledger ledger;
+    // Where the week's autosave goes ("Save" in the game; empty: no autosave), and whether the
+    // last one failed (the failure is told once).
+    std::string autosaveFolder;
+    bool autosaveFailing = false;
 };

@@ -9,17 +9,46 @@ namespace app {
 
 namespace {
 
-// The town view: the menu opens on Cancel, then the world runs one frame.
+// The town view: the menu opens on Cancel, Tab picks the next speed, Home brings the camera back
+// to the shop, then the world runs one frame.
 void updateTownView(Game& game) {
     if (cancelPressed(game.input) && !game.events.empty()) {
         game.menu.screen = menus::MainMenu;
         game.menuOpen = true;
         playEffect(game, core::Confirm);
     }
+    if (speedPressed(game.input)) {
+        game.speedIndex = (game.speedIndex + 1) % static_cast<std::int32_t>(GameSpeeds.size());
+        playEffect(game, core::Cursor);
+    }
+    if (homePressed(game.input)) {
+        game.cameraX = ShopCamera.x;
+        game.cameraY = ShopCamera.y;
+    }
     town::scrollCamera(game);
-    economy::advanceCalendar(game);
-    town::updateCustomers(game);
-    economy::updateNoticeTiming(game);
+    runTownWorld(game);
+}
+
+// Goods ordered from the menu this frame: the money they took is the week's purchase cost.
+void updateMenuCountingOrders(Game& game) {
+    const std::size_t ordersBefore = game.shop.orders.size();
+    const std::int64_t moneyBefore = game.shop.money;
+    menus::updateMenu(game);
+    if (game.shop.orders.size() > ordersBefore) ledgerPurchase(game, moneyBefore - game.shop.money);
+}
+
+int chosenSpeed(const Game& game) {
+    const auto index = static_cast<std::size_t>(game.speedIndex);
+    return index < GameSpeeds.size() ? GameSpeeds[index] : 1;
+}
+
+void drawSpeed(Game& game) {
+    const int speed = chosenSpeed(game);
+    if (speed == 1) return;
+    // Beside the date window, in the log's outlined style so that it reads on any ground.
+    const core::Point window = point(game, "DATE_WINDOW");
+    core::drawOutlinedText(game, window.x + 6, window.y + 60, core::format("早送り ×%d", speed), core::Yellow,
+                           core::Font16);
 }
 
 // A date field shown 1-based; the stored value is never near the limit, but the sum is kept
@@ -53,10 +82,27 @@ void drawEffectWindow(Game& game) {
 
 }  // namespace
 
+int updatesPerFrame(const Game& game) {
+    const bool townRuns = game.scene == InGame && !game.menuOpen && !game.eventWindowOpen &&
+                          !game.script.scriptActive && !game.helpOpen && !game.ledger.open &&
+                          game.fadeMode == FadeNone;
+    return townRuns ? chosenSpeed(game) : 1;
+}
+
+void runTownWorld(Game& game) {
+    const bool weekEnds = game.date.frameInWeek >= FramesPerWeek - 1;
+    economy::advanceCalendar(game);
+    if (weekEnds) endOfWeek(game);
+    town::updateCustomers(game);
+    const bool noticeWasOpen = game.eventWindowOpen;
+    economy::updateNoticeTiming(game);
+    if (!noticeWasOpen && game.eventWindowOpen) ledgerNotice(game, game.eventWindow.currentId);
+}
+
 void updateInGame(Game& game) {
     keepSeasonMusic(game);
     if (game.menuOpen) {
-        menus::updateMenu(game);
+        updateMenuCountingOrders(game);
     } else if (game.eventWindowOpen) {
         economy::updateEventWindow(game);
     } else {
@@ -72,6 +118,7 @@ void drawInGame(Game& game) {
     drawDateWindow(game);
     drawMoney(game);
     drawEffectWindow(game);
+    drawSpeed(game);
 }
 
 }  // namespace app

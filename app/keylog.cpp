@@ -6,8 +6,6 @@
 namespace app {
 namespace {
 
-constexpr int KeyF9 = 67;
-
 struct KeyName {
     const char* name;
     int scanCode;
@@ -18,10 +16,14 @@ constexpr KeyName KeyNames[] = {
     {"up", platform::KeyUp, 0},       {"down", platform::KeyDown, 0},
     {"left", platform::KeyLeft, 0},   {"right", platform::KeyRight, 0},
     {"esc", platform::KeyEscape, 0},  {"f1", platform::KeyF1, 0},
-    {"f12", platform::KeyF12, 0},     {"pad1", -1, platform::PadButton1},
+    {"f12", platform::KeyF12, 0},     {"f2", platform::KeyF2, 0},
+    {"f9", platform::KeyF9, 0},       {"f11", platform::KeyF11, 0},
+    {"tab", platform::KeyTab, 0},     {"home", platform::KeyHome, 0},
+    {"pad1", -1, platform::PadButton1},
     {"pad2", -1, platform::PadButton2}, {"padup", -1, platform::PadUp},
     {"paddown", -1, platform::PadDown}, {"padleft", -1, platform::PadLeft},
-    {"padright", -1, platform::PadRight},
+    {"padright", -1, platform::PadRight}, {"padl", -1, platform::PadLeftShoulder},
+    {"padr", -1, platform::PadRightShoulder},
 };
 
 bool parseCount(std::string_view text, std::int64_t& value) {
@@ -127,7 +129,7 @@ void recordFrameKeys(Game& game) {
     recorder.keys = keys;
     recorder.joypad = joypad;
 
-    const bool f9 = keys[KeyF9];
+    const bool f9 = keys[platform::KeyF9];
     if (f9 && !recorder.f9Down) {
         if (!recorder.recording) {
             recorder.recording = true;

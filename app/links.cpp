@@ -94,6 +94,7 @@ void town::completePurchase(Town& town) {
         core::reportDataError(game, "店の段階");
     }
     economy::recordSale(shop, std::int64_t{quantity} * price);
+    app::ledgerSale(game, g, quantity, std::int64_t{quantity} * price);
 
     core::addSaturating(shop.salesBeforePopularityDrop, -1);
     if (shop.salesBeforePopularityDrop <= 0) {

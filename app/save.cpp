@@ -553,8 +553,26 @@ bool saveGame(Game& game) {
         showCaution(game, reason);
         return false;
     }
+    // The ledger goes beside the save; a ledger that cannot be written costs only the history.
+    if (writeLedger(game, *path) != platform::FileError::None) addMessage(game, "帳簿は保存できませんでした");
     addMessage(game, "セーブが完了しました");
     return true;
+}
+
+void autosave(Game& game) {
+    if (game.autosaveFolder.empty()) return;
+    const std::string path = game.autosaveFolder + "/autosave.sav";
+    platform::FileError error = platform::ensureFolder(game.autosaveFolder) ? platform::FileError::None
+                                                                            : platform::FileError::Missing;
+    if (error == platform::FileError::None) error = platform::writeUserFileAtomically(path, serializeSave(game), true);
+    if (error == platform::FileError::None) error = writeLedger(game, path);
+    if (error == platform::FileError::None) {
+        game.autosaveFailing = false;
+    } else if (!game.autosaveFailing) {
+        // Told once: the next weeks try again in silence until a save succeeds.
+        game.autosaveFailing = true;
+        addMessage(game, "オートセーブに失敗しました（" + writeFailure(error) + "）");
+    }
 }
 
 bool loadGame(Game& game) {
@@ -586,6 +604,7 @@ bool loadGame(Game& game) {
     setEffectVolume(game, game.soundVolume);
     setMusicVolume(game, game.musicVolume);
     clearMessageLines(game);
+    readLedger(game, *path);
     addMessage(game, "ロードが完了しました");
     return true;
 }

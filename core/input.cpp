@@ -31,7 +31,12 @@ void takeInputSnapshot(InputState& in) {
     count(in.padButton1, (pad & platform::PadButton1) != 0);
     count(in.padButton2, (pad & platform::PadButton2) != 0);
     count(in.f1, keys[platform::KeyF1]);
+    count(in.f2, keys[platform::KeyF2]);
     count(in.f12, keys[platform::KeyF12]);
+    count(in.tab, keys[platform::KeyTab]);
+    count(in.home, keys[platform::KeyHome]);
+    count(in.padLeftShoulder, (pad & platform::PadLeftShoulder) != 0);
+    count(in.padRightShoulder, (pad & platform::PadRightShoulder) != 0);
     in.anyPressed = (pad & ~in.padHeld) != 0;
     for (std::size_t k = 0; k < keys.size(); ++k)
         if (keys[k] && !in.keysHeld[k]) in.anyPressed = true;

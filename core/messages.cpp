@@ -12,6 +12,8 @@ void addMessage(Services& services, std::string_view text) {
     // Rendered ahead on another thread: ready when the line is first drawn a little later.
     if (const platform::Colour* colour = messageColour(services.textColour))
         prepareOutlinedText(services, text, *colour, Font16);
+    services.messageHistory.emplace_back(text);
+    if (services.messageHistory.size() > MessageHistoryLines) services.messageHistory.pop_front();
     auto& lines = services.textLines;
     if (!lines[4].empty()) {
         for (std::size_t i = 0; i < 4; ++i) lines[i] = lines[i + 1];

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -23,6 +24,8 @@ namespace core {
 inline constexpr int ScreenWidth = 640;
 inline constexpr int ScreenHeight = 480;
 inline constexpr int FramesPerWeek = 3600;
+// Lines of the message log kept after they scroll away.
+inline constexpr std::size_t MessageHistoryLines = 100;
 
 // ---- Input counters --------------------------------------------------------------------------
 
@@ -32,7 +35,9 @@ struct InputState {
     std::int32_t z = 0, x = 0;
     std::int32_t padUp = 0, padDown = 0, padLeft = 0, padRight = 0;
     std::int32_t padButton1 = 0, padButton2 = 0;
-    std::int32_t f1 = 0, f12 = 0;
+    std::int32_t f1 = 0, f2 = 0, f12 = 0;
+    std::int32_t tab = 0, home = 0;
+    std::int32_t padLeftShoulder = 0, padRightShoulder = 0;
     // Whether any key or joypad bit went down in this frame, and what was held (for the next
     // frame's comparison).
     bool anyPressed = false;
@@ -52,6 +57,10 @@ inline bool upHeld(const InputState& in) { return in.up != 0 || in.padUp != 0; }
 inline bool downHeld(const InputState& in) { return in.down != 0 || in.padDown != 0; }
 inline bool leftHeld(const InputState& in) { return in.left != 0 || in.padLeft != 0; }
 inline bool rightHeld(const InputState& in) { return in.right != 0 || in.padRight != 0; }
+// Tab or the right shoulder: the next game speed. Home or the left shoulder: the camera back to
+// the shop.
+inline bool speedPressed(const InputState& in) { return in.tab == 1 || in.padRightShoulder == 1; }
+inline bool homePressed(const InputState& in) { return in.home == 1 || in.padLeftShoulder == 1; }
 
 // ---- Values shared by the services -------------------------------------------------------------
 
@@ -100,6 +109,8 @@ struct Services {
     // Message log and caution window.
     std::int32_t textColour = 0;
     std::array<std::string, 5> textLines;
+    // The last MessageHistoryLines lines added to the log, oldest first (the ledger shows them).
+    std::deque<std::string> messageHistory;
     bool cautionVisible = false;
     std::int32_t cautionTimer = 0;
     std::string cautionText;

@@ -145,10 +145,15 @@ void setSoundVolume(int sound, int volume);
 
 // Keyboard scan codes (the DirectInput numbering).
 inline constexpr int KeyEscape = 1;
+inline constexpr int KeyTab = 15;
 inline constexpr int KeyZ = 44;
 inline constexpr int KeyX = 45;
 inline constexpr int KeyF1 = 59;
+inline constexpr int KeyF2 = 60;
+inline constexpr int KeyF9 = 67;
+inline constexpr int KeyF11 = 87;
 inline constexpr int KeyF12 = 88;
+inline constexpr int KeyHome = 199;
 inline constexpr int KeyUp = 200;
 inline constexpr int KeyLeft = 203;
 inline constexpr int KeyRight = 205;
@@ -161,6 +166,8 @@ inline constexpr std::uint32_t PadRight = 4;
 inline constexpr std::uint32_t PadUp = 8;
 inline constexpr std::uint32_t PadButton1 = 16;
 inline constexpr std::uint32_t PadButton2 = 32;
+inline constexpr std::uint32_t PadLeftShoulder = 64;
+inline constexpr std::uint32_t PadRightShoulder = 128;
 
 using KeyboardState = std::array<bool, 256>;
 // Which keys are down now, by scan code.

@@ -113,6 +113,8 @@ std::uint32_t controllerState(SDL_GameController* pad) {
     if (down(SDL_CONTROLLER_BUTTON_DPAD_UP)) bits |= PadUp;
     if (down(SDL_CONTROLLER_BUTTON_A)) bits |= PadButton1;  // south
     if (down(SDL_CONTROLLER_BUTTON_B)) bits |= PadButton2;  // east
+    if (down(SDL_CONTROLLER_BUTTON_LEFTSHOULDER)) bits |= PadLeftShoulder;
+    if (down(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)) bits |= PadRightShoulder;
     return bits;
 }
 
@@ -128,6 +130,9 @@ std::uint32_t joystickState(SDL_Joystick* pad) {
     }
     if (SDL_JoystickGetButton(pad, 0)) bits |= PadButton1;
     if (SDL_JoystickGetButton(pad, 1)) bits |= PadButton2;
+    // Most plain pads number their shoulder buttons after the four face buttons.
+    if (SDL_JoystickGetButton(pad, 4)) bits |= PadLeftShoulder;
+    if (SDL_JoystickGetButton(pad, 5)) bits |= PadRightShoulder;
     return bits;
 }
 
@@ -228,6 +233,7 @@ bool setVirtualPad(int pad, std::uint32_t bits) {
         {PadDown, SDL_CONTROLLER_BUTTON_DPAD_DOWN}, {PadLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
         {PadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, {PadUp, SDL_CONTROLLER_BUTTON_DPAD_UP},
         {PadButton1, SDL_CONTROLLER_BUTTON_A}, {PadButton2, SDL_CONTROLLER_BUTTON_B},
+        {PadLeftShoulder, SDL_CONTROLLER_BUTTON_LEFTSHOULDER}, {PadRightShoulder, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
     };
     for (const auto& [bit, button] : Buttons)
         if (SDL_JoystickSetVirtualButton(found->second, button, (bits & bit) ? 1 : 0) != 0) return false;

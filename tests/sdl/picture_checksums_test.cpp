@@ -38,6 +38,7 @@ namespace {
 
 const fs::path PictureFile = fs::path(VELTRASK_SOURCE_DIR) / "tests/sdl/picture_checksums.txt";
 const fs::path SessionFile = fs::path(VELTRASK_SOURCE_DIR) / "tests/sdl/session_checksums.txt";
+const fs::path LedgerFile = fs::path(VELTRASK_SOURCE_DIR) / "tests/sdl/picture_checksums_ledger.txt";
 
 template <typename Bytes>
 std::string fnv1a(const Bytes& bytes) {
@@ -339,6 +340,48 @@ std::vector<int> sessionKeys() {
     }
     keys.push_back(BackToTown);
     return keys;
+}
+
+// The ledger's pages over the town, with 48 weeks of made-up but plausible figures, a page of
+// notices and the log; and the HUD's game speed.
+TEST_F(PictureChecksums, LedgerPagesAndTheGameSpeed) {
+    game->scene = app::InGame;
+    for (int i = 0; i < 52; ++i) {
+        app::LedgerWeek week;
+        week.date = {i / 48, (i / 4) % 12, i % 4, 0};
+        week.takings = 4000 + 180 * i + (i % 5) * 900;
+        week.purchases = 2500 + 150 * i + (i % 3 == 0 ? 6000 : 0);
+        week.money = 30'000 + 900LL * i - (i % 7) * 2000;
+        week.popularity = 20 + (i * 7) % 60;
+        for (std::size_t g = 0; g < week.unitsSold.size(); ++g)
+            week.unitsSold[g] = g < 9 ? static_cast<std::int32_t>((i + 3 * g) % 11) : 0;
+        game->ledger.weeks.push_back(week);
+        if (game->ledger.weeks.size() > app::LedgerWeeks) game->ledger.weeks.pop_front();
+    }
+    for (int id : {63, 64, 65, 2, 11, 38, 66, 52}) {
+        game->date = {0, id % 12, id % 4, 0};
+        app::ledgerNotice(*game, id);
+    }
+    for (int i = 0; i < 25; ++i) core::addMessage(*game, game->goods[static_cast<std::size_t>(i % 9)].name + "が" + std::to_string(1 + i % 4) + "個売れました");
+    game->date = {1, 0, 2, 100};
+    game->ledger.open = true;
+    for (int page = 0; page < app::ledgerPageCount(*game); ++page) {
+        game->ledger.page = page;
+        platform::clearScreen();
+        app::drawInGame(*game);
+        app::drawLedger(*game);
+        take("ledger-page" + std::to_string(page));
+    }
+    game->ledger = app::Ledger{};
+    game->ledger.open = true;
+    platform::clearScreen();
+    app::drawInGame(*game);
+    app::drawLedger(*game);
+    take("ledger-empty");
+    game->ledger.open = false;
+    game->speedIndex = 3;
+    drawTownNow("town-speed8");
+    compareWithFile(LedgerFile);
 }
 
 TEST_F(PictureChecksums, LongSessionThroughEveryMenuScreenWithSaves) {
