@@ -145,6 +145,7 @@ TEST(Balance, PopularitySettlesWithoutCampaigns) {
     EXPECT_GE(sum / static_cast<double>(s.rows.size() - 48), 30.0);
     EXPECT_GT(lowest, 0);
     EXPECT_TRUE(s.violations.empty()) << s.violations.front();
+    EXPECT_TRUE(s.cutDeliveries.empty()) << s.cutDeliveries.front();
 }
 
 // A player who does nothing still sells within four weeks of a standstill, and owes any debt;
@@ -183,6 +184,7 @@ TEST(Balance, AShopAtAStandstillSellsAgainWithinFourWeeks) {
         }
         if (c.money < 0) { EXPECT_LT(s.rows.front().money, c.money) << "the debt is still owed, and the goods too"; }
         EXPECT_TRUE(s.violations.empty());
+        EXPECT_TRUE(s.cutDeliveries.empty());
     }
 }
 

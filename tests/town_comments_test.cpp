@@ -176,9 +176,12 @@ TEST(CommentDrawing, BalloonsStayInsideTheScreenNearEveryEdge) {
 TEST(CommentDrawing, NoBalloonReachesIntoTheMessageLogsBand) {
     auto game = test::townGame();
     game->comments[1].text = "いらっしゃい";
+    game->layoutPoints.insert_or_assign("MESSAGE_START", core::Point{12, 348});  // as the game's own table
     const core::ScreenRows band = core::messageBand(*game);
+    int w = 260, h = 44;
+    platform::imageSize(game->balloonImage, w, h);
     ASSERT_LT(band.top, band.bottom);
-    ASSERT_GE(band.top, 44) << "a balloon fits above the band";
+    ASSERT_GE(band.top, h) << "a balloon fits above the band";
     const Customer cu = figureWithBalloon();
     for (int sy = -36; sy <= 480; sy += 2) {
         for (const int sx : {-20, 0, 12, 150, 320, 500, 640}) {
@@ -190,11 +193,11 @@ TEST(CommentDrawing, NoBalloonReachesIntoTheMessageLogsBand) {
             town::drawComments(*game);
             ASSERT_EQ(fake.draws.size(), 2u) << sx << "," << sy;
             const Draw& balloon = fake.draws[0];
-            EXPECT_TRUE(balloon.y + 44 <= band.top || balloon.y >= band.bottom) << sx << "," << sy;
+            EXPECT_TRUE(balloon.y + h <= band.top || balloon.y >= band.bottom) << sx << "," << sy;
             EXPECT_GE(balloon.y, 0) << sx << "," << sy;
-            EXPECT_LE(balloon.y + 44, 480) << sx << "," << sy;
-            if (sy - 44 < band.bottom && sy > band.top) {
-                EXPECT_EQ(balloon.y, band.top - 44) << sx << "," << sy << ": on the band's top edge";
+            EXPECT_LE(balloon.y + h, 480) << sx << "," << sy;
+            if (sy - 44 < band.bottom && sy - 44 + h > band.top) {
+                EXPECT_EQ(balloon.y, band.top - h) << sx << "," << sy << ": on the band's top edge";
             }
         }
     }

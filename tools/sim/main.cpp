@@ -269,6 +269,7 @@ int runStrategy(const Options& o) {
     }
     std::printf("seed,%llu\n%s", static_cast<unsigned long long>(o.seed), sim::summaryText(session).c_str());
     for (const std::string& v : session.violations) std::fprintf(stderr, "veltrask-sim: invariant broken, %s\n", v.c_str());
+    for (const std::string& v : session.cutDeliveries) std::fprintf(stderr, "veltrask-sim: delivery cut, %s\n", v.c_str());
     printSpeed(session.frame - startFrame, started);
     if (!o.save.empty() && !sim::writeSave(session, o.save)) {
         std::fprintf(stderr, "veltrask-sim: cannot write %s\n", o.save.c_str());
@@ -278,7 +279,7 @@ int runStrategy(const Options& o) {
         std::fprintf(stderr, "veltrask-sim: the game ended early\n");
         return 1;
     }
-    return session.violations.empty() ? 0 : 1;
+    return session.violations.empty() && session.cutDeliveries.empty() ? 0 : 1;
 }
 
 }  // namespace

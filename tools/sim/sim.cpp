@@ -305,8 +305,8 @@ void recordWeek(Session& s) {
     if (row.relief > 0) sum.reliefWeeks += 1;
     sum.lostUnits += game.weekEnd.lostUnits;
     if (game.weekEnd.lostUnits > 0)
-        s.violations.push_back("week " + std::to_string(s.weeksPlayed) + ": " +
-                               std::to_string(game.weekEnd.lostUnits) + " ordered units did not fit in the warehouse");
+        s.cutDeliveries.push_back("week " + std::to_string(s.weeksPlayed) + ": " +
+                                  std::to_string(game.weekEnd.lostUnits) + " ordered units did not fit in the warehouse");
 
     for (const std::string& v : invariantViolations(game))
         s.violations.push_back("week " + std::to_string(s.weeksPlayed) + ": " + v);

@@ -54,6 +54,9 @@ struct Session {
     std::vector<WeekRow> rows;
     Summary summary;
     std::vector<std::string> violations;  // broken weekly invariants, "week N: what"
+    // Orders the warehouse did not take in whole, "week N: what". A game that only orders within
+    // the free space has none; a loaded save holding more than its capacity may.
+    std::vector<std::string> cutDeliveries;
 
     // Bookkeeping between weeks.
     std::int64_t unitsSoldBefore = 0, servedThisWeek = 0;
