@@ -1176,7 +1176,9 @@ TEST_F(SdlPlatform, TheBackupCopyHoldsOnlyAPieceOfTheFileAtATime) {
     const std::string path = (folder / "a.sav").string();
     std::string piece(1 << 20, '\0');
     for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>(i * 7 + i / 251);
-    constexpr int Pieces = 32;
+    // Large enough that holding the file would show through whatever else the process faults in
+    // meanwhile (the platform's own threads).
+    constexpr int Pieces = 128;
     {
         std::ofstream out(path, std::ios::binary);
         for (int i = 0; i < Pieces; ++i) out << static_cast<char>(i) << piece;
@@ -1195,7 +1197,7 @@ TEST_F(SdlPlatform, TheBackupCopyHoldsOnlyAPieceOfTheFileAtATime) {
     }
     EXPECT_FALSE(fs::exists(path + ".bak.tmp"));
     if (!memory) GTEST_SKIP() << "the peak memory cannot be reset here (/proc/self/clear_refs)";
-    EXPECT_LT(memory->second - memory->first, 8 * 1024) << "kB more in use while copying 32 MB";
+    EXPECT_LT(memory->second - memory->first, 64 * 1024) << "kB more in use while copying 128 MB";
 }
 
 // Data files: only regular files are opened, and none larger than its kind allows is read; a
