@@ -26,55 +26,55 @@ int lastReachableRow(const ShopState& shop, int track) {
 
 // ---- Orders ------------------------------------------------------------------------------------
 
-int warehouseFreeSpace(Economy& game) {
+int warehouseFreeSpace(Economy& economy) {
     std::int64_t onOrder = 0;
-    for (const GoodsOrder& order : game.shop.orders) onOrder += std::max(order.quantity, 0);
-    const std::int64_t free = static_cast<std::int64_t>(warehouseCapacity(game)) - warehouseUsed(game) - onOrder;
+    for (const GoodsOrder& order : economy.shop.orders) onOrder += std::max(order.quantity, 0);
+    const std::int64_t free = static_cast<std::int64_t>(warehouseCapacity(economy)) - warehouseUsed(economy) - onOrder;
     return saturate32(std::max<std::int64_t>(free, 0));
 }
 
-Refusal orderOpenRefusal(Economy& game) {
-    if (game.shop.money < 0) return NoMoney;
-    if (game.shop.orders.size() >= static_cast<std::size_t>(MaxOrders)) return "これ以上注文できません";
+Refusal orderOpenRefusal(Economy& economy) {
+    if (economy.shop.money < 0) return NoMoney;
+    if (economy.shop.orders.size() >= static_cast<std::size_t>(MaxOrders)) return "これ以上注文できません";
     return std::nullopt;
 }
 
-std::int64_t orderTotal(Economy& game, int goodsIndex, std::int64_t quantity) {
-    return quantity * static_cast<std::int64_t>(effectiveBuyPrice(game, goodsIndex));
+std::int64_t orderTotal(Economy& economy, int goodsIndex, std::int64_t quantity) {
+    return quantity * static_cast<std::int64_t>(effectiveBuyPrice(economy, goodsIndex));
 }
 
-Refusal orderRefusal(Economy& game, int goodsIndex, std::int64_t quantity) {
-    if (Refusal refusal = orderOpenRefusal(game)) return refusal;
-    if (!isUnlocked(game, goodsIndex)) return "その商品はまだ扱えません";
+Refusal orderRefusal(Economy& economy, int goodsIndex, std::int64_t quantity) {
+    if (Refusal refusal = orderOpenRefusal(economy)) return refusal;
+    if (!isUnlocked(economy, goodsIndex)) return "その商品はまだ扱えません";
     if (quantity <= 0) return "数値を設定してください";
-    if (quantity > warehouseCapacity(game)) return "倉庫の最大容量以上は設定できません";
-    if (quantity > warehouseFreeSpace(game)) return "倉庫の空きを超えて注文できません";
-    if (orderTotal(game, goodsIndex, quantity) > game.shop.money) return TooLittleMoney;
+    if (quantity > warehouseCapacity(economy)) return "倉庫の最大容量以上は設定できません";
+    if (quantity > warehouseFreeSpace(economy)) return "倉庫の空きを超えて注文できません";
+    if (orderTotal(economy, goodsIndex, quantity) > economy.shop.money) return TooLittleMoney;
     return std::nullopt;
 }
 
-Refusal orderGoods(Economy& game, int goodsIndex, std::int64_t quantity) {
-    if (Refusal refusal = orderRefusal(game, goodsIndex, quantity)) return refusal;
+Refusal orderGoods(Economy& economy, int goodsIndex, std::int64_t quantity) {
+    if (Refusal refusal = orderRefusal(economy, goodsIndex, quantity)) return refusal;
     const auto q = static_cast<std::int32_t>(quantity);  // at most the capacity
-    game.shop.orders.push_back(GoodsOrder{goodsIndex, q, orderLeadWeeks(game, goodsIndex)});
-    subtractMoney(game.shop, orderTotal(game, goodsIndex, quantity));
-    core::playEffect(game, core::Money);
-    const Goods* goods = goodsAt(game, goodsIndex);
-    core::addMessage(game, (goods ? goods->name : std::string()) + "の仕入れ先に注文を出しました");
+    economy.shop.orders.push_back(GoodsOrder{goodsIndex, q, orderLeadWeeks(economy, goodsIndex)});
+    subtractMoney(economy.shop, orderTotal(economy, goodsIndex, quantity));
+    core::playEffect(economy, core::Money);
+    const Goods* goods = goodsAt(economy, goodsIndex);
+    core::addMessage(economy, (goods ? goods->name : std::string()) + "の仕入れ先に注文を出しました");
     return std::nullopt;
 }
 
 // ---- Investment ---------------------------------------------------------------------------------
 
-std::int64_t investmentRoom(Economy& game, int track) {
+std::int64_t investmentRoom(Economy& economy, int track) {
     if (!validTrack(track)) return 0;
-    const ShopState& shop = game.shop;
+    const ShopState& shop = economy.shop;
     const int level = trackLevel(shop, track);
     if (level >= 9) return 0;
     const auto t = static_cast<std::size_t>(track);
     std::int64_t costs = 0;
     for (int row = level + 1; row <= lastReachableRow(shop, track); ++row) {
-        const Facility* facility = core::checkedAt(game, game.investments[t], row, InvestmentTables[track]);
+        const Facility* facility = core::checkedAt(economy, economy.investments[t], row, InvestmentTables[track]);
         if (!facility) return 0;  // unknown figures: nothing is taken
         costs += std::max(facility->levelCost, 0);
     }
@@ -83,65 +83,65 @@ std::int64_t investmentRoom(Economy& game, int track) {
     return std::clamp<std::int64_t>(room, 0, PlannedLimit - std::min<std::int64_t>(planned, PlannedLimit));
 }
 
-Refusal investmentOpenRefusal(Economy& game, int track) {
+Refusal investmentOpenRefusal(Economy& economy, int track) {
     if (!validTrack(track)) return "これ以上投資できません";
-    const ShopState& shop = game.shop;
+    const ShopState& shop = economy.shop;
     if (track == GoodsTrack && goodsTrackWaitsForExtension(shop.goodsLevel)) {
-        const Facility* next = core::checkedAt(game, game.investments[GoodsTrack], shop.goodsLevel + 1,
+        const Facility* next = core::checkedAt(economy, economy.investments[GoodsTrack], shop.goodsLevel + 1,
                                               InvestmentTables[GoodsTrack]);
         if (next && shop.investmentDone[GoodsTrack] == next->levelCost) return "先に増築してください";
     }
-    if (trackLevel(shop, track) >= 9 || investmentRoom(game, track) <= 0) return "これ以上投資できません";
+    if (trackLevel(shop, track) >= 9 || investmentRoom(economy, track) <= 0) return "これ以上投資できません";
     return std::nullopt;
 }
 
-Refusal investmentRefusal(Economy& game, int track, std::int64_t amount) {
-    if (Refusal refusal = investmentOpenRefusal(game, track)) return refusal;
+Refusal investmentRefusal(Economy& economy, int track, std::int64_t amount) {
+    if (Refusal refusal = investmentOpenRefusal(economy, track)) return refusal;
     if (amount <= 0) return "数値を設定してください";
-    if (amount > game.shop.money) return TooLittleMoney;
-    const std::int64_t room = investmentRoom(game, track);
+    if (amount > economy.shop.money) return TooLittleMoney;
+    const std::int64_t room = investmentRoom(economy, track);
     if (amount > room) return core::format("あと%lldまでしか投資できません", static_cast<long long>(room));
     return std::nullopt;
 }
 
-Refusal invest(Economy& game, int track, std::int64_t amount) {
-    if (Refusal refusal = investmentRefusal(game, track, amount)) return refusal;
-    payInvestment(game, track, static_cast<std::int32_t>(amount));  // at most the room, below 10^8
-    core::addMessage(game, core::format(InvestmentMessages[track], static_cast<long long>(amount)));
-    core::playEffect(game, core::Money);
+Refusal invest(Economy& economy, int track, std::int64_t amount) {
+    if (Refusal refusal = investmentRefusal(economy, track, amount)) return refusal;
+    payInvestment(economy, track, static_cast<std::int32_t>(amount));  // at most the room, below 10^8
+    core::addMessage(economy, core::format(InvestmentMessages[track], static_cast<long long>(amount)));
+    core::playEffect(economy, core::Money);
     return std::nullopt;
 }
 
 // ---- Publicity and extensions -------------------------------------------------------------------
 
-Refusal campaignOpenRefusal(Economy& game) {
-    if (game.shop.publicityUsedThisMonth) return "宣伝は月に一度しか行えません";
+Refusal campaignOpenRefusal(Economy& economy) {
+    if (economy.shop.publicityUsedThisMonth) return "宣伝は月に一度しか行えません";
     return std::nullopt;
 }
 
-Refusal campaignRefusal(Economy& game, int row) {
-    if (!campaignAvailable(game, row)) return "爵位が条件に合っていません";
-    if (Refusal refusal = campaignOpenRefusal(game)) return refusal;
-    const Publicity* campaign = core::checkedAt(game, game.publicity, row, PublicityTable);
-    if (!campaign || game.shop.money - campaign->cost < 0) return TooLittleMoney;
+Refusal campaignRefusal(Economy& economy, int row) {
+    if (!campaignAvailable(economy, row)) return "爵位が条件に合っていません";
+    if (Refusal refusal = campaignOpenRefusal(economy)) return refusal;
+    const Publicity* campaign = core::checkedAt(economy, economy.publicity, row, PublicityTable);
+    if (!campaign || economy.shop.money - campaign->cost < 0) return TooLittleMoney;
     return std::nullopt;
 }
 
-Refusal startCampaign(Economy& game, int row) {
-    if (Refusal refusal = campaignRefusal(game, row)) return refusal;
-    runCampaign(game, row);
+Refusal startCampaign(Economy& economy, int row) {
+    if (Refusal refusal = campaignRefusal(economy, row)) return refusal;
+    runCampaign(economy, row);
     return std::nullopt;
 }
 
-Refusal buildShopExtension(Economy& game) {
-    if (Refusal refusal = shopExtensionRefusal(game)) return refusal;
-    extendShop(game);
+Refusal buildShopExtension(Economy& economy) {
+    if (Refusal refusal = shopExtensionRefusal(economy)) return refusal;
+    extendShop(economy);
     return std::nullopt;
 }
 
-Refusal buildWarehouseExtension(Economy& game) {
-    if (Refusal refusal = warehouseExtensionRefusal(game)) return refusal;
-    extendWarehouse(game);
+Refusal buildWarehouseExtension(Economy& economy) {
+    if (Refusal refusal = warehouseExtensionRefusal(economy)) return refusal;
+    extendWarehouse(economy);
     return std::nullopt;
 }
 

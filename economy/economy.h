@@ -159,46 +159,46 @@ void changePopularity(ShopState& shop, std::int32_t delta);
 // 32-bit limits.
 void recordSale(ShopState& shop, std::int64_t revenue);
 void recomputeShopStage(ShopState& shop);
-int unlockedGoodsCount(const Economy& game);
-int warehouseUsed(const Economy& game);
-int onOrderQuantity(const Economy& game, int goodsIndex);
+int unlockedGoodsCount(const Economy& economy);
+int warehouseUsed(const Economy& economy);
+int onOrderQuantity(const Economy& economy, int goodsIndex);
 long long totalUnitsSold(const ShopState& shop);
 void newGameShopState(ShopState& shop);
 
 // ---- Goods and prices --------------------------------------------------------------------
 
-void loadGoodsCatalogue(Economy& game);
-void initPriceHistory(Economy& game);
-void rollPriceTrend(Economy& game, int goodsIndex);
-void weeklyPriceMove(Economy& game);
-void rollYearPriceHistory(Economy& game);
-int currentBuyPrice(Economy& game, int goodsIndex);
-int effectiveBuyPrice(Economy& game, int goodsIndex);
-int lastWeekBuyPrice(Economy& game, int goodsIndex);
-int weekBeforeLastBuyPrice(Economy& game, int goodsIndex);
-int thisMonthAverage(Economy& game, int goodsIndex);
-int lastMonthAverage(Economy& game, int goodsIndex);
-int thisYearAverage(Economy& game, int goodsIndex);
-int lastYearAverage(Economy& game, int goodsIndex);
-int orderLeadWeeks(Economy& game, int goodsIndex);
-int currentSellPrice(Economy& game, int goodsIndex);
+void loadGoodsCatalogue(Economy& economy);
+void initPriceHistory(Economy& economy);
+void rollPriceTrend(Economy& economy, int goodsIndex);
+void weeklyPriceMove(Economy& economy);
+void rollYearPriceHistory(Economy& economy);
+int currentBuyPrice(Economy& economy, int goodsIndex);
+int effectiveBuyPrice(Economy& economy, int goodsIndex);
+int lastWeekBuyPrice(Economy& economy, int goodsIndex);
+int weekBeforeLastBuyPrice(Economy& economy, int goodsIndex);
+int thisMonthAverage(Economy& economy, int goodsIndex);
+int lastMonthAverage(Economy& economy, int goodsIndex);
+int thisYearAverage(Economy& economy, int goodsIndex);
+int lastYearAverage(Economy& economy, int goodsIndex);
+int orderLeadWeeks(Economy& economy, int goodsIndex);
+int currentSellPrice(Economy& economy, int goodsIndex);
 // The catalogue row, or nullptr after reporting a data error.
-const Goods* goodsAt(Economy& game, int goodsIndex);
+const Goods* goodsAt(Economy& economy, int goodsIndex);
 
 // ---- Weekly settlement -------------------------------------------------------------------
 
-void advanceCalendar(Economy& game);
+void advanceCalendar(Economy& economy);
 
 // ---- Investments and titles --------------------------------------------------------------
 
-void loadInvestmentTables(Economy& game);
+void loadInvestmentTables(Economy& economy);
 int trackLevel(const ShopState& shop, int track);
-const Facility* nextFacility(Economy& game, int track);
+const Facility* nextFacility(Economy& economy, int track);
 // done / levelCost of the next row, 0..1 (1 at level 9).
-double investmentProgress(Economy& game, int track);
-std::vector<const Facility*> builtFacilities(Economy& game, int track);
+double investmentProgress(Economy& economy, int track);
+std::vector<const Facility*> builtFacilities(Economy& economy, int track);
 // Pays an amount in: money is taken at once, planned is capped at 99,999,999.
-void payInvestment(Economy& game, int track, std::int32_t amount);
+void payInvestment(Economy& economy, int track, std::int32_t amount);
 
 // What a track's next level asks, for the player to plan with. `stillNeeded` is the money the
 // level still waits for beyond the applied and planned money (0 when enough is paid in); a
@@ -212,42 +212,42 @@ struct LevelPlan {
     std::int32_t weeksAtLimit = 0;
 };
 // Empty at level 9 and when the next row is missing (a data error the loader reported).
-std::optional<LevelPlan> levelPlan(const Economy& game, int track);
-void loadPeerageTable(Economy& game);
-std::string currentTitle(Economy& game);
+std::optional<LevelPlan> levelPlan(const Economy& economy, int track);
+void loadPeerageTable(Economy& economy);
+std::string currentTitle(Economy& economy);
 // Reward and levy amount for a title index.
 std::int32_t titleAmount(int peerage);
 // The money applied to the three tracks together: what titles are granted for.
 std::int64_t totalInvested(const ShopState& shop);
 // The next title's row, or nullptr at the highest title (or when the table is short).
-const Peerage* nextTitle(const Economy& game);
+const Peerage* nextTitle(const Economy& economy);
 
 // ---- Publicity ---------------------------------------------------------------------------
 
-void loadPublicityTable(Economy& game);
-bool campaignAvailable(Economy& game, int row);
-void runCampaign(Economy& game, int row);
+void loadPublicityTable(Economy& economy);
+bool campaignAvailable(Economy& economy, int row);
+void runCampaign(Economy& economy, int row);
 
 // ---- Extensions --------------------------------------------------------------------------
 
-void loadExtensionTables(Economy& game);
-int warehouseCapacity(Economy& game);
-std::optional<std::string> shopExtensionRefusal(Economy& game);
-void extendShop(Economy& game);
-std::optional<std::string> warehouseExtensionRefusal(Economy& game);
-void extendWarehouse(Economy& game);
+void loadExtensionTables(Economy& economy);
+int warehouseCapacity(Economy& economy);
+std::optional<std::string> shopExtensionRefusal(Economy& economy);
+void extendShop(Economy& economy);
+std::optional<std::string> warehouseExtensionRefusal(Economy& economy);
+void extendWarehouse(Economy& economy);
 
 // ---- Notices and random events -----------------------------------------------------------
 
-void loadEventTable(Economy& game);
-void pushNotice(Economy& game, int id);
-void drawNextRandomEvent(Economy& game);
-void openNextNotice(Economy& game);
-void updateEventWindow(Economy& game);
-void drawEventWindow(Economy& game);
+void loadEventTable(Economy& economy);
+void pushNotice(Economy& economy, int id);
+void drawNextRandomEvent(Economy& economy);
+void openNextNotice(Economy& economy);
+void updateEventWindow(Economy& economy);
+void drawEventWindow(Economy& economy);
 // The in-game scene's notice timing, once per frame of running world time: lowers the pause,
 // then opens the next queued notice when the pause is over (window open, EventNotice sound).
-void updateNoticeTiming(Economy& game);
+void updateNoticeTiming(Economy& economy);
 
 // ---- Player actions ----------------------------------------------------------------------
 // Every action a menu commits. A check returns the refusal text the player sees, or nothing when
@@ -257,29 +257,29 @@ void updateNoticeTiming(Economy& game);
 using Refusal = std::optional<std::string>;
 
 // Units that may still be ordered: capacity - stock - units on order, never below 0.
-int warehouseFreeSpace(Economy& game);
+int warehouseFreeSpace(Economy& economy);
 // Whether an order can be started at all (money, order slots).
-Refusal orderOpenRefusal(Economy& game);
-Refusal orderRefusal(Economy& game, int goodsIndex, std::int64_t quantity);
+Refusal orderOpenRefusal(Economy& economy);
+Refusal orderRefusal(Economy& economy, int goodsIndex, std::int64_t quantity);
 // The order's price in 64 bits (9999 units of a dear good would overflow 32 bits).
-std::int64_t orderTotal(Economy& game, int goodsIndex, std::int64_t quantity);
-Refusal orderGoods(Economy& game, int goodsIndex, std::int64_t quantity);
+std::int64_t orderTotal(Economy& economy, int goodsIndex, std::int64_t quantity);
+Refusal orderGoods(Economy& economy, int goodsIndex, std::int64_t quantity);
 
 // The money a track can still take: the level costs up to the level it may reach now (the goods
 // track stops with a full gauge before a shop extension), less the applied and the planned
 // money, and no more than the planned limit leaves.
-std::int64_t investmentRoom(Economy& game, int track);
-Refusal investmentOpenRefusal(Economy& game, int track);
-Refusal investmentRefusal(Economy& game, int track, std::int64_t amount);
-Refusal invest(Economy& game, int track, std::int64_t amount);
+std::int64_t investmentRoom(Economy& economy, int track);
+Refusal investmentOpenRefusal(Economy& economy, int track);
+Refusal investmentRefusal(Economy& economy, int track, std::int64_t amount);
+Refusal invest(Economy& economy, int track, std::int64_t amount);
 
-Refusal campaignOpenRefusal(Economy& game);
-Refusal campaignRefusal(Economy& game, int row);
-Refusal startCampaign(Economy& game, int row);
+Refusal campaignOpenRefusal(Economy& economy);
+Refusal campaignRefusal(Economy& economy, int row);
+Refusal startCampaign(Economy& economy, int row);
 
 // Check, then extendShop / extendWarehouse.
-Refusal buildShopExtension(Economy& game);
-Refusal buildWarehouseExtension(Economy& game);
+Refusal buildShopExtension(Economy& economy);
+Refusal buildWarehouseExtension(Economy& economy);
 
 // ---- Effects outside the economy -------------------------------------------------------------
 // Declared here, defined by the application where the subsystems meet: an economy step calls
@@ -317,8 +317,8 @@ struct BrokenInvariant {
     Invariant which = Invariant::Money;
     std::string reason;  // in the player's words, for a refused save
 };
-std::vector<BrokenInvariant> brokenInvariants(const Economy& game);
-std::optional<BrokenInvariant> firstBrokenInvariant(const Economy& game);
+std::vector<BrokenInvariant> brokenInvariants(const Economy& economy);
+std::optional<BrokenInvariant> firstBrokenInvariant(const Economy& economy);
 // The invariant in a few English words, for the headless players' logs.
 const char* invariantName(Invariant which);
 
@@ -326,7 +326,7 @@ const char* invariantName(Invariant which);
 
 void startTimedEffect(ActiveEffect& effect, int id);
 bool isEffectActive(const ActiveEffect& effect, int id);
-void tickActiveEffect(Economy& game);
+void tickActiveEffect(Economy& economy);
 // The name the HUD shows for a timed event, empty for any other id.
 const char* effectName(int id);
 

@@ -20,11 +20,11 @@ int currentSlot(const GameDate& date);
 // One of the three investment tracks.
 inline bool validTrack(int track) { return track >= GoodsTrack && track <= PublicTrack; }
 // A goods index 0..17 whose row exists and whose requiredLevel is at most goodsLevel.
-bool isUnlocked(const Economy& game, int goodsIndex);
+bool isUnlocked(const Economy& economy, int goodsIndex);
 // The first units of goods a level rise unlocks: up to 10 of each, in the free space the orders
 // already placed leave, so nothing the game gives cuts a delivery the player was allowed to order.
 // A message says so when the room was short.
-void grantNewGoods(Economy& game, const std::array<int, 2>& goodsIndices);
+void grantNewGoods(Economy& economy, const std::array<int, 2>& goodsIndices);
 
 inline constexpr const char* GoodsTable = "Data/Goods/goods_info.csv";
 inline constexpr const char* InvestmentTables[3] = {"Data/Investment/goods_investment.csv",
@@ -45,8 +45,8 @@ inline constexpr core::Range PriceRange{0, 99'999};
 
 // Reports a data error once when a loaded table has fewer rows than the rules address.
 template <class T>
-void requireRows(Economy& game, const std::vector<T>& table, std::size_t rows, const char* name) {
-    if (table.size() < rows) core::reportDataError(game, name);
+void requireRows(Economy& economy, const std::vector<T>& table, std::size_t rows, const char* name) {
+    if (table.size() < rows) core::reportDataError(economy, name);
 }
 
 }  // namespace economy

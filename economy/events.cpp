@@ -6,125 +6,125 @@
 
 namespace economy {
 
-void loadEventTable(Economy& game) {
-    game.eventWindow.windowImage = core::loadImageOrStandIn(game, "Data/Img/event_window.png", 440, 340);
-    const core::TableText table = core::readTable(game, EventTable, true, "イベント情報ファイル読込に失敗しました",
+void loadEventTable(Economy& economy) {
+    economy.eventWindow.windowImage = core::loadImageOrStandIn(economy, "Data/Img/event_window.png", 440, 340);
+    const core::TableText table = core::readTable(economy, EventTable, true, "イベント情報ファイル読込に失敗しました",
                                                 "イベント情報ファイル終了エラー");
-    game.events.clear();
-    core::checkShape(game, table, 10, notice::Count);
+    economy.events.clear();
+    core::checkShape(economy, table, 10, notice::Count);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         GameEvent event;
-        event.id = core::intField(game, table, r, 0, IdRange);
-        event.reservedNumber = core::intField(game, table, r, 1, IdRange);
+        event.id = core::intField(economy, table, r, 0, IdRange);
+        event.reservedNumber = core::intField(economy, table, r, 1, IdRange);
         // A notice stays up at most ten minutes.
-        event.displayFrames = core::intField(game, table, r, 2, {1, 36'000});
+        event.displayFrames = core::intField(economy, table, r, 2, {1, 36'000});
         event.title = core::textField(row, 3);
         for (std::size_t i = 0; i < 6; ++i) event.lines[i] = core::textField(row, 4 + i);
-        game.events.push_back(std::move(event));
+        economy.events.push_back(std::move(event));
     }
-    if (table.opened) requireRows(game, game.events, notice::Count, EventTable);
+    if (table.opened) requireRows(economy, economy.events, notice::Count, EventTable);
 }
 
-void pushNotice(Economy& game, int id) { game.eventQueue.push_back(id); }
+void pushNotice(Economy& economy, int id) { economy.eventQueue.push_back(id); }
 
 namespace {
 
-void drawRandomEventOnce(Economy& game) {
-    game.weeksToNextRandomEvent = 4 + platform::randomInt(10);
-    game.nextRandomEventId = notice::FirstRandomEvent + platform::randomInt(notice::LastRandomEvent - notice::FirstRandomEvent);
+void drawRandomEventOnce(Economy& economy) {
+    economy.weeksToNextRandomEvent = 4 + platform::randomInt(10);
+    economy.nextRandomEventId = notice::FirstRandomEvent + platform::randomInt(notice::LastRandomEvent - notice::FirstRandomEvent);
 }
 
 // Draws goods indices 0..17 until one is on sale. -1 (and a data error) when none is, which
 // only a damaged catalogue allows.
-int drawUnlockedGoods(Economy& game) {
-    if (unlockedGoodsCount(game) == 0) {
-        core::reportDataError(game, GoodsTable);
+int drawUnlockedGoods(Economy& economy) {
+    if (unlockedGoodsCount(economy) == 0) {
+        core::reportDataError(economy, GoodsTable);
         return -1;
     }
     for (;;) {
         const int g = platform::randomInt(GoodsCount - 1);
-        if (isUnlocked(game, g)) return g;
+        if (isUnlocked(economy, g)) return g;
     }
 }
 
-std::string goodsName(Economy& game, int goodsIndex) {
-    const Goods* goods = goodsAt(game, goodsIndex);
+std::string goodsName(Economy& economy, int goodsIndex) {
+    const Goods* goods = goodsAt(economy, goodsIndex);
     return goods ? goods->name : std::string();
 }
 
-void applyRandomEvent(Economy& game, int id) {
-    ShopState& shop = game.shop;
+void applyRandomEvent(Economy& economy, int id) {
+    ShopState& shop = economy.shop;
     switch (id) {
         case notice::Boom:
-            startTimedEffect(game.activeEffect, notice::Boom);
-            core::addMessage(game, "好景気が始まりました");
+            startTimedEffect(economy.activeEffect, notice::Boom);
+            core::addMessage(economy, "好景気が始まりました");
             break;
         case notice::PopularityUp:
             changePopularity(shop, 20);
-            core::addMessage(game, "人気が大幅に上がりました");
+            core::addMessage(economy, "人気が大幅に上がりました");
             break;
         case notice::Reward: {
             const std::int32_t amount = titleAmount(shop.peerage);
             addMoney(shop, amount);
-            core::addMessage(game, "報奨金により資金が" + std::to_string(amount) + "増えました");
+            core::addMessage(economy, "報奨金により資金が" + std::to_string(amount) + "増えました");
             break;
         }
         case notice::Peddler:
-            startTimedEffect(game.activeEffect, notice::Peddler);
-            core::addMessage(game, "謎の行商人が現れました");
+            startTimedEffect(economy.activeEffect, notice::Peddler);
+            core::addMessage(economy, "謎の行商人が現れました");
             break;
         case notice::BigSale: {
-            const int g = drawUnlockedGoods(game);
+            const int g = drawUnlockedGoods(economy);
             if (g < 0) break;
-            startTimedEffect(game.activeEffect, notice::BigSale);
-            game.activeEffect.goodsIndex = g;
-            core::addMessage(game, goodsName(game, g) + "の仕入価格が大幅に下がっています");
+            startTimedEffect(economy.activeEffect, notice::BigSale);
+            economy.activeEffect.goodsIndex = g;
+            core::addMessage(economy, goodsName(economy, g) + "の仕入価格が大幅に下がっています");
             break;
         }
         case notice::Levy: {
             const std::int32_t amount = titleAmount(shop.peerage);
             subtractMoney(shop, amount);
-            core::addMessage(game, "臨時徴収により資金が" + std::to_string(amount) + "減りました");
+            core::addMessage(economy, "臨時徴収により資金が" + std::to_string(amount) + "減りました");
             break;
         }
         case notice::Fire:
-            for (int k = 0; k < GoodsCount && isUnlocked(game, k); ++k) {
+            for (int k = 0; k < GoodsCount && isUnlocked(economy, k); ++k) {
                 std::int32_t& stock = shop.stock[static_cast<std::size_t>(k)];
                 const std::int64_t left = static_cast<std::int64_t>(stock) - (1 + platform::randomInt(9));
                 stock = left < 0 ? 0 : static_cast<std::int32_t>(left);
             }
-            core::addMessage(game, "火事で商品が燃えてしまいました");
+            core::addMessage(economy, "火事で商品が燃えてしまいました");
             break;
         case notice::Rats: {
-            const int g = drawUnlockedGoods(game);
+            const int g = drawUnlockedGoods(economy);
             if (g < 0) break;
             shop.stock[static_cast<std::size_t>(g)] /= 2;
-            core::addMessage(game, "ネズミに" + goodsName(game, g) + "をかじられました");
+            core::addMessage(economy, "ネズミに" + goodsName(economy, g) + "をかじられました");
             break;
         }
         case notice::Plague:
-            startTimedEffect(game.activeEffect, notice::Plague);
-            core::addMessage(game, "疫病が蔓延しています");
+            startTimedEffect(economy.activeEffect, notice::Plague);
+            core::addMessage(economy, "疫病が蔓延しています");
             break;
         case notice::PopularityDown:
             changePopularity(shop, -20);
-            core::addMessage(game, "人気が大幅に下がりました");
+            core::addMessage(economy, "人気が大幅に下がりました");
             break;
         case notice::Quarrel:
-            core::addMessage(game, "お客と喧嘩しました");
+            core::addMessage(economy, "お客と喧嘩しました");
             break;
         case notice::ClownDay:
-            startTimedEffect(game.activeEffect, notice::ClownDay);
-            core::addMessage(game, "ピエロデーが始まりました");
+            startTimedEffect(economy.activeEffect, notice::ClownDay);
+            core::addMessage(economy, "ピエロデーが始まりました");
             break;
         case notice::PopularityDip:
             changePopularity(shop, -5);
-            core::addMessage(game, "人気が少し下がりました");
+            core::addMessage(economy, "人気が少し下がりました");
             break;
         case notice::TaxMeasure:
             addMoney(shop, 5000);
-            core::addMessage(game, "税金対策により資金が5000増えました");
+            core::addMessage(economy, "税金対策により資金が5000増えました");
             break;
         default:
             break;
@@ -133,64 +133,64 @@ void applyRandomEvent(Economy& game, int id) {
 
 }  // namespace
 
-void drawNextRandomEvent(Economy& game) {
-    drawRandomEventOnce(game);
-    const int id = game.nextRandomEventId;
-    const bool fireGuarded = id == notice::Fire && game.shop.publicLevel >= 2;
-    const bool plagueGuarded = id == notice::Plague && game.shop.publicLevel >= 6;
-    if ((fireGuarded || plagueGuarded) && platform::randomInt(1) == 0) drawRandomEventOnce(game);
+void drawNextRandomEvent(Economy& economy) {
+    drawRandomEventOnce(economy);
+    const int id = economy.nextRandomEventId;
+    const bool fireGuarded = id == notice::Fire && economy.shop.publicLevel >= 2;
+    const bool plagueGuarded = id == notice::Plague && economy.shop.publicLevel >= 6;
+    if ((fireGuarded || plagueGuarded) && platform::randomInt(1) == 0) drawRandomEventOnce(economy);
 }
 
-void openNextNotice(Economy& game) {
-    if (game.eventQueue.empty()) return;
-    EventWindow& window = game.eventWindow;
-    window.currentId = game.eventQueue.front();
-    game.eventQueue.pop_front();
+void openNextNotice(Economy& economy) {
+    if (economy.eventQueue.empty()) return;
+    EventWindow& window = economy.eventWindow;
+    window.currentId = economy.eventQueue.front();
+    economy.eventQueue.pop_front();
     // A notice without a row shows an empty window that closes on the next frame.
-    const GameEvent* row = core::checkedAt(game, game.events, window.currentId, EventTable);
+    const GameEvent* row = core::checkedAt(economy, economy.events, window.currentId, EventTable);
     window.countdown = row ? row->displayFrames : 0;
     if (window.currentId >= notice::FirstRandomEvent && window.currentId <= notice::LastRandomEvent)
-        applyRandomEvent(game, window.currentId);
+        applyRandomEvent(economy, window.currentId);
 }
 
-void updateEventWindow(Economy& game) {
-    EventWindow& window = game.eventWindow;
+void updateEventWindow(Economy& economy) {
+    EventWindow& window = economy.eventWindow;
     decrementSaturating(window.countdown);
-    if (!core::confirmPressed(game.input) && window.countdown >= 0) return;
+    if (!core::confirmPressed(economy.input) && window.countdown >= 0) return;
     if (window.currentId == notice::HighestTitle) {
-        core::stopAllMusic(game);
-        startEndingRoll(game);
+        core::stopAllMusic(economy);
+        startEndingRoll(economy);
     }
     window.currentId = 0;
     window.countdown = 0;
     window.pause = NoticePauseFrames;
-    game.eventWindowOpen = false;
+    economy.eventWindowOpen = false;
 }
 
-void drawEventWindow(Economy& game) {
-    const EventWindow& window = game.eventWindow;
+void drawEventWindow(Economy& economy) {
+    const EventWindow& window = economy.eventWindow;
     platform::drawImage(100, 60, window.windowImage, {.transparent = true, .alpha = 224});
-    if (const GameEvent* row = core::checkedAt(game, game.events, window.currentId, EventTable)) {
-        core::drawTextCentred(game, core::point(game, "EVENT_TITLE_START"), row->title, core::Black, core::Font24);
-        const core::Point text = core::point(game, "EVENT_TEXT_START");
-        const std::int64_t lineHeight = core::constant(game, "EVENT_TEXT_HEIGHT");
+    if (const GameEvent* row = core::checkedAt(economy, economy.events, window.currentId, EventTable)) {
+        core::drawTextCentred(economy, core::point(economy, "EVENT_TITLE_START"), row->title, core::Black, core::Font24);
+        const core::Point text = core::point(economy, "EVENT_TEXT_START");
+        const std::int64_t lineHeight = core::constant(economy, "EVENT_TEXT_HEIGHT");
         for (std::size_t i = 0; i < row->lines.size(); ++i) {
             const int y = saturate32(text.y + static_cast<std::int64_t>(i) * lineHeight);
-            core::drawText(game, text.x, y, row->lines[i], core::Black, core::Font16);
+            core::drawText(economy, text.x, y, row->lines[i], core::Black, core::Font16);
         }
     }
-    const core::Point time = core::point(game, "EVENT_TIME_TEXT");
-    core::drawText(game, time.x, time.y, core::format("%s%2d%s", "あと残り", window.countdown / 60 + 1, "秒で閉じる"),
+    const core::Point time = core::point(economy, "EVENT_TIME_TEXT");
+    core::drawText(economy, time.x, time.y, core::format("%s%2d%s", "あと残り", window.countdown / 60 + 1, "秒で閉じる"),
                   core::Black, core::Font16);
 }
 
-void updateNoticeTiming(Economy& game) {
-    EventWindow& window = game.eventWindow;
+void updateNoticeTiming(Economy& economy) {
+    EventWindow& window = economy.eventWindow;
     if (window.pause > 0) window.pause -= 1;
-    if (game.eventQueue.empty() || window.pause > 0) return;
-    openNextNotice(game);
-    game.eventWindowOpen = true;
-    core::playEffect(game, core::EventNotice);
+    if (economy.eventQueue.empty() || window.pause > 0) return;
+    openNextNotice(economy);
+    economy.eventWindowOpen = true;
+    core::playEffect(economy, core::EventNotice);
 }
 
 }  // namespace economy

@@ -27,103 +27,103 @@ constexpr ShopStep ShopSteps[2] = {
 
 }  // namespace
 
-void loadExtensionTables(Economy& game) {
+void loadExtensionTables(Economy& economy) {
     const core::TableText shopTable =
-        core::readTable(game, ShopExtensionTable, true, "店舗増築情報ファイル読込に失敗しました",
+        core::readTable(economy, ShopExtensionTable, true, "店舗増築情報ファイル読込に失敗しました",
                        "店舗増築情報ファイル読込終了エラー");
-    game.shopExtensions.clear();
-    core::checkShape(game, shopTable, 7, 3);
+    economy.shopExtensions.clear();
+    core::checkShape(economy, shopTable, 7, 3);
     for (std::size_t r = 0; r < shopTable.rows.size(); ++r) {
         const auto& row = shopTable.rows[r];
         ShopExtension extension;
-        extension.id = core::intField(game, shopTable, r, 0, IdRange);
-        extension.reservedNumber = core::intField(game, shopTable, r, 1, IdRange);
-        extension.cost = core::intField(game, shopTable, r, 2, MoneyRange);
+        extension.id = core::intField(economy, shopTable, r, 0, IdRange);
+        extension.reservedNumber = core::intField(economy, shopTable, r, 1, IdRange);
+        extension.cost = core::intField(economy, shopTable, r, 2, MoneyRange);
         extension.purpose = core::textField(row, 3);
         for (std::size_t i = 0; i < 3; ++i) extension.conditionLines[i] = core::textField(row, 4 + i);
-        game.shopExtensions.push_back(std::move(extension));
+        economy.shopExtensions.push_back(std::move(extension));
     }
-    if (shopTable.opened) requireRows(game, game.shopExtensions, 3, ShopExtensionTable);
+    if (shopTable.opened) requireRows(economy, economy.shopExtensions, 3, ShopExtensionTable);
 
     const core::TableText warehouseTable =
-        core::readTable(game, WarehouseTable, true, "倉庫拡張情報ファイル読込に失敗しました",
+        core::readTable(economy, WarehouseTable, true, "倉庫拡張情報ファイル読込に失敗しました",
                        "倉庫拡張情報ファイル終了エラー");
-    game.warehouseExtensions.clear();
-    core::checkShape(game, warehouseTable, 6, 10);
+    economy.warehouseExtensions.clear();
+    core::checkShape(economy, warehouseTable, 6, 10);
     for (std::size_t r = 0; r < warehouseTable.rows.size(); ++r) {
         const auto& row = warehouseTable.rows[r];
         WarehouseExtension extension;
-        extension.id = core::intField(game, warehouseTable, r, 0, IdRange);
-        extension.requiredPeerage = core::intField(game, warehouseTable, r, 1, LevelRange);
-        extension.cost = core::intField(game, warehouseTable, r, 2, MoneyRange);
-        extension.capacity = core::intField(game, warehouseTable, r, 3, {0, 99'999});
+        extension.id = core::intField(economy, warehouseTable, r, 0, IdRange);
+        extension.requiredPeerage = core::intField(economy, warehouseTable, r, 1, LevelRange);
+        extension.cost = core::intField(economy, warehouseTable, r, 2, MoneyRange);
+        extension.capacity = core::intField(economy, warehouseTable, r, 3, {0, 99'999});
         extension.purpose = core::textField(row, 4);
         extension.condition = core::textField(row, 5);
-        game.warehouseExtensions.push_back(std::move(extension));
+        economy.warehouseExtensions.push_back(std::move(extension));
     }
-    if (warehouseTable.opened) requireRows(game, game.warehouseExtensions, 10, WarehouseTable);
+    if (warehouseTable.opened) requireRows(economy, economy.warehouseExtensions, 10, WarehouseTable);
 }
 
-int warehouseCapacity(Economy& game) {
+int warehouseCapacity(Economy& economy) {
     const WarehouseExtension* row =
-        core::checkedAt(game, game.warehouseExtensions, game.shop.warehouseStage, WarehouseTable);
+        core::checkedAt(economy, economy.warehouseExtensions, economy.shop.warehouseStage, WarehouseTable);
     return row ? row->capacity : 0;
 }
 
-std::optional<std::string> shopExtensionRefusal(Economy& game) {
-    const ShopState& shop = game.shop;
+std::optional<std::string> shopExtensionRefusal(Economy& economy) {
+    const ShopState& shop = economy.shop;
     if (shop.shopStage != 0 && shop.shopStage != 1) return ShopDoneRefusal;
     const ShopStep& step = ShopSteps[shop.shopStage];
     if (shop.peerage < step.peerage) return TitleRefusal;
     if (shop.goodsLevel < step.goodsLevel) return FacilityRefusal;
     // A missing row fails its test: nothing can be extended against unknown figures.
-    const Facility* gaugeRow = core::checkedAt(game, game.investments[GoodsTrack], step.goodsRow, InvestmentTables[0]);
+    const Facility* gaugeRow = core::checkedAt(economy, economy.investments[GoodsTrack], step.goodsRow, InvestmentTables[0]);
     if (!gaugeRow || shop.investmentDone[GoodsTrack] < gaugeRow->levelCost) return GaugeRefusal;
-    const ShopExtension* row = core::checkedAt(game, game.shopExtensions, shop.shopStage, ShopExtensionTable);
+    const ShopExtension* row = core::checkedAt(economy, economy.shopExtensions, shop.shopStage, ShopExtensionTable);
     if (!row || shop.money < row->cost) return MoneyRefusal;
     return std::nullopt;
 }
 
-void extendShop(Economy& game) {
-    ShopState& shop = game.shop;
+void extendShop(Economy& economy) {
+    ShopState& shop = economy.shop;
     if (shop.shopStage != 0 && shop.shopStage != 1) return;
     const int stage = shop.shopStage;
-    const ShopExtension* row = core::checkedAt(game, game.shopExtensions, stage, ShopExtensionTable);
+    const ShopExtension* row = core::checkedAt(economy, economy.shopExtensions, stage, ShopExtensionTable);
     if (!row) return;
     const ShopStep& step = ShopSteps[stage];
 
-    core::playEffect(game, core::Money);
+    core::playEffect(economy, core::Money);
     subtractMoney(shop, row->cost);
     shop.goodsLevel += 1;
     shop.investmentDone[GoodsTrack] = 0;
     recomputeShopStage(shop);
-    grantNewGoods(game, step.grantedGoods);
-    for (int k = 0; k < GoodsCount; ++k) rollPriceTrend(game, k);
-    rebuildTown(game, true);
-    pushNotice(game, notice::goodsLevelRose(shop.goodsLevel));
-    core::addMessage(game, "商品レベルが上がりました");
-    core::addMessage(game, "店舗増築を行いました");
-    pushNotice(game, step.stageNotice);
+    grantNewGoods(economy, step.grantedGoods);
+    for (int k = 0; k < GoodsCount; ++k) rollPriceTrend(economy, k);
+    rebuildTown(economy, true);
+    pushNotice(economy, notice::goodsLevelRose(shop.goodsLevel));
+    core::addMessage(economy, "商品レベルが上がりました");
+    core::addMessage(economy, "店舗増築を行いました");
+    pushNotice(economy, step.stageNotice);
 }
 
-std::optional<std::string> warehouseExtensionRefusal(Economy& game) {
-    const ShopState& shop = game.shop;
+std::optional<std::string> warehouseExtensionRefusal(Economy& economy) {
+    const ShopState& shop = economy.shop;
     if (shop.warehouseStage >= 9) return WarehouseDoneRefusal;
-    const WarehouseExtension* row = core::checkedAt(game, game.warehouseExtensions, shop.warehouseStage, WarehouseTable);
+    const WarehouseExtension* row = core::checkedAt(economy, economy.warehouseExtensions, shop.warehouseStage, WarehouseTable);
     if (!row || shop.peerage < row->requiredPeerage) return TitleRefusal;
     if (shop.money < row->cost) return MoneyRefusal;
     return std::nullopt;
 }
 
-void extendWarehouse(Economy& game) {
-    ShopState& shop = game.shop;
+void extendWarehouse(Economy& economy) {
+    ShopState& shop = economy.shop;
     if (shop.warehouseStage < 0 || shop.warehouseStage >= 9) return;
-    const WarehouseExtension* row = core::checkedAt(game, game.warehouseExtensions, shop.warehouseStage, WarehouseTable);
+    const WarehouseExtension* row = core::checkedAt(economy, economy.warehouseExtensions, shop.warehouseStage, WarehouseTable);
     if (!row) return;
     subtractMoney(shop, row->cost);
-    core::playEffect(game, core::Money);
+    core::playEffect(economy, core::Money);
     shop.warehouseStage += 1;
-    core::addMessage(game, "倉庫拡張を行いました");
+    core::addMessage(economy, "倉庫拡張を行いました");
 }
 
 }  // namespace economy

@@ -11,28 +11,28 @@ std::int32_t column(const std::array<std::int32_t, 3>& values, const ShopState& 
     return values[static_cast<std::size_t>(stageIndex(shop))];
 }
 
-Goods* mutableGoodsAt(Economy& game, int goodsIndex) {
+Goods* mutableGoodsAt(Economy& economy, int goodsIndex) {
     if (goodsIndex >= GoodsCount) {
-        core::reportDataError(game, GoodsTable);
+        core::reportDataError(economy, GoodsTable);
         return nullptr;
     }
-    return core::checkedAt(game, game.goods, goodsIndex, GoodsTable);
+    return core::checkedAt(economy, economy.goods, goodsIndex, GoodsTable);
 }
 
 std::size_t slot(int index) { return static_cast<std::size_t>(index); }
 
 }  // namespace
 
-const Goods* goodsAt(Economy& game, int goodsIndex) { return mutableGoodsAt(game, goodsIndex); }
+const Goods* goodsAt(Economy& economy, int goodsIndex) { return mutableGoodsAt(economy, goodsIndex); }
 
-void loadGoodsCatalogue(Economy& game) {
-    const core::TableText table = core::readTable(game, GoodsTable, true, "商品データ読込に失敗しました",
+void loadGoodsCatalogue(Economy& economy) {
+    const core::TableText table = core::readTable(economy, GoodsTable, true, "商品データ読込に失敗しました",
                                                 "商品データ読込終了エラー");
-    game.goods.clear();
-    core::checkShape(game, table, 18, GoodsCount);
+    economy.goods.clear();
+    core::checkShape(economy, table, 18, GoodsCount);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
-        auto number = [&](std::size_t column, core::Range range) { return core::intField(game, table, r, column, range); };
+        auto number = [&](std::size_t column, core::Range range) { return core::intField(economy, table, r, column, range); };
         Goods goods;
         goods.id = number(0, IdRange);
         goods.name = core::textField(row, 1);
@@ -44,30 +44,30 @@ void loadGoodsCatalogue(Economy& game) {
             goods.sellPrice[s] = number(12 + s, PriceRange);
             goods.purchaseWeeks[s] = number(15 + s, {1, WeeksPerYear});
         }
-        game.goods.push_back(std::move(goods));
+        economy.goods.push_back(std::move(goods));
     }
-    if (table.opened) requireRows(game, game.goods, GoodsCount, GoodsTable);
+    if (table.opened) requireRows(economy, economy.goods, GoodsCount, GoodsTable);
 }
 
-void initPriceHistory(Economy& game) {
+void initPriceHistory(Economy& economy) {
     for (int k = 0; k < GoodsCount; ++k) {
-        Goods* goods = mutableGoodsAt(game, k);
+        Goods* goods = mutableGoodsAt(economy, k);
         if (!goods) continue;
         goods->weeklyBuyPrice.fill(0);
         goods->lastYearBuyPrice.fill(goods->basePrice[0]);
-        rollPriceTrend(game, k);
+        rollPriceTrend(economy, k);
     }
 }
 
-void rollPriceTrend(Economy& game, int goodsIndex) {
-    Goods* goods = mutableGoodsAt(game, goodsIndex);
+void rollPriceTrend(Economy& economy, int goodsIndex) {
+    Goods* goods = mutableGoodsAt(economy, goodsIndex);
     if (!goods) return;
-    const std::int64_t base = column(goods->basePrice, game.shop);
-    const std::int64_t range = column(goods->priceRange, game.shop);
+    const std::int64_t base = column(goods->basePrice, economy.shop);
+    const std::int64_t range = column(goods->priceRange, economy.shop);
     // A range below 1 (damaged data) draws nothing and gives an offset of 1.
     const std::int64_t offset = 1 + platform::randomInt(saturate32(range - 1));
     const std::int64_t price = platform::randomInt(1) == 0 ? base + offset : base - offset;
-    goods->weeklyBuyPrice[slot(currentSlot(game.date))] = saturate32(price);
+    goods->weeklyBuyPrice[slot(currentSlot(economy.date))] = saturate32(price);
     goods->trendFalling = platform::randomInt(1) == 1;
     goods->trendWeeksLeft = 1 + platform::randomInt(3);
 }
@@ -82,65 +82,65 @@ std::int32_t previousWeekPrice(const Goods& goods, int currentSlotIndex) {
 
 }  // namespace
 
-void weeklyPriceMove(Economy& game) {
-    const int current = currentSlot(game.date);
+void weeklyPriceMove(Economy& economy) {
+    const int current = currentSlot(economy.date);
     for (int k = 0; k < GoodsCount; ++k) {
-        Goods* goods = mutableGoodsAt(game, k);
+        Goods* goods = mutableGoodsAt(economy, k);
         if (!goods) continue;
         decrementSaturating(goods->trendWeeksLeft);
         if (goods->trendWeeksLeft <= 0) {
-            rollPriceTrend(game, k);
+            rollPriceTrend(economy, k);
             continue;
         }
-        const std::int64_t base = column(goods->basePrice, game.shop);
-        const std::int64_t range = column(goods->priceRange, game.shop);
-        const std::int64_t step = platform::randomInt(column(goods->priceStep, game.shop));
+        const std::int64_t base = column(goods->basePrice, economy.shop);
+        const std::int64_t range = column(goods->priceRange, economy.shop);
+        const std::int64_t step = platform::randomInt(column(goods->priceStep, economy.shop));
         const std::int64_t previous = previousWeekPrice(*goods, current);
         if (!goods->trendFalling) {
             const std::int64_t candidate = previous + step;
             if (candidate <= base + range) {
                 goods->weeklyBuyPrice[slot(current)] = saturate32(candidate);
             } else {
-                rollPriceTrend(game, k);
+                rollPriceTrend(economy, k);
             }
         } else {
             const std::int64_t candidate = previous - step;
             if (candidate >= base - range) {
                 goods->weeklyBuyPrice[slot(current)] = saturate32(candidate);
             } else {
-                rollPriceTrend(game, k);
+                rollPriceTrend(economy, k);
             }
         }
     }
 }
 
-void rollYearPriceHistory(Economy& game) {
-    for (Goods& goods : game.goods) {
+void rollYearPriceHistory(Economy& economy) {
+    for (Goods& goods : economy.goods) {
         goods.lastYearBuyPrice = goods.weeklyBuyPrice;
         goods.weeklyBuyPrice.fill(0);
     }
 }
 
-int currentBuyPrice(Economy& game, int goodsIndex) {
-    const Goods* goods = goodsAt(game, goodsIndex);
-    return goods ? goods->weeklyBuyPrice[slot(currentSlot(game.date))] : 0;
+int currentBuyPrice(Economy& economy, int goodsIndex) {
+    const Goods* goods = goodsAt(economy, goodsIndex);
+    return goods ? goods->weeklyBuyPrice[slot(currentSlot(economy.date))] : 0;
 }
 
-int effectiveBuyPrice(Economy& game, int goodsIndex) {
-    const int price = currentBuyPrice(game, goodsIndex);
-    if (isEffectActive(game.activeEffect, notice::BigSale) && game.activeEffect.goodsIndex == goodsIndex) return price / 2;
+int effectiveBuyPrice(Economy& economy, int goodsIndex) {
+    const int price = currentBuyPrice(economy, goodsIndex);
+    if (isEffectActive(economy.activeEffect, notice::BigSale) && economy.activeEffect.goodsIndex == goodsIndex) return price / 2;
     return price;
 }
 
-int lastWeekBuyPrice(Economy& game, int goodsIndex) {
-    const Goods* goods = goodsAt(game, goodsIndex);
-    return goods ? previousWeekPrice(*goods, currentSlot(game.date)) : 0;
+int lastWeekBuyPrice(Economy& economy, int goodsIndex) {
+    const Goods* goods = goodsAt(economy, goodsIndex);
+    return goods ? previousWeekPrice(*goods, currentSlot(economy.date)) : 0;
 }
 
-int weekBeforeLastBuyPrice(Economy& game, int goodsIndex) {
-    const Goods* goods = goodsAt(game, goodsIndex);
+int weekBeforeLastBuyPrice(Economy& economy, int goodsIndex) {
+    const Goods* goods = goodsAt(economy, goodsIndex);
     if (!goods) return 0;
-    const int c = currentSlot(game.date);
+    const int c = currentSlot(economy.date);
     if (c == 0) return goods->lastYearBuyPrice[46];
     if (c == 1) return goods->lastYearBuyPrice[47];
     return goods->weeklyBuyPrice[slot(c - 2)];
@@ -170,44 +170,44 @@ int averageOf(const std::array<std::int32_t, WeeksPerYear>& prices, int first, i
 
 }  // namespace
 
-int thisMonthAverage(Economy& game, int goodsIndex) {
-    const Goods* goods = goodsAt(game, goodsIndex);
+int thisMonthAverage(Economy& economy, int goodsIndex) {
+    const Goods* goods = goodsAt(economy, goodsIndex);
     if (!goods) return 0;
-    const int first = std::clamp(game.date.month, 0, 11) * 4;
+    const int first = std::clamp(economy.date.month, 0, 11) * 4;
     return averageUntilEmpty(goods->weeklyBuyPrice, first, first + 3);
 }
 
-int lastMonthAverage(Economy& game, int goodsIndex) {
-    const Goods* goods = goodsAt(game, goodsIndex);
+int lastMonthAverage(Economy& economy, int goodsIndex) {
+    const Goods* goods = goodsAt(economy, goodsIndex);
     if (!goods) return 0;
-    const int month = std::clamp(game.date.month, 0, 11);
+    const int month = std::clamp(economy.date.month, 0, 11);
     if (month == 0) return averageOf(goods->lastYearBuyPrice, 44, 4);
     return averageOf(goods->weeklyBuyPrice, (month - 1) * 4, 4);
 }
 
-int thisYearAverage(Economy& game, int goodsIndex) {
-    const Goods* goods = goodsAt(game, goodsIndex);
+int thisYearAverage(Economy& economy, int goodsIndex) {
+    const Goods* goods = goodsAt(economy, goodsIndex);
     return goods ? averageUntilEmpty(goods->weeklyBuyPrice, 0, WeeksPerYear - 1) : 0;
 }
 
-int lastYearAverage(Economy& game, int goodsIndex) {
-    const Goods* goods = goodsAt(game, goodsIndex);
+int lastYearAverage(Economy& economy, int goodsIndex) {
+    const Goods* goods = goodsAt(economy, goodsIndex);
     return goods ? averageOf(goods->lastYearBuyPrice, 0, WeeksPerYear) : 0;
 }
 
-int orderLeadWeeks(Economy& game, int goodsIndex) {
-    if (isEffectActive(game.activeEffect, notice::Peddler)) return 1;
-    const Goods* goods = goodsAt(game, goodsIndex);
+int orderLeadWeeks(Economy& economy, int goodsIndex) {
+    if (isEffectActive(economy.activeEffect, notice::Peddler)) return 1;
+    const Goods* goods = goodsAt(economy, goodsIndex);
     if (!goods) return 1;
-    const std::int64_t base = column(goods->purchaseWeeks, game.shop);
-    if (game.shop.publicLevel >= 7) return saturate32(std::max<std::int64_t>(base - 2, 1));
-    if (game.shop.publicLevel >= 4) return saturate32(std::max<std::int64_t>(base - 1, 1));
+    const std::int64_t base = column(goods->purchaseWeeks, economy.shop);
+    if (economy.shop.publicLevel >= 7) return saturate32(std::max<std::int64_t>(base - 2, 1));
+    if (economy.shop.publicLevel >= 4) return saturate32(std::max<std::int64_t>(base - 1, 1));
     return saturate32(base);
 }
 
-int currentSellPrice(Economy& game, int goodsIndex) {
-    const Goods* goods = goodsAt(game, goodsIndex);
-    return goods ? column(goods->sellPrice, game.shop) : 0;
+int currentSellPrice(Economy& economy, int goodsIndex) {
+    const Goods* goods = goodsAt(economy, goodsIndex);
+    return goods ? column(goods->sellPrice, economy.shop) : 0;
 }
 
 }  // namespace economy

@@ -33,13 +33,13 @@ private:
 
 std::string goodsWords(int k) { return "商品 " + std::to_string(k + 1) + " "; }
 
-bool unlockedIn(const Economy& game, int k) {
-    return static_cast<std::size_t>(k) < game.goods.size() &&
-           game.goods[static_cast<std::size_t>(k)].requiredLevel <= game.shop.goodsLevel;
+bool unlockedIn(const Economy& economy, int k) {
+    return static_cast<std::size_t>(k) < economy.goods.size() &&
+           economy.goods[static_cast<std::size_t>(k)].requiredLevel <= economy.shop.goodsLevel;
 }
 
-void checkCounters(const Economy& game, Check& check) {
-    const ShopState& shop = game.shop;
+void checkCounters(const Economy& economy, Check& check) {
+    const ShopState& shop = economy.shop;
     check.require(shop.money >= -MoneyLimit && shop.money <= MoneyLimit, Invariant::Money,
                   "資金 " + std::to_string(shop.money) + " がこのゲームの上限を超えています");
     for (std::int32_t level : {shop.peerage, shop.goodsLevel, shop.industryLevel, shop.publicLevel})
@@ -58,8 +58,8 @@ void checkCounters(const Economy& game, Check& check) {
     check.require(countersHold, Invariant::Counters, "売上か投資の記録に負の値か上限を超える値があります");
 }
 
-void checkShopStage(const Economy& game, Check& check) {
-    const ShopState& shop = game.shop;
+void checkShopStage(const Economy& economy, Check& check) {
+    const ShopState& shop = economy.shop;
     if (shop.shopStage < 0 || shop.shopStage > 2) {
         check.require(false, Invariant::GoodsLevelFitsStage, "店の規模 " + std::to_string(shop.shopStage) + " が 0〜2 の外です");
         return;
@@ -70,25 +70,25 @@ void checkShopStage(const Economy& game, Check& check) {
                       " ではありえません (" + std::to_string(span.low) + "〜" + std::to_string(span.high) + " です)");
 }
 
-void checkStock(const Economy& game, Check& check) {
-    const ShopState& shop = game.shop;
+void checkStock(const Economy& economy, Check& check) {
+    const ShopState& shop = economy.shop;
     std::int64_t used = 0, granted = 0;
     for (int k = 0; k < GoodsCount; ++k) {
         const std::int32_t units = shop.stock[static_cast<std::size_t>(k)];
         check.require(units >= 0, Invariant::Stock, goodsWords(k) + "の在庫 " + std::to_string(units) + " が負の値です");
-        if (!unlockedIn(game, k)) {
+        if (!unlockedIn(economy, k)) {
             check.require(units == 0, Invariant::Stock,
                           goodsWords(k) + "はまだ扱えない商品なのに在庫が " + std::to_string(units) + " あります");
             continue;
         }
         used += units;
-        if (game.goods[static_cast<std::size_t>(k)].requiredLevel > 0) granted += GrantedUnits;
+        if (economy.goods[static_cast<std::size_t>(k)].requiredLevel > 0) granted += GrantedUnits;
     }
     // A delivery fills the warehouse up to its capacity and no further; the new game's stock and
     // the units a level rise hands out may come on top of a full warehouse.
     const std::size_t stage = static_cast<std::size_t>(std::max(shop.warehouseStage, 0));
     const std::int64_t capacity =
-        stage < game.warehouseExtensions.size() ? game.warehouseExtensions[stage].capacity : 0;
+        stage < economy.warehouseExtensions.size() ? economy.warehouseExtensions[stage].capacity : 0;
     const std::int64_t most = std::max(capacity, NewGameStock) + granted;
     check.require(used <= most, Invariant::Stock,
                   "在庫の合計 " + std::to_string(used) + " が倉庫に入る数 " + std::to_string(most) + " を超えています");
@@ -96,7 +96,7 @@ void checkStock(const Economy& game, Check& check) {
                   "注文の数 " + std::to_string(shop.orders.size()) + " が上限を超えています");
     for (std::size_t i = 0; i < shop.orders.size(); ++i) {
         const GoodsOrder& order = shop.orders[i];
-        check.require(order.quantity > 0 && order.weeksLeft >= 0 && unlockedIn(game, order.goodsIndex), Invariant::Stock,
+        check.require(order.quantity > 0 && order.weeksLeft >= 0 && unlockedIn(economy, order.goodsIndex), Invariant::Stock,
                       "注文 " + std::to_string(i + 1) + " はまだ扱えない商品か、ありえない数量の注文です");
     }
 }
@@ -105,10 +105,10 @@ void checkStock(const Economy& game, Check& check) {
 // slots: the slots up to the current week hold a price, the later ones 0, and last year's slots
 // all hold one. A goods item whose price band reaches 0 can hold 0 as a price; its 0s say
 // nothing.
-void checkPriceHistory(const Economy& game, Check& check) {
-    const int current = currentSlot(game.date);
-    for (int k = 0; k < GoodsCount && static_cast<std::size_t>(k) < game.goods.size(); ++k) {
-        const Goods& goods = game.goods[static_cast<std::size_t>(k)];
+void checkPriceHistory(const Economy& economy, Check& check) {
+    const int current = currentSlot(economy.date);
+    for (int k = 0; k < GoodsCount && static_cast<std::size_t>(k) < economy.goods.size(); ++k) {
+        const Goods& goods = economy.goods[static_cast<std::size_t>(k)];
         bool zeroPossible = goods.basePrice[0] <= 0;
         for (std::size_t s = 0; s < 3; ++s)
             zeroPossible = zeroPossible || std::int64_t{goods.basePrice[s]} - goods.priceRange[s] <= 0;
@@ -131,18 +131,18 @@ void checkPriceHistory(const Economy& game, Check& check) {
 
 }  // namespace
 
-std::vector<BrokenInvariant> brokenInvariants(const Economy& game) {
+std::vector<BrokenInvariant> brokenInvariants(const Economy& economy) {
     std::vector<BrokenInvariant> broken;
     Check check(broken);
-    checkCounters(game, check);
-    checkShopStage(game, check);
-    checkStock(game, check);
-    checkPriceHistory(game, check);
+    checkCounters(economy, check);
+    checkShopStage(economy, check);
+    checkStock(economy, check);
+    checkPriceHistory(economy, check);
     return broken;
 }
 
-std::optional<BrokenInvariant> firstBrokenInvariant(const Economy& game) {
-    std::vector<BrokenInvariant> broken = brokenInvariants(game);
+std::optional<BrokenInvariant> firstBrokenInvariant(const Economy& economy) {
+    std::vector<BrokenInvariant> broken = brokenInvariants(economy);
     if (broken.empty()) return std::nullopt;
     return std::move(broken.front());
 }

@@ -20,24 +20,24 @@ constexpr FailureTexts InvestmentFailures[3] = {
 
 }  // namespace
 
-void loadInvestmentTables(Economy& game) {
+void loadInvestmentTables(Economy& economy) {
     for (std::size_t t = 0; t < 3; ++t) {
         const core::TableText table =
-            core::readTable(game, InvestmentTables[t], true, InvestmentFailures[t].open, InvestmentFailures[t].close);
-        auto& rows = game.investments[t];
+            core::readTable(economy, InvestmentTables[t], true, InvestmentFailures[t].open, InvestmentFailures[t].close);
+        auto& rows = economy.investments[t];
         rows.clear();
-        core::checkShape(game, table, 5, 10);
+        core::checkShape(economy, table, 5, 10);
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
             const auto& row = table.rows[r];
             Facility facility;
-            facility.level = core::intField(game, table, r, 0, LevelRange);
-            facility.levelCost = core::intField(game, table, r, 1, MoneyRange);
-            facility.weeklyLimit = core::intField(game, table, r, 2, MoneyRange);
+            facility.level = core::intField(economy, table, r, 0, LevelRange);
+            facility.levelCost = core::intField(economy, table, r, 1, MoneyRange);
+            facility.weeklyLimit = core::intField(economy, table, r, 2, MoneyRange);
             facility.facilityName = core::textField(row, 3);
             facility.facilityEffect = core::textField(row, 4);
             rows.push_back(std::move(facility));
         }
-        if (table.opened) requireRows(game, rows, 10, InvestmentTables[t]);
+        if (table.opened) requireRows(economy, rows, 10, InvestmentTables[t]);
     }
 }
 
@@ -50,79 +50,79 @@ int trackLevel(const ShopState& shop, int track) {
     }
 }
 
-const Facility* nextFacility(Economy& game, int track) {
+const Facility* nextFacility(Economy& economy, int track) {
     if (!validTrack(track)) return nullptr;
-    const int level = trackLevel(game.shop, track);
+    const int level = trackLevel(economy.shop, track);
     if (level >= 9) return nullptr;
-    return core::checkedAt(game, game.investments[static_cast<std::size_t>(track)], static_cast<long long>(level) + 1,
+    return core::checkedAt(economy, economy.investments[static_cast<std::size_t>(track)], static_cast<long long>(level) + 1,
                           InvestmentTables[track]);
 }
 
-double investmentProgress(Economy& game, int track) {
+double investmentProgress(Economy& economy, int track) {
     if (!validTrack(track)) return 0.0;
-    if (trackLevel(game.shop, track) >= 9) return 1.0;
-    const Facility* next = nextFacility(game, track);
+    if (trackLevel(economy.shop, track) >= 9) return 1.0;
+    const Facility* next = nextFacility(economy, track);
     if (!next) return 0.0;
     if (next->levelCost <= 0) return 1.0;
-    const double done = game.shop.investmentDone[static_cast<std::size_t>(track)];
+    const double done = economy.shop.investmentDone[static_cast<std::size_t>(track)];
     return std::clamp(done / next->levelCost, 0.0, 1.0);
 }
 
-std::vector<const Facility*> builtFacilities(Economy& game, int track) {
+std::vector<const Facility*> builtFacilities(Economy& economy, int track) {
     std::vector<const Facility*> built;
     if (!validTrack(track)) return built;
-    const int level = trackLevel(game.shop, track);
-    for (const Facility& facility : game.investments[static_cast<std::size_t>(track)])
+    const int level = trackLevel(economy.shop, track);
+    for (const Facility& facility : economy.investments[static_cast<std::size_t>(track)])
         if (facility.level <= level) built.push_back(&facility);
     return built;
 }
 
-std::optional<LevelPlan> levelPlan(const Economy& game, int track) {
+std::optional<LevelPlan> levelPlan(const Economy& economy, int track) {
     if (!validTrack(track)) return std::nullopt;
-    const int level = trackLevel(game.shop, track);
-    const auto& rows = game.investments[static_cast<std::size_t>(track)];
+    const int level = trackLevel(economy.shop, track);
+    const auto& rows = economy.investments[static_cast<std::size_t>(track)];
     if (level < 0 || level >= 9 || static_cast<std::size_t>(level) + 1 >= rows.size()) return std::nullopt;
     const Facility& next = rows[static_cast<std::size_t>(level) + 1];
     const auto t = static_cast<std::size_t>(track);
-    const std::int64_t toApply = std::max<std::int64_t>(std::int64_t{next.levelCost} - game.shop.investmentDone[t], 0);
+    const std::int64_t toApply = std::max<std::int64_t>(std::int64_t{next.levelCost} - economy.shop.investmentDone[t], 0);
     LevelPlan plan;
     plan.cost = next.levelCost;
     plan.weeklyLimit = next.weeklyLimit;
-    plan.stillNeeded = std::max<std::int64_t>(toApply - std::max(game.shop.investmentPlanned[t], 0), 0);
+    plan.stillNeeded = std::max<std::int64_t>(toApply - std::max(economy.shop.investmentPlanned[t], 0), 0);
     if (toApply == 0) plan.weeksAtLimit = 0;
     else if (next.weeklyLimit <= 0) plan.weeksAtLimit = -1;
     else plan.weeksAtLimit = static_cast<std::int32_t>((toApply + next.weeklyLimit - 1) / next.weeklyLimit);
     return plan;
 }
 
-void payInvestment(Economy& game, int track, std::int32_t amount) {
+void payInvestment(Economy& economy, int track, std::int32_t amount) {
     if (!validTrack(track) || amount <= 0) return;
-    subtractMoney(game.shop, amount);
-    std::int32_t& planned = game.shop.investmentPlanned[static_cast<std::size_t>(track)];
+    subtractMoney(economy.shop, amount);
+    std::int32_t& planned = economy.shop.investmentPlanned[static_cast<std::size_t>(track)];
     planned = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(static_cast<std::int64_t>(planned) + amount, 0, PlannedLimit));
 }
 
 // ---- Titles ----------------------------------------------------------------------------------
 
-void loadPeerageTable(Economy& game) {
-    const core::TableText table = core::readTable(game, PeerageTable, true, "爵位情報ファイル読込に失敗しました",
+void loadPeerageTable(Economy& economy) {
+    const core::TableText table = core::readTable(economy, PeerageTable, true, "爵位情報ファイル読込に失敗しました",
                                                 "爵位情報ファイル読込終了エラー");
-    game.peerage.clear();
-    core::checkShape(game, table, 3, 10);
+    economy.peerage.clear();
+    core::checkShape(economy, table, 3, 10);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         Peerage peerage;
-        peerage.id = core::intField(game, table, r, 0, LevelRange);
+        peerage.id = core::intField(economy, table, r, 0, LevelRange);
         peerage.title = core::textField(row, 1);
-        peerage.requiredInvestment = core::intField(game, table, r, 2, MoneyRange);
-        game.peerage.push_back(std::move(peerage));
+        peerage.requiredInvestment = core::intField(economy, table, r, 2, MoneyRange);
+        economy.peerage.push_back(std::move(peerage));
     }
-    if (table.opened) requireRows(game, game.peerage, 10, PeerageTable);
+    if (table.opened) requireRows(economy, economy.peerage, 10, PeerageTable);
 }
 
-std::string currentTitle(Economy& game) {
-    const Peerage* row = core::checkedAt(game, game.peerage, game.shop.peerage, PeerageTable);
+std::string currentTitle(Economy& economy) {
+    const Peerage* row = core::checkedAt(economy, economy.peerage, economy.shop.peerage, PeerageTable);
     return row ? row->title : std::string();
 }
 
@@ -138,47 +138,47 @@ std::int64_t totalInvested(const ShopState& shop) {
     return sum;
 }
 
-const Peerage* nextTitle(const Economy& game) {
-    const std::int32_t next = game.shop.peerage + 1;
-    if (game.shop.peerage < 0 || next > 9 || static_cast<std::size_t>(next) >= game.peerage.size()) return nullptr;
-    return &game.peerage[static_cast<std::size_t>(next)];
+const Peerage* nextTitle(const Economy& economy) {
+    const std::int32_t next = economy.shop.peerage + 1;
+    if (economy.shop.peerage < 0 || next > 9 || static_cast<std::size_t>(next) >= economy.peerage.size()) return nullptr;
+    return &economy.peerage[static_cast<std::size_t>(next)];
 }
 
 // ---- Publicity -------------------------------------------------------------------------------
 
-void loadPublicityTable(Economy& game) {
-    const core::TableText table = core::readTable(game, PublicityTable, true, "宣伝データ読込に失敗しました",
+void loadPublicityTable(Economy& economy) {
+    const core::TableText table = core::readTable(economy, PublicityTable, true, "宣伝データ読込に失敗しました",
                                                 "宣伝データ読込終了エラー");
-    game.publicity.clear();
-    core::checkShape(game, table, 7, 6);
+    economy.publicity.clear();
+    core::checkShape(economy, table, 7, 6);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         Publicity campaign;
-        campaign.id = core::intField(game, table, r, 0, IdRange);
+        campaign.id = core::intField(economy, table, r, 0, IdRange);
         campaign.name = core::textField(row, 1);
-        campaign.cost = core::intField(game, table, r, 2, MoneyRange);
-        campaign.popularityGain = core::intField(game, table, r, 3, {0, 100});
-        campaign.requiredPeerage = core::intField(game, table, r, 4, LevelRange);
+        campaign.cost = core::intField(economy, table, r, 2, MoneyRange);
+        campaign.popularityGain = core::intField(economy, table, r, 3, {0, 100});
+        campaign.requiredPeerage = core::intField(economy, table, r, 4, LevelRange);
         campaign.effectText = core::textField(row, 5);
         campaign.explanation = core::textField(row, 6);
-        game.publicity.push_back(std::move(campaign));
+        economy.publicity.push_back(std::move(campaign));
     }
-    if (table.opened) requireRows(game, game.publicity, 6, PublicityTable);
+    if (table.opened) requireRows(economy, economy.publicity, 6, PublicityTable);
 }
 
-bool campaignAvailable(Economy& game, int row) {
-    const Publicity* campaign = core::checkedAt(game, game.publicity, row, PublicityTable);
-    return campaign && campaign->requiredPeerage <= game.shop.peerage;
+bool campaignAvailable(Economy& economy, int row) {
+    const Publicity* campaign = core::checkedAt(economy, economy.publicity, row, PublicityTable);
+    return campaign && campaign->requiredPeerage <= economy.shop.peerage;
 }
 
-void runCampaign(Economy& game, int row) {
-    const Publicity* campaign = core::checkedAt(game, game.publicity, row, PublicityTable);
+void runCampaign(Economy& economy, int row) {
+    const Publicity* campaign = core::checkedAt(economy, economy.publicity, row, PublicityTable);
     if (!campaign) return;
-    subtractMoney(game.shop, campaign->cost);
-    changePopularity(game.shop, campaign->popularityGain);
-    game.shop.publicityUsedThisMonth = true;
-    core::playEffect(game, core::Money);
-    core::addMessage(game, "宣伝「" + campaign->name + "」を実行しました");
+    subtractMoney(economy.shop, campaign->cost);
+    changePopularity(economy.shop, campaign->popularityGain);
+    economy.shop.publicityUsedThisMonth = true;
+    core::playEffect(economy, core::Money);
+    core::addMessage(economy, "宣伝「" + campaign->name + "」を実行しました");
 }
 
 }  // namespace economy

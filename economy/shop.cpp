@@ -68,44 +68,44 @@ void recomputeShopStage(ShopState& shop) {
     }
 }
 
-bool isUnlocked(const Economy& game, int goodsIndex) {
+bool isUnlocked(const Economy& economy, int goodsIndex) {
     if (goodsIndex < 0 || goodsIndex >= GoodsCount) return false;
-    if (static_cast<std::size_t>(goodsIndex) >= game.goods.size()) return false;
-    return game.goods[static_cast<std::size_t>(goodsIndex)].requiredLevel <= game.shop.goodsLevel;
+    if (static_cast<std::size_t>(goodsIndex) >= economy.goods.size()) return false;
+    return economy.goods[static_cast<std::size_t>(goodsIndex)].requiredLevel <= economy.shop.goodsLevel;
 }
 
-void grantNewGoods(Economy& game, const std::array<int, 2>& goodsIndices) {
+void grantNewGoods(Economy& economy, const std::array<int, 2>& goodsIndices) {
     constexpr std::int32_t GrantedUnits = 10;
     bool cut = false;
     for (int k : goodsIndices) {
         if (k < 0 || k >= GoodsCount) continue;
-        std::int32_t& stock = game.shop.stock[static_cast<std::size_t>(k)];
+        std::int32_t& stock = economy.shop.stock[static_cast<std::size_t>(k)];
         // The goods item is unlocked already, so its own units count in the used space.
-        const std::int64_t room = static_cast<std::int64_t>(warehouseFreeSpace(game)) + std::max(stock, 0);
+        const std::int64_t room = static_cast<std::int64_t>(warehouseFreeSpace(economy)) + std::max(stock, 0);
         const std::int32_t units = static_cast<std::int32_t>(std::clamp<std::int64_t>(room, 0, GrantedUnits));
         if (units < GrantedUnits) cut = true;
         stock = units;
     }
-    if (cut) core::addMessage(game, "倉庫に空きが足りず、新しい品は一部しか届きませんでした");
+    if (cut) core::addMessage(economy, "倉庫に空きが足りず、新しい品は一部しか届きませんでした");
 }
 
-int unlockedGoodsCount(const Economy& game) {
+int unlockedGoodsCount(const Economy& economy) {
     int count = 0;
     for (int k = 0; k < GoodsCount; ++k)
-        if (isUnlocked(game, k)) ++count;
+        if (isUnlocked(economy, k)) ++count;
     return count;
 }
 
-int warehouseUsed(const Economy& game) {
+int warehouseUsed(const Economy& economy) {
     std::int64_t used = 0;
     for (int k = 0; k < GoodsCount; ++k)
-        if (isUnlocked(game, k)) used += game.shop.stock[static_cast<std::size_t>(k)];
+        if (isUnlocked(economy, k)) used += economy.shop.stock[static_cast<std::size_t>(k)];
     return saturate32(used);
 }
 
-int onOrderQuantity(const Economy& game, int goodsIndex) {
+int onOrderQuantity(const Economy& economy, int goodsIndex) {
     std::int64_t quantity = 0;
-    for (const GoodsOrder& order : game.shop.orders)
+    for (const GoodsOrder& order : economy.shop.orders)
         if (order.goodsIndex == goodsIndex) quantity += order.quantity;
     return saturate32(quantity);
 }
@@ -159,12 +159,12 @@ const char* effectEndMessage(int id) {
 
 }  // namespace
 
-void tickActiveEffect(Economy& game) {
-    ActiveEffect& effect = game.activeEffect;
+void tickActiveEffect(Economy& economy) {
+    ActiveEffect& effect = economy.activeEffect;
     if (effect.weeksLeft <= 0) return;
     effect.weeksLeft -= 1;
     if (effect.weeksLeft > 0) return;
-    if (const char* message = effectEndMessage(effect.eventId)) core::addMessage(game, message);
+    if (const char* message = effectEndMessage(effect.eventId)) core::addMessage(economy, message);
     effect = ActiveEffect{};
 }
 

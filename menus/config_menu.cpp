@@ -36,101 +36,101 @@ constexpr ChoicePoints Choice = {"CONFIG_CHECK_CONFIRM_CURSOR", "CONFIG_CHECK_CA
                                  "CONFIG_CHECK_CANSEL"};
 
 // The volume level an item adjusts, with the setter that makes it heard.
-std::int32_t* volumeOf(World& game, std::int32_t item) {
-    if (item == Music) return &game.musicVolume;
-    if (item == Sound) return &game.soundVolume;
+std::int32_t* volumeOf(World& world, std::int32_t item) {
+    if (item == Music) return &world.musicVolume;
+    if (item == Sound) return &world.soundVolume;
     return nullptr;
 }
 
-void applyVolume(World& game, std::int32_t item) {
-    if (item == Music) core::setMusicVolume(game, game.musicVolume);
-    if (item == Sound) core::setEffectVolume(game, game.soundVolume);
+void applyVolume(World& world, std::int32_t item) {
+    if (item == Music) core::setMusicVolume(world, world.musicVolume);
+    if (item == Sound) core::setEffectVolume(world, world.soundVolume);
 }
 
 // Backing out of the adjust step or the confirmation undoes a volume change.
-void restoreVolume(World& game) {
-    MenuState& menu = game.menu;
-    if (std::int32_t* level = volumeOf(game, menu.configItem)) {
+void restoreVolume(World& world) {
+    MenuState& menu = world.menu;
+    if (std::int32_t* level = volumeOf(world, menu.configItem)) {
         *level = menu.savedVolumeLevel;
-        applyVolume(game, menu.configItem);
+        applyVolume(world, menu.configItem);
     }
     menu.savedVolumeLevel = 0;
 }
 
-void updateChooseItem(World& game) {
-    MenuState& menu = game.menu;
-    const Key key = pressedCursorKey(game.input, AllCursorKeys);
+void updateChooseItem(World& world) {
+    MenuState& menu = world.menu;
+    const Key key = pressedCursorKey(world.input, AllCursorKeys);
     if (key != Key::None) {
         menu.configItem = plainGridMove(menu.configItem, key);
-        core::playEffect(game, core::Cursor);
+        core::playEffect(world, core::Cursor);
     }
-    switch (pressedAction(game.input)) {
+    switch (pressedAction(world.input)) {
         case Action::Confirm:
-            if (const std::int32_t* level = volumeOf(game, menu.configItem)) menu.savedVolumeLevel = *level;
+            if (const std::int32_t* level = volumeOf(world, menu.configItem)) menu.savedVolumeLevel = *level;
             // Save, load and quit go straight to their confirmation; the colour choice starts at
             // the colour in use (at "黒" when that is out of range).
             if (menu.configItem == TextColour)
-                menu.colourChoice = game.textColour >= 0 && game.textColour < ColourCount ? game.textColour : 0;
+                menu.colourChoice = world.textColour >= 0 && world.textColour < ColourCount ? world.textColour : 0;
             menu.configStep = menu.configItem >= TextColour ? Adjust : Confirmation;
-            core::playEffect(game, core::Confirm);
+            core::playEffect(world, core::Confirm);
             break;
         case Action::Cancel:
             menu.configItem = Save;
             menu.screen = MainMenu;
-            core::playEffect(game, core::Cancel);
+            core::playEffect(world, core::Cancel);
             break;
         case Action::None: break;
     }
 }
 
-void updateAdjust(World& game) {
-    MenuState& menu = game.menu;
-    const Key key = pressedCursorKey(game.input, LeftRightKeys);
+void updateAdjust(World& world) {
+    MenuState& menu = world.menu;
+    const Key key = pressedCursorKey(world.input, LeftRightKeys);
     if (key != Key::None) {
         if (menu.configItem == TextColour) {
             menu.colourChoice = ringMove(menu.colourChoice, ColourCount, key == Key::Left ? -1 : +1);
-        } else if (std::int32_t* level = volumeOf(game, menu.configItem)) {
+        } else if (std::int32_t* level = volumeOf(world, menu.configItem)) {
             if (key == Key::Left && *level >= 1) {
                 *level -= 1;
-                applyVolume(game, menu.configItem);
+                applyVolume(world, menu.configItem);
             } else if (key == Key::Right && *level <= MaxVolumeLevel - 1) {
                 *level += 1;
-                applyVolume(game, menu.configItem);
+                applyVolume(world, menu.configItem);
             }
         }
-        core::playEffect(game, core::Cursor);  // also at level 0 or 10
+        core::playEffect(world, core::Cursor);  // also at level 0 or 10
     }
-    switch (pressedAction(game.input)) {
+    switch (pressedAction(world.input)) {
         case Action::Confirm:
             menu.configStep = Confirmation;
-            core::playEffect(game, core::Confirm);
+            core::playEffect(world, core::Confirm);
             break;
         case Action::Cancel:
             menu.configStep = ChooseItem;
             menu.colourChoice = 0;
-            restoreVolume(game);
-            core::playEffect(game, core::Cancel);  // heard at the restored volume
+            restoreVolume(world);
+            core::playEffect(world, core::Cancel);  // heard at the restored volume
             break;
         case Action::None: break;
     }
 }
 
-void updateConfirmation(World& game) {
-    MenuState& menu = game.menu;
-    toggleChoice(game, menu.configCancelChosen, pressedCursorKey(game.input, LeftRightKeys));
-    const Action action = pressedAction(game.input);
+void updateConfirmation(World& world) {
+    MenuState& menu = world.menu;
+    toggleChoice(world, menu.configCancelChosen, pressedCursorKey(world.input, LeftRightKeys));
+    const Action action = pressedAction(world.input);
     if (action == Action::Confirm && !menu.configCancelChosen) {
         switch (menu.configItem) {
             // Saving and loading answer whether a file was written or read; the screen goes back to
             // the item choice either way, without a sound.
-            case Save: saveFromMenu(game); break;
-            case Load: loadFromMenu(game); break;
-            case Quit: quitFromMenu(game); break;  // the frame loop ends after this frame
+            case Save: saveFromMenu(world); break;
+            case Load: loadFromMenu(world); break;
+            case Quit: quitFromMenu(world); break;  // the frame loop ends after this frame
             case TextColour:
-                game.textColour = menu.colourChoice;
-                core::playEffect(game, core::Confirm);
+                world.textColour = menu.colourChoice;
+                core::playEffect(world, core::Confirm);
                 break;
-            default: core::playEffect(game, core::Confirm); break;  // the adjusted volume stays
+            default: core::playEffect(world, core::Confirm); break;  // the adjusted volume stays
         }
         menu.configCancelChosen = false;
         menu.colourChoice = 0;
@@ -140,8 +140,8 @@ void updateConfirmation(World& game) {
         menu.configCancelChosen = false;
         menu.colourChoice = 0;
         menu.configStep = ChooseItem;
-        restoreVolume(game);
-        core::playEffect(game, core::Cancel);
+        restoreVolume(world);
+        core::playEffect(world, core::Cancel);
     }
 }
 
@@ -162,54 +162,54 @@ struct VolumePoints {
     const char* bottom;
 };
 
-void drawVolumeAdjust(World& game, const char* topText, std::int32_t level, const VolumePoints& p) {
-    drawAt(game, p.top, topText, core::Font16);
-    drawAt(game, p.back, "←", core::Font20);
-    drawMarks(game, core::point(game, p.grade), core::constant(game, "CONFIG_GRADE_WIDTH"), volumeMarks(level));
-    const core::Point box = core::point(game, p.cursor);
+void drawVolumeAdjust(World& world, const char* topText, std::int32_t level, const VolumePoints& p) {
+    drawAt(world, p.top, topText, core::Font16);
+    drawAt(world, p.back, "←", core::Font20);
+    drawMarks(world, core::point(world, p.grade), core::constant(world, "CONFIG_GRADE_WIDTH"), volumeMarks(level));
+    const core::Point box = core::point(world, p.cursor);
     platform::drawBox(box.x, box.y, box.x + 140, box.y + 30, core::Red, false);
-    drawAt(game, p.next, "→", core::Font20);
-    drawAt(game, p.bottom, "に変更する", core::Font16);
+    drawAt(world, p.next, "→", core::Font20);
+    drawAt(world, p.bottom, "に変更する", core::Font16);
 }
 
 // A sample of the highlighted colour stands beside "→", framed in Black so that White shows on
 // the light window too.
 constexpr int SampleGap = 28, SampleSize = 20;
 
-void drawColourSample(World& game, platform::Colour colour) {
-    const core::Point next = core::point(game, "CONFIG_SELECT_COLOR_NEXT_TEXT");
+void drawColourSample(World& world, platform::Colour colour) {
+    const core::Point next = core::point(world, "CONFIG_SELECT_COLOR_NEXT_TEXT");
     const int x = next.x + SampleGap, y = next.y;
     platform::drawBox(x, y, x + SampleSize, y + SampleSize, colour, true);
     platform::drawBox(x, y, x + SampleSize, y + SampleSize, core::Black, false);
 }
 
-void drawAdjustWindow(World& game) {
-    const MenuState& menu = game.menu;
-    drawDimLayer(game, DimAlpha);
-    drawWindow(game, menu.windowImages[6], "CONFIG_CHECK_WINDOW", Opaque);
+void drawAdjustWindow(World& world) {
+    const MenuState& menu = world.menu;
+    drawDimLayer(world, DimAlpha);
+    drawWindow(world, menu.windowImages[6], "CONFIG_CHECK_WINDOW", Opaque);
     switch (menu.configItem) {
         case TextColour: {
-            drawAt(game, "CONFIG_SELECT_COLOR_TEXT_TOP", "文字メッセージの色を", core::Font16);
-            drawAt(game, "CONFIG_SELECT_COLOR_BACK_TEXT", "←", core::Font20);
+            drawAt(world, "CONFIG_SELECT_COLOR_TEXT_TOP", "文字メッセージの色を", core::Font16);
+            drawAt(world, "CONFIG_SELECT_COLOR_BACK_TEXT", "←", core::Font20);
             const bool known = menu.colourChoice >= 0 && menu.colourChoice < ColourCount;
-            drawCentred(game, "CONFIG_SELECT_COLOR_TEXT", known ? ColourNames[menu.colourChoice] : "", core::Font20);
-            const core::Point box = core::point(game, "CONFIG_SELECT_COLOR_CURSOR");
+            drawCentred(world, "CONFIG_SELECT_COLOR_TEXT", known ? ColourNames[menu.colourChoice] : "", core::Font20);
+            const core::Point box = core::point(world, "CONFIG_SELECT_COLOR_CURSOR");
             platform::drawBox(box.x, box.y, box.x + 40, box.y + 30, core::Red, false);
-            drawAt(game, "CONFIG_SELECT_COLOR_NEXT_TEXT", "→", core::Font20);
+            drawAt(world, "CONFIG_SELECT_COLOR_NEXT_TEXT", "→", core::Font20);
             if (const platform::Colour* colour = core::messageColour(menu.colourChoice))
-                drawColourSample(game, *colour);
-            drawAt(game, "CONFIG_SELECT_COLOR_TEXT_BOTTOM", "に変更する", core::Font16);
+                drawColourSample(world, *colour);
+            drawAt(world, "CONFIG_SELECT_COLOR_TEXT_BOTTOM", "に変更する", core::Font16);
             break;
         }
         case Music:
             drawVolumeAdjust(
-                game, "BGMの音量を", game.musicVolume,
+                world, "BGMの音量を", world.musicVolume,
                 {"CONFIG_SELECT_BGM_TEXT_TOP", "CONFIG_SELECT_BGM_BACK_TEXT", "CONFIG_SELECT_BGM_GRADE",
                  "CONFIG_SELECT_BGM_CURSOR", "CONFIG_SELECT_BGM_NEXT_TEXT", "CONFIG_SELECT_BGM_TEXT_BOTTOM"});
             break;
         case Sound:
             drawVolumeAdjust(
-                game, "効果音の音量を", game.soundVolume,
+                world, "効果音の音量を", world.soundVolume,
                 {"CONFIG_SELECT_SOUND_TEXT_TOP", "CONFIG_SELECT_SOUND_BACK_TEXT", "CONFIG_SELECT_SOUND_GRADE",
                  "CONFIG_SELECT_SOUND_CURSOR", "CONFIG_SELECT_SOUND_NEXT_TEXT", "CONFIG_SELECT_SOUND_TEXT_BOTTOM"});
             break;
@@ -219,39 +219,39 @@ void drawAdjustWindow(World& game) {
 
 }  // namespace
 
-void updateConfigMenu(World& game) {
-    switch (game.menu.configStep) {
-        case Adjust: updateAdjust(game); break;
-        case Confirmation: updateConfirmation(game); break;
-        default: updateChooseItem(game); break;
+void updateConfigMenu(World& world) {
+    switch (world.menu.configStep) {
+        case Adjust: updateAdjust(world); break;
+        case Confirmation: updateConfirmation(world); break;
+        default: updateChooseItem(world); break;
     }
 }
 
-void drawConfigMenu(World& game) {
-    const MenuState& menu = game.menu;
+void drawConfigMenu(World& world) {
+    const MenuState& menu = world.menu;
     const std::int32_t item = menu.configItem;
     const std::int32_t column = item % 3, line = item / 3;
 
-    if (menu.configStep == ChooseItem) drawDimLayer(game, FirstStepDimAlpha);
-    drawWindow(game, menu.windowImages[4], "CONFIG_MENU_WINDOW", WindowAlpha);
-    const core::Point cursor = core::point(game, "CONFIG_CURSOR_START");
-    drawCursorImage(game, layoutOffset(cursor.x, column, core::constant(game, "CONFIG_CURSOR_WIDTH")),
-                    layoutOffset(cursor.y, line, core::constant(game, "CONFIG_CURSOR_HEIGHT")), CursorAlpha);
-    const core::Point text = core::point(game, "CONFIG_TEXT_START");
-    const std::int32_t textWidth = core::constant(game, "CONFIG_TEXT_WIDTH");
-    const std::int32_t textHeight = core::constant(game, "CONFIG_TEXT_HEIGHT");
+    if (menu.configStep == ChooseItem) drawDimLayer(world, FirstStepDimAlpha);
+    drawWindow(world, menu.windowImages[4], "CONFIG_MENU_WINDOW", WindowAlpha);
+    const core::Point cursor = core::point(world, "CONFIG_CURSOR_START");
+    drawCursorImage(world, layoutOffset(cursor.x, column, core::constant(world, "CONFIG_CURSOR_WIDTH")),
+                    layoutOffset(cursor.y, line, core::constant(world, "CONFIG_CURSOR_HEIGHT")), CursorAlpha);
+    const core::Point text = core::point(world, "CONFIG_TEXT_START");
+    const std::int32_t textWidth = core::constant(world, "CONFIG_TEXT_WIDTH");
+    const std::int32_t textHeight = core::constant(world, "CONFIG_TEXT_HEIGHT");
     for (std::int32_t i = 0; i < ItemCount; ++i)
         core::drawTextCentred(
-            game, core::Point{layoutOffset(text.x, i % 3, textWidth), layoutOffset(text.y, i / 3, textHeight)},
+            world, core::Point{layoutOffset(text.x, i % 3, textWidth), layoutOffset(text.y, i / 3, textHeight)},
             Items[i].label, core::Black, core::Font20);
     const bool known = item >= 0 && item < ItemCount;
-    if (known) drawCentred(game, "CONFIG_EXPLAIN_TEXT", Items[item].explanation, core::Font20);
+    if (known) drawCentred(world, "CONFIG_EXPLAIN_TEXT", Items[item].explanation, core::Font20);
 
-    if (menu.configStep >= Adjust) drawAdjustWindow(game);
+    if (menu.configStep >= Adjust) drawAdjustWindow(world);
     if (menu.configStep == Confirmation) {
         if (known && Items[item].confirmationText)
-            drawCentred(game, "CONFIG_CHECK_TEXT", Items[item].confirmationText, core::Font20);
-        drawChoicePair(game, Choice, menu.configCancelChosen, ChoiceCursorAlpha);
+            drawCentred(world, "CONFIG_CHECK_TEXT", Items[item].confirmationText, core::Font20);
+        drawChoicePair(world, Choice, menu.configCancelChosen, ChoiceCursorAlpha);
     }
 }
 

@@ -40,142 +40,142 @@ std::int32_t kindIndex(const MenuState& menu) {
     return std::clamp(menu.decorationKind, 0, KindCount - 1);
 }
 
-bool rowOf(World& game, std::int32_t kind, std::int32_t row, RowView& view) {
+bool rowOf(World& world, std::int32_t kind, std::int32_t row, RowView& view) {
     const char* table = Kinds[kind].table;
     if (kind == Clerk) {
-        const town::ClerkFigure* c = core::checkedAt(game, game.clerkFigures, row, table);
+        const town::ClerkFigure* c = core::checkedAt(world, world.clerkFigures, row, table);
         if (!c) return false;
         view = RowView{c->id, &c->name, c->requiredPeerage};
         return true;
     }
     const town::DecorationStyle* s =
-        core::checkedAt(game, kind == Floor ? game.floorStyles : game.wallStyles, row, table);
+        core::checkedAt(world, kind == Floor ? world.floorStyles : world.wallStyles, row, table);
     if (!s) return false;
     view = RowView{s->id, &s->name, s->requiredPeerage};
     return true;
 }
 
-bool rowOffered(World& game, std::int32_t kind, std::int32_t row) {
+bool rowOffered(World& world, std::int32_t kind, std::int32_t row) {
     RowView view;
-    return rowOf(game, kind, row, view) && view.requiredPeerage <= game.shop.peerage;
+    return rowOf(world, kind, row, view) && view.requiredPeerage <= world.shop.peerage;
 }
 
 std::int32_t currentStyle(const economy::ShopState& shop, std::int32_t kind) {
     return kind == Floor ? shop.floorStyle : kind == Wall ? shop.wallStyle : shop.clerkStyle;
 }
 
-void updateKindChoice(World& game) {
-    MenuState& menu = game.menu;
-    const Key key = pressedCursorKey(game.input, LeftRightKeys);
+void updateKindChoice(World& world) {
+    MenuState& menu = world.menu;
+    const Key key = pressedCursorKey(world.input, LeftRightKeys);
     if (key != Key::None) {
         menu.decorationKind = ringMove(menu.decorationKind, KindCount, key == Key::Left ? -1 : +1);
-        core::playEffect(game, core::Cursor);
+        core::playEffect(world, core::Cursor);
     }
-    switch (pressedAction(game.input)) {
+    switch (pressedAction(world.input)) {
         case Action::Confirm:
             menu.decorationStep = ChooseRow;
-            core::playEffect(game, core::Confirm);
+            core::playEffect(world, core::Confirm);
             break;
         case Action::Cancel:
             menu.decorationKind = Floor;
             menu.screen = MainMenu;
-            core::playEffect(game, core::Cancel);
+            core::playEffect(world, core::Cancel);
             break;
         case Action::None: break;
     }
 }
 
-void updateRowChoice(World& game) {
-    MenuState& menu = game.menu;
-    const Key key = pressedCursorKey(game.input, AllCursorKeys);
+void updateRowChoice(World& world) {
+    MenuState& menu = world.menu;
+    const Key key = pressedCursorKey(world.input, AllCursorKeys);
     if (key != Key::None) {
         const std::int32_t kind = kindIndex(menu);
         menu.decorationIndex = offeredGridMove(menu.decorationIndex, RowCount, key,
-                                               [&](std::int32_t row) { return rowOffered(game, kind, row); });
-        core::playEffect(game, core::Cursor);
+                                               [&](std::int32_t row) { return rowOffered(world, kind, row); });
+        core::playEffect(world, core::Cursor);
     }
-    switch (pressedAction(game.input)) {
+    switch (pressedAction(world.input)) {
         case Action::Confirm:
             menu.decorationStep = Confirmation;
-            core::playEffect(game, core::Confirm);
+            core::playEffect(world, core::Confirm);
             break;
         case Action::Cancel:
             menu.decorationIndex = 0;
             menu.decorationStep = ChooseKind;
-            core::playEffect(game, core::Cancel);
+            core::playEffect(world, core::Cancel);
             break;
         case Action::None: break;
     }
 }
 
-void updateConfirmation(World& game) {
-    MenuState& menu = game.menu;
-    toggleChoice(game, menu.decorationCancelChosen, pressedCursorKey(game.input, LeftRightKeys));
-    const Action action = pressedAction(game.input);
+void updateConfirmation(World& world) {
+    MenuState& menu = world.menu;
+    toggleChoice(world, menu.decorationCancelChosen, pressedCursorKey(world.input, LeftRightKeys));
+    const Action action = pressedAction(world.input);
     if (action == Action::None) return;
     const bool change = action == Action::Confirm && !menu.decorationCancelChosen;
     // No money changes hands and no message is added; the cursor only reaches offered rows.
-    if (change) town::chooseDecoration(game, kindIndex(menu), menu.decorationIndex);
-    core::playEffect(game, change ? core::Confirm : core::Cancel);
+    if (change) town::chooseDecoration(world, kindIndex(menu), menu.decorationIndex);
+    core::playEffect(world, change ? core::Confirm : core::Cancel);
     menu.decorationCancelChosen = false;
     menu.decorationStep = ChooseRow;  // the same row stays highlighted
 }
 
 }  // namespace
 
-void updateDecorationMenu(World& game) {
-    switch (game.menu.decorationStep) {
-        case ChooseRow: updateRowChoice(game); break;
-        case Confirmation: updateConfirmation(game); break;
-        default: updateKindChoice(game); break;
+void updateDecorationMenu(World& world) {
+    switch (world.menu.decorationStep) {
+        case ChooseRow: updateRowChoice(world); break;
+        case Confirmation: updateConfirmation(world); break;
+        default: updateKindChoice(world); break;
     }
 }
 
-void drawDecorationMenu(World& game) {
-    const MenuState& menu = game.menu;
+void drawDecorationMenu(World& world) {
+    const MenuState& menu = world.menu;
     const std::int32_t kind = kindIndex(menu);
     const std::int32_t index = menu.decorationIndex;
-    const std::int32_t cursorWidth = core::constant(game, "DECORATION_CURSOR_WIDTH");
-    const std::int32_t textWidth = core::constant(game, "DECORATION_TEXT_WIDTH");
+    const std::int32_t cursorWidth = core::constant(world, "DECORATION_CURSOR_WIDTH");
+    const std::int32_t textWidth = core::constant(world, "DECORATION_TEXT_WIDTH");
 
-    if (menu.decorationStep == ChooseKind || menu.decorationStep == ChooseRow) drawDimLayer(game, DimAlpha);
-    drawWindow(game, menu.windowImages[3], "DECORATION_MENU_WINDOW", WindowAlpha);
-    const core::Point cursor = core::point(game, "DECORATION_CURSOR_START");
-    drawCursorImage(game, layoutOffset(cursor.x, kind, cursorWidth), cursor.y, CursorAlpha);
-    const core::Point labels = core::point(game, "DECORATION_TEXT_START");
+    if (menu.decorationStep == ChooseKind || menu.decorationStep == ChooseRow) drawDimLayer(world, DimAlpha);
+    drawWindow(world, menu.windowImages[3], "DECORATION_MENU_WINDOW", WindowAlpha);
+    const core::Point cursor = core::point(world, "DECORATION_CURSOR_START");
+    drawCursorImage(world, layoutOffset(cursor.x, kind, cursorWidth), cursor.y, CursorAlpha);
+    const core::Point labels = core::point(world, "DECORATION_TEXT_START");
     for (std::int32_t i = 0; i < KindCount; ++i)
-        core::drawTextCentred(game, core::Point{layoutOffset(labels.x, i, textWidth), labels.y}, Kinds[i].label,
+        core::drawTextCentred(world, core::Point{layoutOffset(labels.x, i, textWidth), labels.y}, Kinds[i].label,
                              core::Black, core::Font20);
 
     if (menu.decorationStep > ChooseKind) {
-        const core::Point select = core::point(game, "DECORATION_SELECT_CURSOR_START");
-        drawCursorImage(game, layoutOffset(select.x, index % 3, cursorWidth),
-                        layoutOffset(select.y, index / 3, core::constant(game, "DECORATION_CURSOR_HEIGHT")),
+        const core::Point select = core::point(world, "DECORATION_SELECT_CURSOR_START");
+        drawCursorImage(world, layoutOffset(select.x, index % 3, cursorWidth),
+                        layoutOffset(select.y, index / 3, core::constant(world, "DECORATION_CURSOR_HEIGHT")),
                         CursorAlpha);
     }
 
     // Every offered row of the chosen kind, the current one in Blue; a row not offered leaves
     // its cell empty and the later rows are still drawn.
-    const core::Point rows = core::point(game, "DECORATION_SELECT_START");
-    const std::int32_t textHeight = core::constant(game, "DECORATION_TEXT_HEIGHT");
-    const std::int32_t current = currentStyle(game.shop, kind);
+    const core::Point rows = core::point(world, "DECORATION_SELECT_START");
+    const std::int32_t textHeight = core::constant(world, "DECORATION_TEXT_HEIGHT");
+    const std::int32_t current = currentStyle(world.shop, kind);
     for (std::int32_t r = 0; r < RowCount; ++r) {
         RowView view;
-        if (!rowOf(game, kind, r, view) || view.requiredPeerage > game.shop.peerage) continue;
+        if (!rowOf(world, kind, r, view) || view.requiredPeerage > world.shop.peerage) continue;
         core::drawTextCentred(
-            game, core::Point{layoutOffset(rows.x, r % 3, textWidth), layoutOffset(rows.y, r / 3, textHeight)},
+            world, core::Point{layoutOffset(rows.x, r % 3, textWidth), layoutOffset(rows.y, r / 3, textHeight)},
             *view.name, view.id == current ? core::Blue : core::Black, core::Font20);
     }
 
     if (menu.decorationStep == Confirmation) {
-        drawDimLayer(game, DimAlpha);
-        drawWindow(game, menu.windowImages[2], "DECORATION_CHECK_WINDOW", Opaque);
-        drawAt(game, "DECORATION_CHECK_TEXT_TOP", Kinds[kind].confirmationText, core::Font20);
+        drawDimLayer(world, DimAlpha);
+        drawWindow(world, menu.windowImages[2], "DECORATION_CHECK_WINDOW", Opaque);
+        drawAt(world, "DECORATION_CHECK_TEXT_TOP", Kinds[kind].confirmationText, core::Font20);
         RowView view;
-        drawCentred(game, "DECORATION_CHECK_TEXT", rowOf(game, kind, index, view) ? *view.name : std::string(),
+        drawCentred(world, "DECORATION_CHECK_TEXT", rowOf(world, kind, index, view) ? *view.name : std::string(),
                     core::Font20);
-        drawAt(game, "DECORATION_CHECK_TEXT_BOTTOM", "に変更する", core::Font20);
-        drawChoicePair(game, Choice, menu.decorationCancelChosen, ChoiceCursorAlpha);
+        drawAt(world, "DECORATION_CHECK_TEXT_BOTTOM", "に変更する", core::Font20);
+        drawChoicePair(world, Choice, menu.decorationCancelChosen, ChoiceCursorAlpha);
     }
 }
 

@@ -32,19 +32,19 @@ std::array<Mark, 5> levelMarks(std::int32_t level) {
 // (money paid in but not yet applied does not count).
 constexpr int TitlePlanY = 396;
 
-std::string titlePlanLine(const World& game) {
-    const economy::Peerage* next = economy::nextTitle(game);
+std::string titlePlanLine(const World& world) {
+    const economy::Peerage* next = economy::nextTitle(world);
     if (!next) return "最高の爵位です";
     return core::format("次の爵位「%s」まで　使われた投資の合計 %lld / %d", next->title.c_str(),
-                        static_cast<long long>(economy::totalInvested(game.shop)), next->requiredInvestment);
+                        static_cast<long long>(economy::totalInvested(world.shop)), next->requiredInvestment);
 }
 
-void drawShopInfo(World& game) {
-    const economy::ShopState& shop = game.shop;
-    drawAt(game, "INFORMATION_SHOP_PEERAGE_TEXT", "爵位", core::Font16);
-    drawCentred(game, "INFORMATION_SHOP_PEERAGE_NUM", economy::currentTitle(game), core::Font20);
+void drawShopInfo(World& world) {
+    const economy::ShopState& shop = world.shop;
+    drawAt(world, "INFORMATION_SHOP_PEERAGE_TEXT", "爵位", core::Font16);
+    drawCentred(world, "INFORMATION_SHOP_PEERAGE_NUM", economy::currentTitle(world), core::Font20);
 
-    const std::int32_t spacing = core::constant(game, "INFORMATION_GRADE_WIDTH");
+    const std::int32_t spacing = core::constant(world, "INFORMATION_GRADE_WIDTH");
     struct Track {
         const char* label;
         const char* labelPoint;
@@ -57,8 +57,8 @@ void drawShopInfo(World& game) {
         {"公共", "INFORMATION_SHOP_PUBLIC_TEXT", "INFORMATION_SHOP_PUBLIC_START", shop.publicLevel},
     };
     for (const Track& t : tracks) {
-        drawAt(game, t.labelPoint, t.label, core::Font16);
-        drawMarks(game, core::point(game, t.marksPoint), spacing, levelMarks(t.level));
+        drawAt(world, t.labelPoint, t.label, core::Font16);
+        drawMarks(world, core::point(world, t.marksPoint), spacing, levelMarks(t.level));
     }
 
     struct Sales {
@@ -74,39 +74,39 @@ void drawShopInfo(World& game) {
         {"去年の売上", "INFORMATION_SHOP_LAST_YEAR_TEXT", "INFORMATION_SHOP_LAST_YEAR_NUM", shop.salesLastYear},
     };
     for (const Sales& s : sales) {
-        drawAt(game, s.labelPoint, s.label, core::Font16);
-        drawCentred(game, s.valuePoint, core::format("%d", s.value), core::Font20);
+        drawAt(world, s.labelPoint, s.label, core::Font16);
+        drawCentred(world, s.valuePoint, core::format("%d", s.value), core::Font20);
     }
-    const core::Point label = core::point(game, "INFORMATION_SHOP_PEERAGE_TEXT");
-    core::drawText(game, label.x, TitlePlanY, titlePlanLine(game), core::Black, core::Font16);
+    const core::Point label = core::point(world, "INFORMATION_SHOP_PEERAGE_TEXT");
+    core::drawText(world, label.x, TitlePlanY, titlePlanLine(world), core::Black, core::Font16);
 }
 
 // The goods on sale in four columns, up to the first goods item not on sale, each with a figure.
-void drawGoodsList(World& game, const char* namePoint, const char* figurePoint,
+void drawGoodsList(World& world, const char* namePoint, const char* figurePoint,
                    const std::array<std::int32_t, economy::GoodsCount>& figures) {
-    const core::Point p = core::point(game, namePoint);
-    const core::Point q = core::point(game, figurePoint);
-    const std::int32_t width = core::constant(game, "INFORMATION_GOODS_WIDTH");
-    const std::int32_t height = core::constant(game, "INFORMATION_GOODS_HEIGHT");
+    const core::Point p = core::point(world, namePoint);
+    const core::Point q = core::point(world, figurePoint);
+    const std::int32_t width = core::constant(world, "INFORMATION_GOODS_WIDTH");
+    const std::int32_t height = core::constant(world, "INFORMATION_GOODS_HEIGHT");
     for (std::int32_t m = 0; m < economy::GoodsCount; ++m) {
-        const economy::Goods* g = economy::goodsAt(game, m);
-        if (!g || g->requiredLevel > game.shop.goodsLevel) break;
+        const economy::Goods* g = economy::goodsAt(world, m);
+        if (!g || g->requiredLevel > world.shop.goodsLevel) break;
         const std::int32_t column = m % 4, line = m / 4;
-        core::drawText(game, layoutOffset(p.x, column, width), layoutOffset(p.y, line, height), g->name, core::Black,
+        core::drawText(world, layoutOffset(p.x, column, width), layoutOffset(p.y, line, height), g->name, core::Black,
                       core::Font16);
-        core::drawTextCentred(game, core::Point{layoutOffset(q.x, column, width), layoutOffset(q.y, line, height)},
+        core::drawTextCentred(world, core::Point{layoutOffset(q.x, column, width), layoutOffset(q.y, line, height)},
                              core::format("%d", figures[static_cast<std::size_t>(m)]), core::Black, core::Font16);
     }
 }
 
-void drawFacilities(World& game, int track) {
-    const core::Point start = core::point(game, "INFORMATION_FACILITY_START");
-    const std::int32_t width = core::constant(game, "INFORMATION_FACILITY_WIDTH");
-    const std::int32_t height = core::constant(game, "INFORMATION_FACILITY_HEIGHT");
+void drawFacilities(World& world, int track) {
+    const core::Point start = core::point(world, "INFORMATION_FACILITY_START");
+    const std::int32_t width = core::constant(world, "INFORMATION_FACILITY_WIDTH");
+    const std::int32_t height = core::constant(world, "INFORMATION_FACILITY_HEIGHT");
     std::int32_t k = 0;
-    for (const economy::Facility* f : economy::builtFacilities(game, track)) {
+    for (const economy::Facility* f : economy::builtFacilities(world, track)) {
         if (f) {
-            core::drawTextCentred(game,
+            core::drawTextCentred(world,
                                  core::Point{layoutOffset(start.x, k % 4, width), layoutOffset(start.y, k / 4, height)},
                                  f->facilityName, core::Black, core::Font20);
         }
@@ -116,47 +116,47 @@ void drawFacilities(World& game, int track) {
 
 }  // namespace
 
-void updateInformationMenu(World& game) {
-    MenuState& menu = game.menu;
-    const Key key = pressedCursorKey(game.input, AllCursorKeys);
+void updateInformationMenu(World& world) {
+    MenuState& menu = world.menu;
+    const Key key = pressedCursorKey(world.input, AllCursorKeys);
     if (key != Key::None) {
         menu.infoPage = plainGridMove(menu.infoPage, key);
-        core::playEffect(game, core::Cursor);
+        core::playEffect(world, core::Cursor);
     }
-    if (pressedAction(game.input) == Action::Cancel) {
+    if (pressedAction(world.input) == Action::Cancel) {
         menu.infoPage = ShopInfo;
         menu.screen = MainMenu;
-        core::playEffect(game, core::Cancel);
+        core::playEffect(world, core::Cancel);
     }
 }
 
-void drawInformationMenu(World& game) {
-    const MenuState& menu = game.menu;
+void drawInformationMenu(World& world) {
+    const MenuState& menu = world.menu;
     const std::int32_t page = menu.infoPage;
-    drawDimLayer(game, DimAlpha);  // always: the screen has no second window
-    drawWindow(game, menu.windowImages[5], "INFORMATION_MENU_WINDOW", WindowAlpha);
-    const core::Point cursor = core::point(game, "INFORMATION_CURSOR_START");
-    drawCursorImage(game, layoutOffset(cursor.x, page % 3, core::constant(game, "INFORMATION_CURSOR_WIDTH")),
-                    layoutOffset(cursor.y, page / 3, core::constant(game, "INFORMATION_CURSOR_HEIGHT")), CursorAlpha);
-    const core::Point text = core::point(game, "INFORMATION_TEXT_START");
-    const std::int32_t textWidth = core::constant(game, "INFORMATION_TEXT_WIDTH");
-    const std::int32_t textHeight = core::constant(game, "INFORMATION_TEXT_HEIGHT");
+    drawDimLayer(world, DimAlpha);  // always: the screen has no second window
+    drawWindow(world, menu.windowImages[5], "INFORMATION_MENU_WINDOW", WindowAlpha);
+    const core::Point cursor = core::point(world, "INFORMATION_CURSOR_START");
+    drawCursorImage(world, layoutOffset(cursor.x, page % 3, core::constant(world, "INFORMATION_CURSOR_WIDTH")),
+                    layoutOffset(cursor.y, page / 3, core::constant(world, "INFORMATION_CURSOR_HEIGHT")), CursorAlpha);
+    const core::Point text = core::point(world, "INFORMATION_TEXT_START");
+    const std::int32_t textWidth = core::constant(world, "INFORMATION_TEXT_WIDTH");
+    const std::int32_t textHeight = core::constant(world, "INFORMATION_TEXT_HEIGHT");
     for (std::int32_t i = 0; i < 6; ++i)
         core::drawTextCentred(
-            game, core::Point{layoutOffset(text.x, i % 3, textWidth), layoutOffset(text.y, i / 3, textHeight)},
+            world, core::Point{layoutOffset(text.x, i % 3, textWidth), layoutOffset(text.y, i / 3, textHeight)},
             TabLabels[i], core::Black, core::Font20);
 
     switch (page) {
-        case ShopInfo: drawShopInfo(game); break;
+        case ShopInfo: drawShopInfo(world); break;
         case WarehouseList:
-            drawGoodsList(game, "INFORMATION_WAREHOUSE_TEXT", "INFORMATION_WAREHOUSE_NUM", game.shop.stock);
+            drawGoodsList(world, "INFORMATION_WAREHOUSE_TEXT", "INFORMATION_WAREHOUSE_NUM", world.shop.stock);
             break;
         case TotalSales:
-            drawGoodsList(game, "INFORMATION_SELL_TEXT", "INFORMATION_SELL_NUM", game.shop.unitsSold);
+            drawGoodsList(world, "INFORMATION_SELL_TEXT", "INFORMATION_SELL_NUM", world.shop.unitsSold);
             break;
-        case GoodsFacilities: drawFacilities(game, economy::GoodsTrack); break;
-        case IndustryFacilities: drawFacilities(game, economy::IndustryTrack); break;
-        case PublicFacilities: drawFacilities(game, economy::PublicTrack); break;
+        case GoodsFacilities: drawFacilities(world, economy::GoodsTrack); break;
+        case IndustryFacilities: drawFacilities(world, economy::IndustryTrack); break;
+        case PublicFacilities: drawFacilities(world, economy::PublicTrack); break;
         default: break;
     }
 }

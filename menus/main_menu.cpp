@@ -26,16 +26,16 @@ constexpr int GradeCell = 27;
 
 }  // namespace
 
-void loadMenuImages(World& game) {
-    MenuState& menu = game.menu;
+void loadMenuImages(World& world) {
+    MenuState& menu = world.menu;
     // The stand-in sizes of windows whose file cannot be loaded.
     constexpr int WindowSizes[7][2] = {{140, 227}, {520, 320}, {528, 250}, {560, 280}, {560, 250}, {600, 380}, {380, 200}};
     for (std::size_t i = 0; i < menu.windowImages.size(); ++i)
-        menu.windowImages[i] = core::loadImageOrStandIn(game, WindowFiles[i], WindowSizes[i][0], WindowSizes[i][1]);
-    menu.gaugeImage = core::loadImageOrStandIn(game, "Data/Img/gage00.png", 208, 24);
-    menu.cursorImage = core::loadImageOrStandIn(game, "Data/Img/cursor00.png", 140, 32);
+        menu.windowImages[i] = core::loadImageOrStandIn(world, WindowFiles[i], WindowSizes[i][0], WindowSizes[i][1]);
+    menu.gaugeImage = core::loadImageOrStandIn(world, "Data/Img/gage00.png", 208, 24);
+    menu.cursorImage = core::loadImageOrStandIn(world, "Data/Img/cursor00.png", 140, 32);
     // grade.png holds three 27 x 27 marks side by side: empty, half, full.
-    const int grade = core::loadImageOrStandIn(game, "Data/Img/grade.png", 3 * GradeCell, GradeCell, true);
+    const int grade = core::loadImageOrStandIn(world, "Data/Img/grade.png", 3 * GradeCell, GradeCell, true);
     for (std::size_t i = 0; i < menu.gradeImages.size(); ++i)
         menu.gradeImages[i] = platform::cutImage(grade, static_cast<int>(i) * GradeCell, 0, GradeCell, GradeCell);
 }
@@ -49,64 +49,64 @@ void resetMenuState(MenuState& menu) {
     menu = fresh;
 }
 
-void updateMenu(World& game) {
-    switch (game.menu.screen) {
-        case GoodsMenu: updateGoodsMenu(game); break;
-        case InvestmentMenu: updateInvestmentMenu(game); break;
-        case PublicityMenu: updatePublicityMenu(game); break;
-        case InformationMenu: updateInformationMenu(game); break;
-        case DecorationMenu: updateDecorationMenu(game); break;
-        case ExtensionMenu: updateExtensionMenu(game); break;
-        case ConfigMenu: updateConfigMenu(game); break;
-        default: updateMainMenu(game); break;
+void updateMenu(World& world) {
+    switch (world.menu.screen) {
+        case GoodsMenu: updateGoodsMenu(world); break;
+        case InvestmentMenu: updateInvestmentMenu(world); break;
+        case PublicityMenu: updatePublicityMenu(world); break;
+        case InformationMenu: updateInformationMenu(world); break;
+        case DecorationMenu: updateDecorationMenu(world); break;
+        case ExtensionMenu: updateExtensionMenu(world); break;
+        case ConfigMenu: updateConfigMenu(world); break;
+        default: updateMainMenu(world); break;
     }
 }
 
-void drawMenu(World& game) {
-    switch (game.menu.screen) {
-        case GoodsMenu: drawGoodsMenu(game); break;
-        case InvestmentMenu: drawInvestmentMenu(game); break;
-        case PublicityMenu: drawPublicityMenu(game); break;
-        case InformationMenu: drawInformationMenu(game); break;
-        case DecorationMenu: drawDecorationMenu(game); break;
-        case ExtensionMenu: drawExtensionMenu(game); break;
-        case ConfigMenu: drawConfigMenu(game); break;
-        default: drawMainMenu(game); break;
+void drawMenu(World& world) {
+    switch (world.menu.screen) {
+        case GoodsMenu: drawGoodsMenu(world); break;
+        case InvestmentMenu: drawInvestmentMenu(world); break;
+        case PublicityMenu: drawPublicityMenu(world); break;
+        case InformationMenu: drawInformationMenu(world); break;
+        case DecorationMenu: drawDecorationMenu(world); break;
+        case ExtensionMenu: drawExtensionMenu(world); break;
+        case ConfigMenu: drawConfigMenu(world); break;
+        default: drawMainMenu(world); break;
     }
 }
 
 // Cancel is tested before Confirm here: both in one frame close the menu.
-void updateMainMenu(World& game) {
-    MenuState& menu = game.menu;
-    switch (pressedCursorKey(game.input, UpDownKeys)) {
+void updateMainMenu(World& world) {
+    MenuState& menu = world.menu;
+    switch (pressedCursorKey(world.input, UpDownKeys)) {
         case Key::Up:
             menu.mainCursor = ringMove(menu.mainCursor, EntryCount, -1);
-            core::playEffect(game, core::Cursor);
+            core::playEffect(world, core::Cursor);
             break;
         case Key::Down:
             menu.mainCursor = ringMove(menu.mainCursor, EntryCount, +1);
-            core::playEffect(game, core::Cursor);
+            core::playEffect(world, core::Cursor);
             break;
         default: break;
     }
-    if (core::cancelPressed(game.input)) {
+    if (core::cancelPressed(world.input)) {
         menu.mainCursor = 0;
-        game.menuOpen = false;
-        core::playEffect(game, core::Cancel);
-    } else if (core::confirmPressed(game.input)) {
+        world.menuOpen = false;
+        core::playEffect(world, core::Cancel);
+    } else if (core::confirmPressed(world.input)) {
         menu.screen = menu.mainCursor + 1;
-        core::playEffect(game, core::Confirm);
+        core::playEffect(world, core::Confirm);
     }
 }
 
-void drawMainMenu(World& game) {
-    const MenuState& menu = game.menu;
-    drawDimLayer(game, DimAlpha);
-    drawWindow(game, menu.windowImages[0], "MAIN_MENU_WINDOW", WindowAlpha);
-    const core::Point window = core::point(game, "MAIN_MENU_WINDOW");
-    drawCursorImage(game, window.x, layoutOffset(window.y, menu.mainCursor, core::constant(game, "MENU_HEIGHT")),
+void drawMainMenu(World& world) {
+    const MenuState& menu = world.menu;
+    drawDimLayer(world, DimAlpha);
+    drawWindow(world, menu.windowImages[0], "MAIN_MENU_WINDOW", WindowAlpha);
+    const core::Point window = core::point(world, "MAIN_MENU_WINDOW");
+    drawCursorImage(world, window.x, layoutOffset(window.y, menu.mainCursor, core::constant(world, "MENU_HEIGHT")),
                     CursorAlpha);
-    for (const Entry& e : Entries) drawAt(game, e.point, e.label, core::Font20);
+    for (const Entry& e : Entries) drawAt(world, e.point, e.label, core::Font20);
 }
 
 }  // namespace menus

@@ -78,9 +78,9 @@ bool loadFromMenu(World& world);
 // The frame loop ends after this frame.
 void quitFromMenu(World& world);
 
-void loadMenuImages(World& game);
+void loadMenuImages(World& world);
 void resetMenuState(MenuState& menu);
-void updateMenu(World& game);
-void drawMenu(World& game);
+void updateMenu(World& world);
+void drawMenu(World& world);
 
 }  // namespace menus

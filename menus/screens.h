@@ -5,21 +5,21 @@
 
 namespace menus {
 
-void updateMainMenu(World& game);
-void drawMainMenu(World& game);
-void updateGoodsMenu(World& game);
-void drawGoodsMenu(World& game);
-void updateInvestmentMenu(World& game);
-void drawInvestmentMenu(World& game);
-void updatePublicityMenu(World& game);
-void drawPublicityMenu(World& game);
-void updateInformationMenu(World& game);
-void drawInformationMenu(World& game);
-void updateDecorationMenu(World& game);
-void drawDecorationMenu(World& game);
-void updateExtensionMenu(World& game);
-void drawExtensionMenu(World& game);
-void updateConfigMenu(World& game);
-void drawConfigMenu(World& game);
+void updateMainMenu(World& world);
+void drawMainMenu(World& world);
+void updateGoodsMenu(World& world);
+void drawGoodsMenu(World& world);
+void updateInvestmentMenu(World& world);
+void drawInvestmentMenu(World& world);
+void updatePublicityMenu(World& world);
+void drawPublicityMenu(World& world);
+void updateInformationMenu(World& world);
+void drawInformationMenu(World& world);
+void updateDecorationMenu(World& world);
+void drawDecorationMenu(World& world);
+void updateExtensionMenu(World& world);
+void drawExtensionMenu(World& world);
+void updateConfigMenu(World& world);
+void drawConfigMenu(World& world);
 
 }  // namespace menus

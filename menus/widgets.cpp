@@ -24,9 +24,9 @@ Action pressedAction(const core::InputState& input) {
     return Action::None;
 }
 
-void refuse(World& game, std::string_view text) {
-    core::showCaution(game, text);
-    core::playEffect(game, core::Refusal);
+void refuse(World& world, std::string_view text) {
+    core::showCaution(world, text);
+    core::playEffect(world, core::Refusal);
 }
 
 // ---- Digit entry ---------------------------------------------------------------------------
@@ -37,7 +37,7 @@ std::int64_t digitValue(std::span<const std::int32_t> digits) {
     return value;
 }
 
-void stepDigitEntry(World& game, std::span<std::int32_t> digits, std::int32_t& position, Key key) {
+void stepDigitEntry(World& world, std::span<std::int32_t> digits, std::int32_t& position, Key key) {
     if (key == Key::None || digits.empty()) return;
     const auto count = static_cast<std::int32_t>(digits.size());
     if (position < 0 || position >= count) position = 0;  // never index outside the digits
@@ -49,7 +49,7 @@ void stepDigitEntry(World& game, std::span<std::int32_t> digits, std::int32_t& p
         case Key::Right: position = position == 0 ? count - 1 : position - 1; break;
         case Key::None: break;
     }
-    core::playEffect(game, core::Cursor);
+    core::playEffect(world, core::Cursor);
 }
 
 void clearDigits(std::span<std::int32_t> digits, std::int32_t& position) {
@@ -57,25 +57,25 @@ void clearDigits(std::span<std::int32_t> digits, std::int32_t& position) {
     position = 0;
 }
 
-void drawDigitBox(World& game, std::span<const char* const> cursorPoints, std::int32_t position) {
+void drawDigitBox(World& world, std::span<const char* const> cursorPoints, std::int32_t position) {
     if (position < 0 || position >= static_cast<std::int32_t>(cursorPoints.size())) return;
-    const core::Point p = core::point(game, cursorPoints[static_cast<std::size_t>(position)]);
+    const core::Point p = core::point(world, cursorPoints[static_cast<std::size_t>(position)]);
     platform::drawBox(p.x, p.y, p.x + 20, p.y + 30, core::Red, false);
 }
 
 // ---- Choice pair ---------------------------------------------------------------------------
 
-void toggleChoice(World& game, bool& cancelChosen, Key key) {
+void toggleChoice(World& world, bool& cancelChosen, Key key) {
     if (key != Key::Left && key != Key::Right) return;
     cancelChosen = !cancelChosen;
-    core::playEffect(game, core::Cursor);
+    core::playEffect(world, core::Cursor);
 }
 
-void drawChoicePair(World& game, const ChoicePoints& points, bool cancelChosen, int cursorAlpha) {
-    const core::Point cursor = core::point(game, cancelChosen ? points.cancelCursor : points.confirmCursor);
-    drawCursorImage(game, cursor.x, cursor.y, cursorAlpha);
-    drawAt(game, points.confirm, ConfirmLabel, core::Font20);
-    drawAt(game, points.cancel, CancelLabel, core::Font20);
+void drawChoicePair(World& world, const ChoicePoints& points, bool cancelChosen, int cursorAlpha) {
+    const core::Point cursor = core::point(world, cancelChosen ? points.cancelCursor : points.confirmCursor);
+    drawCursorImage(world, cursor.x, cursor.y, cursorAlpha);
+    drawAt(world, points.confirm, ConfirmLabel, core::Font20);
+    drawAt(world, points.cancel, CancelLabel, core::Font20);
 }
 
 // ---- Cursor rules --------------------------------------------------------------------------
@@ -152,40 +152,40 @@ std::int32_t layoutOffset(std::int32_t base, std::int32_t index, std::int32_t st
     return static_cast<std::int32_t>(v);
 }
 
-void drawDimLayer(World& game, int alpha) {
-    drawMenuImage(game, game.blackImage, core::Point{0, 0}, alpha);
+void drawDimLayer(World& world, int alpha) {
+    drawMenuImage(world, world.blackImage, core::Point{0, 0}, alpha);
 }
 
 void drawMenuImage(World&, int image, core::Point at, int alpha) {
     platform::drawImage(at.x, at.y, image, platform::DrawOptions{.transparent = true, .alpha = alpha});
 }
 
-void drawWindow(World& game, int image, std::string_view windowPoint, int alpha) {
-    drawMenuImage(game, image, core::point(game, windowPoint), alpha);
+void drawWindow(World& world, int image, std::string_view windowPoint, int alpha) {
+    drawMenuImage(world, image, core::point(world, windowPoint), alpha);
 }
 
-void drawCursorImage(World& game, int x, int y, int alpha) {
-    drawMenuImage(game, game.menu.cursorImage, core::Point{x, y}, alpha);
+void drawCursorImage(World& world, int x, int y, int alpha) {
+    drawMenuImage(world, world.menu.cursorImage, core::Point{x, y}, alpha);
 }
 
-void drawAt(World& game, std::string_view pointName, std::string_view text, int font, platform::Colour colour) {
-    const core::Point p = core::point(game, pointName);
-    core::drawText(game, p.x, p.y, text, colour, font);
+void drawAt(World& world, std::string_view pointName, std::string_view text, int font, platform::Colour colour) {
+    const core::Point p = core::point(world, pointName);
+    core::drawText(world, p.x, p.y, text, colour, font);
 }
 
-void drawCentred(World& game, std::string_view pointName, std::string_view text, int font, platform::Colour colour) {
-    core::drawTextCentred(game, core::point(game, pointName), text, colour, font);
+void drawCentred(World& world, std::string_view pointName, std::string_view text, int font, platform::Colour colour) {
+    core::drawTextCentred(world, core::point(world, pointName), text, colour, font);
 }
 
-void drawMoneyAfter(World& game, std::string_view pointName, std::int64_t after) {
-    drawCentred(game, pointName, core::format("%lld", static_cast<long long>(after)), core::Font20,
+void drawMoneyAfter(World& world, std::string_view pointName, std::int64_t after) {
+    drawCentred(world, pointName, core::format("%lld", static_cast<long long>(after)), core::Font20,
                 after < 0 ? core::Red : core::Black);
 }
 
-void drawMarks(World& game, core::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks) {
+void drawMarks(World& world, core::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks) {
     for (std::size_t i = 0; i < marks.size(); ++i) {
-        const int image = game.menu.gradeImages[static_cast<std::size_t>(marks[i])];
-        drawMenuImage(game, image, core::Point{layoutOffset(start.x, static_cast<std::int32_t>(i), spacing), start.y},
+        const int image = world.menu.gradeImages[static_cast<std::size_t>(marks[i])];
+        drawMenuImage(world, image, core::Point{layoutOffset(start.x, static_cast<std::int32_t>(i), spacing), start.y},
                       Opaque);
     }
 }

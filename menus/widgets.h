@@ -33,7 +33,7 @@ Action pressedAction(const core::InputState& input);
 
 // A refused action: the caution window shows the text and the refusal sound plays; the caller
 // changes nothing else (screen, step, cursor and digits stay as they are).
-void refuse(World& game, std::string_view text);
+void refuse(World& world, std::string_view text);
 
 // ---- Digit entry ---------------------------------------------------------------------------
 
@@ -43,16 +43,16 @@ std::int64_t digitValue(std::span<const std::int32_t> digits);
 // Up/Down change the selected digit with wrap (9 -> 0, 0 -> 9); Left selects one position
 // higher (the highest wraps to the units), Right one lower (the units wrap to the highest).
 // Every handled key plays the cursor sound.
-void stepDigitEntry(World& game, std::span<std::int32_t> digits, std::int32_t& position, Key key);
+void stepDigitEntry(World& world, std::span<std::int32_t> digits, std::int32_t& position, Key key);
 void clearDigits(std::span<std::int32_t> digits, std::int32_t& position);
 // The unfilled Red 20 x 30 box marking the selected position; cursorPoints[i] names the layout
 // point of position i (units first).
-void drawDigitBox(World& game, std::span<const char* const> cursorPoints, std::int32_t position);
+void drawDigitBox(World& world, std::span<const char* const> cursorPoints, std::int32_t position);
 
 // ---- Choice pair ("確定する" / "取り消す") --------------------------------------------------
 
 // Left or Right moves the highlight to the other choice, with the cursor sound.
-void toggleChoice(World& game, bool& cancelChosen, Key key);
+void toggleChoice(World& world, bool& cancelChosen, Key key);
 
 struct ChoicePoints {
     const char* confirmCursor;
@@ -60,7 +60,7 @@ struct ChoicePoints {
     const char* confirm;
     const char* cancel;
 };
-void drawChoicePair(World& game, const ChoicePoints& points, bool cancelChosen, int cursorAlpha);
+void drawChoicePair(World& world, const ChoicePoints& points, bool cancelChosen, int cursorAlpha);
 
 // ---- Cursor rules --------------------------------------------------------------------------
 
@@ -92,23 +92,23 @@ inline constexpr int ChoiceCursorAlpha = 168;  // choice pairs of publicity, dec
 std::int32_t layoutOffset(std::int32_t base, std::int32_t index, std::int32_t step);
 
 // The dim layer: exactly one per frame, drawn directly under the topmost menu window.
-void drawDimLayer(World& game, int alpha);
+void drawDimLayer(World& world, int alpha);
 // A menu image at a point, with the transparent colour on.
-void drawMenuImage(World& game, int image, core::Point at, int alpha);
-void drawWindow(World& game, int image, std::string_view windowPoint, int alpha);
-void drawCursorImage(World& game, int x, int y, int alpha);
+void drawMenuImage(World& world, int image, core::Point at, int alpha);
+void drawWindow(World& world, int image, std::string_view windowPoint, int alpha);
+void drawCursorImage(World& world, int x, int y, int alpha);
 // Text with its top-left corner at the named point.
-void drawAt(World& game, std::string_view pointName, std::string_view text, int font,
+void drawAt(World& world, std::string_view pointName, std::string_view text, int font,
             platform::Colour colour = core::Black);
 // Text centred on the named point.
-void drawCentred(World& game, std::string_view pointName, std::string_view text, int font,
+void drawCentred(World& world, std::string_view pointName, std::string_view text, int font,
                  platform::Colour colour = core::Black);
 // Money left after a payment, "%lld" at font 20 centred on the named point: Red when negative.
-void drawMoneyAfter(World& game, std::string_view pointName, std::int64_t after);
+void drawMoneyAfter(World& world, std::string_view pointName, std::int64_t after);
 
 // Level marks: five cells of the grade image, 0 empty, 1 half, 2 full.
 enum Mark { EmptyMark = 0, HalfMark = 1, FullMark = 2 };
-void drawMarks(World& game, core::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks);
+void drawMarks(World& world, core::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks);
 
 // "確定する" / "取り消す".
 inline constexpr const char* ConfirmLabel = "確定する";

@@ -27,29 +27,29 @@ bool isCommentText(std::string_view line) {
 
 }  // namespace
 
-void loadComments(Town& game) {
-    game.balloonImage = core::loadImageOrStandIn(game, "Data/Img/wipe.png", 260, 44);
+void loadComments(Town& town) {
+    town.balloonImage = core::loadImageOrStandIn(town, "Data/Img/wipe.png", 260, 44);
     const core::LinesText text =
-        core::readLines(game, CommentFile, false, "コメントデータ読込に失敗しました", "コメントデータ読込終了エラー");
-    game.comments.clear();
-    game.comments.reserve(text.lines.size());
+        core::readLines(town, CommentFile, false, "コメントデータ読込に失敗しました", "コメントデータ読込終了エラー");
+    town.comments.clear();
+    town.comments.reserve(text.lines.size());
     for (std::size_t i = 0; i < text.lines.size(); ++i) {
         const int line = static_cast<int>(i) + 1;
         if (isCommentText(text.lines[i])) {
-            game.comments.push_back(Comment{static_cast<std::int32_t>(i), text.lines[i]});
+            town.comments.push_back(Comment{static_cast<std::int32_t>(i), text.lines[i]});
             continue;
         }
         // Bytes that are no text would show as noise in a balloon: the line stays, empty.
-        core::reportDataError(game, CommentFile, line, "文字として読めないバイトがあります (このコメントは空として読みます)");
-        game.comments.push_back(Comment{static_cast<std::int32_t>(i), std::string()});
+        core::reportDataError(town, CommentFile, line, "文字として読めないバイトがあります (このコメントは空として読みます)");
+        town.comments.push_back(Comment{static_cast<std::int32_t>(i), std::string()});
     }
     // Without a single line every balloon would be a data error of its own, late and far from
     // its cause: it is one now. So is a table shorter or longer than the comment roll draws from.
-    const auto count = static_cast<int>(game.comments.size());
+    const auto count = static_cast<int>(town.comments.size());
     if (count == 0)
-        core::reportDataError(game, CommentFile, 0, "コメントが一行もありません (ファイルがないか、空です)");
+        core::reportDataError(town, CommentFile, 0, "コメントが一行もありません (ファイルがないか、空です)");
     else if (count != CommentCount)
-        core::reportDataError(game, CommentFile, std::min(count, CommentCount) + 1,
+        core::reportDataError(town, CommentFile, std::min(count, CommentCount) + 1,
                              core::format("コメントは%d行です (%d行あります。%s)", CommentCount, count,
                                          count < CommentCount ? "足りない行のコメントは出ません" : "余りの行は使いません"));
 }
@@ -80,12 +80,12 @@ struct BalloonPlace {
 // near an edge still shows its whole balloon; and never in the message log's band: a balloon
 // that would reach into it stands on the band's top edge instead (or below it, where the band
 // leaves room under it and the balloon is nearer that way).
-BalloonPlace placeBalloon(Town& game, int sx, int sy) {
+BalloonPlace placeBalloon(Town& town, int sx, int sy) {
     int w = 260, h = 44;
-    platform::imageSize(game.balloonImage, w, h);
+    platform::imageSize(town.balloonImage, w, h);
     const int x = std::clamp(sx + BalloonLeft, 0, std::max(0, core::ScreenWidth - w));
     int y = std::clamp(sy + BalloonTop, 0, std::max(0, core::ScreenHeight - h));
-    const core::ScreenRows band = core::messageBand(game);
+    const core::ScreenRows band = core::messageBand(town);
     if (y < band.bottom && y + h > band.top) {
         const int above = band.top - h, below = band.bottom;
         const bool roomBelow = below + h <= core::ScreenHeight;
@@ -96,25 +96,25 @@ BalloonPlace placeBalloon(Town& game, int sx, int sy) {
 
 }  // namespace
 
-void prepareCommentTexts(Town& game) {
-    for (const Comment& comment : game.comments) {
-        if (!comment.text.empty()) core::prepareOutlinedText(game, comment.text, core::Black, core::Font16);
+void prepareCommentTexts(Town& town) {
+    for (const Comment& comment : town.comments) {
+        if (!comment.text.empty()) core::prepareOutlinedText(town, comment.text, core::Black, core::Font16);
     }
 }
 
-void drawComments(Town& game) {
-    const std::int64_t cameraX = game.cameraX, cameraY = game.cameraY;
-    for (const Customer& c : game.crowd.customers) {
+void drawComments(Town& town) {
+    const std::int64_t cameraX = town.cameraX, cameraY = town.cameraY;
+    for (const Customer& c : town.crowd.customers) {
         if (c.commentTimer <= 0) continue;
         const TownPixel p = customerPixel(c);
         if (p.x < cameraX - 20 || p.x > cameraX + core::ScreenWidth) continue;
         if (p.y < cameraY - 36 || p.y > cameraY + core::ScreenHeight) continue;
-        const Comment* comment = core::checkedAt(game, game.comments, c.commentIndex, CommentFile);
+        const Comment* comment = core::checkedAt(town, town.comments, c.commentIndex, CommentFile);
         if (!comment) continue;
         const int sx = static_cast<int>(p.x - cameraX), sy = static_cast<int>(p.y - cameraY);
-        const BalloonPlace at = placeBalloon(game, sx, sy);
-        const int w = core::textWidth(game, comment->text, core::Font16);
-        core::drawImageWithOutlinedText(game, at.x, at.y, game.balloonImage, BalloonTextX - w / 2, BalloonTextY,
+        const BalloonPlace at = placeBalloon(town, sx, sy);
+        const int w = core::textWidth(town, comment->text, core::Font16);
+        core::drawImageWithOutlinedText(town, at.x, at.y, town.balloonImage, BalloonTextX - w / 2, BalloonTextY,
                                         comment->text, core::Black, core::Font16);
     }
 }

@@ -24,23 +24,23 @@ constexpr int CellPixels = 24;  // |offset| at which the next cell is reached
 constexpr int StepX[4] = {-2, 2, -2, 2};
 constexpr int StepY[4] = {-1, 1, 1, -1};
 
-bool effectInForce(const Town& game, int eventId) {
-    const ShopView shop = shopView(game);
+bool effectInForce(const Town& town, int eventId) {
+    const ShopView shop = shopView(town);
     return shop.effectId == eventId && shop.effectWeeksLeft > 0;
 }
 
 // A point list: x and y are map cells, the third column a facing 0..3. maxRows is what the
 // rules address (the browsing points of a level have no fixed count).
-std::vector<TownPoint> readPoints(Town& game, std::string_view path, std::string_view openText, std::string_view closeText,
+std::vector<TownPoint> readPoints(Town& town, std::string_view path, std::string_view openText, std::string_view closeText,
                                   std::size_t maxRows) {
     std::vector<TownPoint> points;
-    const core::TableText table = core::readTable(game, path, false, openText, closeText);
-    core::checkShape(game, table, 3, maxRows);
+    const core::TableText table = core::readTable(town, path, false, openText, closeText);
+    core::checkShape(town, table, 3, maxRows);
     constexpr core::Range CellRange{0, MapSize - 1};
     for (std::size_t r = 0; r < table.rows.size() && r < maxRows; ++r) {
         if (table.rows[r].empty()) continue;  // a blank line is no point
-        points.push_back(TownPoint{core::intField(game, table, r, 0, CellRange), core::intField(game, table, r, 1, CellRange),
-                                   core::intField(game, table, r, 2, {0, 3})});
+        points.push_back(TownPoint{core::intField(town, table, r, 0, CellRange), core::intField(town, table, r, 1, CellRange),
+                                   core::intField(town, table, r, 2, {0, 3})});
     }
     return points;
 }
@@ -48,13 +48,13 @@ std::vector<TownPoint> readPoints(Town& game, std::string_view path, std::string
 // The browsing points of one level: a shopper needs two places to go (a file without rows is
 // reported as it is read), and a point listed twice is a line the walk never needs. Each is a
 // data error of the list's file.
-void checkBrowsingPoints(Town& game, const std::string& path, const std::vector<TownPoint>& points) {
-    if (points.size() == 1) core::reportDataError(game, path, 0, "見て回る地点が1個しかありません (2個以上必要です)");
+void checkBrowsingPoints(Town& town, const std::string& path, const std::vector<TownPoint>& points) {
+    if (points.size() == 1) core::reportDataError(town, path, 0, "見て回る地点が1個しかありません (2個以上必要です)");
     std::map<std::pair<std::int32_t, std::int32_t>, std::size_t> firstRow;
     for (std::size_t k = 0; k < points.size(); ++k) {
         const auto [at, isNew] = firstRow.emplace(std::pair{points[k].x, points[k].y}, k);
         if (!isNew) {
-            core::reportDataError(game, path, static_cast<int>(k) + 1,
+            core::reportDataError(town, path, static_cast<int>(k) + 1,
                                  core::format("地点 %d,%d は %zu行目にもあります", points[k].x, points[k].y, at->second + 1));
             return;
         }
@@ -67,25 +67,25 @@ Cell mapCell(std::int64_t x, std::int64_t y) {
     return Cell{clamp(x), clamp(y)};
 }
 
-const TownPoint* entrancePoint(Town& game) {
-    return core::checkedAt(game, game.crowd.entrancePoints, shopView(game).goodsLevel, "Data/Npc/entrance.csv");
+const TownPoint* entrancePoint(Town& town) {
+    return core::checkedAt(town, town.crowd.entrancePoints, shopView(town).goodsLevel, "Data/Npc/entrance.csv");
 }
-const TownPoint* registerPoint(Town& game) {
-    return core::checkedAt(game, game.crowd.registerPoints, shopView(game).goodsLevel, "Data/Npc/register.csv");
+const TownPoint* registerPoint(Town& town) {
+    return core::checkedAt(town, town.crowd.registerPoints, shopView(town).goodsLevel, "Data/Npc/register.csv");
 }
 // The browsing points of the goods level; a list of fewer than two points is a data error.
-const std::vector<TownPoint>* checkList(Town& game) {
-    const int level = shopView(game).goodsLevel;
+const std::vector<TownPoint>* checkList(Town& town) {
+    const int level = shopView(town).goodsLevel;
     if (level < 0 || level >= LevelCount) {
-        core::reportDataError(game, "Data/List/check_list.csv");
+        core::reportDataError(town, "Data/List/check_list.csv");
         return nullptr;
     }
-    const auto& list = game.crowd.checkLists[static_cast<std::size_t>(level)];
-    if (list.size() < 2) core::reportDataError(game, "Data/List/check_list.csv");
+    const auto& list = town.crowd.checkLists[static_cast<std::size_t>(level)];
+    if (list.size() < 2) core::reportDataError(town, "Data/List/check_list.csv");
     return list.empty() ? nullptr : &list;
 }
 
-void faceToward(Town& game, Customer& c, Cell next) {
+void faceToward(Town& town, Customer& c, Cell next) {
     if (c.cellY > next.y) {
         c.facing = UpLeft;
     } else if (c.cellY < next.y) {
@@ -96,7 +96,7 @@ void faceToward(Town& game, Customer& c, Cell next) {
         c.facing = UpRight;
     } else {
         // A fault of the game's own state, not of a data file: told once, not at every step.
-        if (game.reportedDataErrors.insert("移動先が不明です").second) core::showErrer("移動先が不明です");
+        if (town.reportedDataErrors.insert("移動先が不明です").second) core::showErrer("移動先が不明です");
         c.facing = UpLeft;
     }
 }
@@ -104,7 +104,7 @@ void faceToward(Town& game, Customer& c, Cell next) {
 // The customers of one frame's pass with a mark for each one already updated. Marks travel with
 // their customers through re-sorts and removals, so each customer is updated exactly once.
 struct Visit {
-    Town& game;
+    Town& town;
     std::vector<Customer>& list;
     std::vector<std::uint8_t> visited;
     bool sorted = false;        // the list is in drawing order
@@ -212,17 +212,17 @@ void remove(Visit& v, std::size_t at) {
 }
 
 // Starts a walk; false when no route leads to the destination.
-bool startWalk(Town& game, Customer& c, Cell destination) {
-    if (!findPath(game, Cell{c.cellX, c.cellY}, destination)) return false;
-    takeRoute(game, c.route);
-    if (!c.route.empty()) faceToward(game, c, c.route.front());
+bool startWalk(Town& town, Customer& c, Cell destination) {
+    if (!findPath(town, Cell{c.cellX, c.cellY}, destination)) return false;
+    takeRoute(town, c.route);
+    if (!c.route.empty()) faceToward(town, c, c.route.front());
     c.walking = true;
     return true;
 }
 
 // The lane in front of the entrance that shoppers leave by.
-bool entranceLane(Town& game, const Customer& c, Cell& destination) {
-    const TownPoint* entrance = entrancePoint(game);
+bool entranceLane(Town& town, const Customer& c, Cell& destination) {
+    const TownPoint* entrance = entrancePoint(town);
     if (!entrance) return false;
     const std::int64_t y = c.cellY > entrance->y ? std::int64_t{entrance->y} + 1 : entrance->y;
     destination = mapCell(std::int64_t{entrance->x} - c.lane, y);
@@ -251,36 +251,36 @@ int nextCheckPoint(const std::vector<TownPoint>& list, int current) {
 }
 
 // Walks to a browsing point; false when there is none or no route.
-bool walkToCheckPoint(Town& game, Customer& c, const std::vector<TownPoint>& list) {
-    const TownPoint* p = core::checkedAt(game, list, c.checkPointIndex, "Data/List/check_list.csv");
-    return p && startWalk(game, c, mapCell(p->x, p->y));
+bool walkToCheckPoint(Town& town, Customer& c, const std::vector<TownPoint>& list) {
+    const TownPoint* p = core::checkedAt(town, list, c.checkPointIndex, "Data/List/check_list.csv");
+    return p && startWalk(town, c, mapCell(p->x, p->y));
 }
 
 // The customer has stepped into the last cell of its route. False when it is to be removed.
-bool arrive(Town& game, Customer& c) {
+bool arrive(Town& town, Customer& c) {
     switch (c.state) {
         case ToStreet:
             if (!c.leaving) {
-                const TownPoint* entrance = entrancePoint(game);
+                const TownPoint* entrance = entrancePoint(town);
                 c.state = ToEntrance;
-                return entrance && startWalk(game, c, mapCell(c.cellX, std::int64_t{entrance->y} + 1));
+                return entrance && startWalk(town, c, mapCell(c.cellX, std::int64_t{entrance->y} + 1));
             }
             c.state = ToEdge;
-            return startWalk(game, c, exitEdge(c));
+            return startWalk(town, c, exitEdge(c));
         case ToEntrance:
             if (!c.leaving) {
-                const std::vector<TownPoint>* list = checkList(game);
+                const std::vector<TownPoint>* list = checkList(town);
                 if (!list) return false;
                 c.checkPointIndex = platform::randomInt(static_cast<int>(list->size()) - 1);
                 c.state = Browsing;
-                return walkToCheckPoint(game, c, *list);
+                return walkToCheckPoint(town, c, *list);
             }
             if (c.exitSide == 0) {
                 c.state = ToEdge;
-                return startWalk(game, c, Cell{c.cellX, 0});
+                return startWalk(town, c, Cell{c.cellX, 0});
             }
             c.state = ToStreet;
-            return startWalk(game, c, mapCell(c.cellX, std::int64_t{StreetRow} + c.lane));
+            return startWalk(town, c, mapCell(c.cellX, std::int64_t{StreetRow} + c.lane));
         case Browsing:
         case AtRegister:
             c.waitTimer = 0;
@@ -299,70 +299,70 @@ void advanceWaitTimer(Customer& c) {
 }
 
 // A customer standing still. False when it is to be removed.
-bool updateStanding(Town& game, Customer& c) {
+bool updateStanding(Town& town, Customer& c) {
     switch (c.state) {
         case New: {
             const bool shopper = !c.leaving;
-            const TownPoint* entrance = (c.entrySide == 0 || c.entrySide == 1) && shopper ? entrancePoint(game) : nullptr;
+            const TownPoint* entrance = (c.entrySide == 0 || c.entrySide == 1) && shopper ? entrancePoint(town) : nullptr;
             switch (c.entrySide) {
                 case 0:
                     if (shopper) {
                         c.state = ToEntrance;
-                        return entrance && startWalk(game, c, mapCell(c.cellX, entrance->y));
+                        return entrance && startWalk(town, c, mapCell(c.cellX, entrance->y));
                     }
                     c.state = ToStreet;
-                    return startWalk(game, c, mapCell(c.cellX, std::int64_t{StreetRow} + c.lane));
+                    return startWalk(town, c, mapCell(c.cellX, std::int64_t{StreetRow} + c.lane));
                 case 1:
                     if (shopper) {
                         c.state = ToEntrance;
-                        return entrance && startWalk(game, c, mapCell(c.cellX, std::int64_t{entrance->y} + 1));
+                        return entrance && startWalk(town, c, mapCell(c.cellX, std::int64_t{entrance->y} + 1));
                     }
                     c.state = ToStreet;
-                    return startWalk(game, c, mapCell(c.cellX, std::int64_t{StreetRow} + 3 - c.lane));
+                    return startWalk(town, c, mapCell(c.cellX, std::int64_t{StreetRow} + 3 - c.lane));
                 case 2:
                     c.state = ToStreet;
-                    return startWalk(game, c, mapCell(std::int64_t{StreetColumn} + c.lane, c.cellY));
+                    return startWalk(town, c, mapCell(std::int64_t{StreetColumn} + c.lane, c.cellY));
                 case 3:
                     c.state = ToStreet;
-                    return startWalk(game, c, mapCell(std::int64_t{StreetColumn} + 3 - c.lane, c.cellY));
+                    return startWalk(town, c, mapCell(std::int64_t{StreetColumn} + 3 - c.lane, c.cellY));
                 default:
                     return false;
             }
         }
         case Browsing: {
             advanceWaitTimer(c);
-            const std::vector<TownPoint>* list = checkList(game);
+            const std::vector<TownPoint>* list = checkList(town);
             if (list && c.checkPointIndex >= 0 && static_cast<std::size_t>(c.checkPointIndex) < list->size()) {
                 c.facing = (*list)[static_cast<std::size_t>(c.checkPointIndex)].facing;
             }
             if (c.waitTimer < BrowseFrames) return true;
             switch (platform::randomInt(2)) {
                 case 0: {
-                    const TownPoint* reg = registerPoint(game);
+                    const TownPoint* reg = registerPoint(town);
                     c.state = AtRegister;
-                    return reg && startWalk(game, c, mapCell(reg->x, reg->y));
+                    return reg && startWalk(town, c, mapCell(reg->x, reg->y));
                 }
                 case 1:
                     if (!list) return false;
                     c.checkPointIndex = nextCheckPoint(*list, c.checkPointIndex);
-                    return walkToCheckPoint(game, c, *list);
+                    return walkToCheckPoint(town, c, *list);
                 default: {
                     c.leaving = true;
                     c.state = ToEntrance;
                     Cell lane;
-                    return entranceLane(game, c, lane) && startWalk(game, c, lane);
+                    return entranceLane(town, c, lane) && startWalk(town, c, lane);
                 }
             }
         }
         case AtRegister: {
             advanceWaitTimer(c);
-            if (const TownPoint* reg = registerPoint(game)) c.facing = reg->facing;
+            if (const TownPoint* reg = registerPoint(town)) c.facing = reg->facing;
             if (c.waitTimer < RegisterFrames) return true;
-            completePurchase(game);
+            completePurchase(town);
             c.leaving = true;
             c.state = ToEntrance;
             Cell lane;
-            return entranceLane(game, c, lane) && startWalk(game, c, lane);
+            return entranceLane(town, c, lane) && startWalk(town, c, lane);
         }
         default:
             return true;  // the other states are always walking
@@ -374,10 +374,10 @@ std::int32_t absOffset(std::int32_t v) { return v < 0 ? (v == INT_MIN ? INT_MAX 
 // One customer of the pass, at position `at`. Its position may change (re-sort) and it may be
 // removed from the list.
 void updateOne(Visit& v, std::size_t at) {
-    Town& game = v.game;
+    Town& town = v.town;
     Customer* c = &v.list[at];
     if (!c->walking) {
-        if (!updateStanding(game, *c)) remove(v, at);
+        if (!updateStanding(town, *c)) remove(v, at);
         return;
     }
 
@@ -385,7 +385,7 @@ void updateOne(Visit& v, std::size_t at) {
         // A walk whose destination is the cell it stands on arrives at once, having entered no
         // new cell.
         c->offsetX = c->offsetY = c->animFrame = c->animTimer = c->stepTimer = 0;
-        if (!arrive(game, *c)) remove(v, at);
+        if (!arrive(town, *c)) remove(v, at);
         return;
     }
 
@@ -412,11 +412,11 @@ void updateOne(Visit& v, std::size_t at) {
     at = resort(v, at);
     c = &v.list[at];
     if (!c->route.empty()) {
-        faceToward(game, *c, c->route.front());
+        faceToward(town, *c, c->route.front());
         commentRoll(*c);
         return;
     }
-    if (!arrive(game, *c)) {
+    if (!arrive(town, *c)) {
         remove(v, at);
         return;
     }
@@ -425,33 +425,33 @@ void updateOne(Visit& v, std::size_t at) {
 
 }  // namespace
 
-int spawnInterval(const Town& game) {
-    const int level = shopView(game).publicLevel;
+int spawnInterval(const Town& town) {
+    const int level = shopView(town).publicLevel;
     int interval = 50;
     if (level <= 0) interval = 120;
     else if (level <= 2) interval = 100;
     else if (level <= 4) interval = 80;
     else if (level <= 7) interval = 70;
     else if (level == 8) interval = 60;
-    if (effectInForce(game, notice::Plague)) interval *= 2;
+    if (effectInForce(town, notice::Plague)) interval *= 2;
     return interval;
 }
 
-void spawnCustomer(Town& game) {
-    CustomerCrowd& crowd = game.crowd;
+void spawnCustomer(Town& town) {
+    CustomerCrowd& crowd = town.crowd;
     Customer c;
-    c.kind = effectInForce(game, notice::ClownDay) ? 9 : platform::randomInt(9);
+    c.kind = effectInForce(town, notice::ClownDay) ? 9 : platform::randomInt(9);
     c.entrySide = crowd.nextEntrySide;
     crowd.nextEntrySide = (crowd.nextEntrySide >= 0 && crowd.nextEntrySide < 3) ? crowd.nextEntrySide + 1 : 0;
     c.lane = platform::randomInt(3);
     const TownPoint* spawn =
-        core::checkedAt(game, crowd.spawnPoints, std::int64_t{4} * c.entrySide + c.lane, "Data/Npc/spawn.csv");
+        core::checkedAt(town, crowd.spawnPoints, std::int64_t{4} * c.entrySide + c.lane, "Data/Npc/spawn.csv");
     if (!spawn) return;
     c.cellX = spawn->x;
     c.cellY = spawn->y;
     c.facing = spawn->facing;
     bool shopper = true;
-    if (!effectInForce(game, notice::Boom)) shopper = platform::randomInt(99) < shopView(game).popularity / 2 + 25;
+    if (!effectInForce(town, notice::Boom)) shopper = platform::randomInt(99) < shopView(town).popularity / 2 + 25;
     if (shopper) {
         c.leaving = false;
         c.exitSide = platform::randomInt(3);
@@ -472,14 +472,14 @@ void sortCustomers(std::vector<Customer>& customers) {
                      [](const Customer& a, const Customer& b) { return a.cellY < b.cellY; });
 }
 
-void updateCustomers(Town& game) {
-    if (game.date.frameInWeek % spawnInterval(game) == 0 && platform::randomInt(1) == 0 &&
-        game.crowd.customers.size() < static_cast<std::size_t>(MaxCustomers))
-        spawnCustomer(game);
+void updateCustomers(Town& town) {
+    if (town.date.frameInWeek % spawnInterval(town) == 0 && platform::randomInt(1) == 0 &&
+        town.crowd.customers.size() < static_cast<std::size_t>(MaxCustomers))
+        spawnCustomer(town);
 
     // Visit in list order. After a re-sort the visit goes on in the new order with the customers
     // not yet updated in this frame.
-    Visit v{game, game.crowd.customers, std::vector<std::uint8_t>(game.crowd.customers.size(), 0)};
+    Visit v{town, town.crowd.customers, std::vector<std::uint8_t>(town.crowd.customers.size(), 0)};
     v.sorted = std::is_sorted(v.list.begin(), v.list.end(), drawsBefore);
     std::size_t i = 0;
     while (true) {
@@ -493,45 +493,45 @@ void updateCustomers(Town& game) {
     }
 }
 
-void clearCustomers(Town& game) { game.crowd.customers.clear(); }
+void clearCustomers(Town& town) { town.crowd.customers.clear(); }
 
-void loadCustomerData(Town& game) {
-    CustomerCrowd& crowd = game.crowd;
-    crowd.npcSheet = core::loadImageOrStandIn(game, "Data/Img/npc.png", NpcWidth * NpcColumns, NpcHeight * NpcRows, true);
+void loadCustomerData(Town& town) {
+    CustomerCrowd& crowd = town.crowd;
+    crowd.npcSheet = core::loadImageOrStandIn(town, "Data/Img/npc.png", NpcWidth * NpcColumns, NpcHeight * NpcRows, true);
     crowd.npcCells.clear();
     for (int r = 0; r < NpcRows; ++r) {
         for (int c = 0; c < NpcColumns; ++c) {
             crowd.npcCells.push_back(platform::cutImage(crowd.npcSheet, NpcWidth * c, NpcHeight * r, NpcWidth, NpcHeight));
         }
     }
-    crowd.spawnPoints = readPoints(game, "Data/Npc/spawn.csv", "スポーン地点読込に失敗しました", "スポーン地点読込終了エラー", 16);
-    crowd.entrancePoints = readPoints(game, "Data/Npc/entrance.csv", "エントランス地点読込に失敗しました",
+    crowd.spawnPoints = readPoints(town, "Data/Npc/spawn.csv", "スポーン地点読込に失敗しました", "スポーン地点読込終了エラー", 16);
+    crowd.entrancePoints = readPoints(town, "Data/Npc/entrance.csv", "エントランス地点読込に失敗しました",
                                       "エントランス地点読込終了エラー", LevelCount);
 
-    const core::LinesText lists = core::readLines(game, "Data/List/check_list.csv", false, "チェック地点リスト読込に失敗しました",
+    const core::LinesText lists = core::readLines(town, "Data/List/check_list.csv", false, "チェック地点リスト読込に失敗しました",
                                                 "チェック地点リスト読込終了エラー");
     if (lists.opened && lists.lines.size() < static_cast<std::size_t>(LevelCount)) {
-        core::reportDataError(game, "Data/List/check_list.csv");
+        core::reportDataError(town, "Data/List/check_list.csv");
     }
     if (lists.lines.size() > static_cast<std::size_t>(LevelCount)) {
-        core::reportDataError(game, "Data/List/check_list.csv", LevelCount + 1,
+        core::reportDataError(town, "Data/List/check_list.csv", LevelCount + 1,
                              core::format("行が多すぎます (%zu行あります。使うのは%d行までです)", lists.lines.size(), LevelCount));
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(LevelCount); ++i) {
         crowd.checkLists[i].clear();
         if (i < lists.lines.size()) {
-            crowd.checkLists[i] = readPoints(game, lists.lines[i], "チェックリスト読込に失敗しました",
+            crowd.checkLists[i] = readPoints(town, lists.lines[i], "チェックリスト読込に失敗しました",
                                              "チェック地点読込終了エラー", LayerCells);
             // A list line is one file name; a field more is a column too many.
             if (core::splitFields(lists.lines[i]).size() > 1)
-                core::reportDataError(game, "Data/List/check_list.csv", static_cast<int>(i) + 1, "項目が多すぎます (ファイル名だけを書きます)");
+                core::reportDataError(town, "Data/List/check_list.csv", static_cast<int>(i) + 1, "項目が多すぎます (ファイル名だけを書きます)");
             else
-                checkBrowsingPoints(game, lists.lines[i], crowd.checkLists[i]);
+                checkBrowsingPoints(town, lists.lines[i], crowd.checkLists[i]);
         }
     }
 
-    crowd.registerPoints = readPoints(game, "Data/Npc/register.csv", "レジ地点読込に失敗しました", "レジ地点読込終了エラー", LevelCount);
-    crowd.clerkPoints = readPoints(game, "Data/Npc/clerk.csv", "店員地点読込に失敗しました", "店員地点読込終了エラー", LevelCount);
+    crowd.registerPoints = readPoints(town, "Data/Npc/register.csv", "レジ地点読込に失敗しました", "レジ地点読込終了エラー", LevelCount);
+    crowd.clerkPoints = readPoints(town, "Data/Npc/clerk.csv", "店員地点読込に失敗しました", "店員地点読込終了エラー", LevelCount);
 }
 
 TownPixel customerPixel(const Customer& c) {
@@ -539,9 +539,9 @@ TownPixel customerPixel(const Customer& c) {
     return TownPixel{figure.x + c.offsetX, figure.y + c.offsetY};
 }
 
-void drawCustomers(Town& game) {
-    const std::int64_t cameraX = game.cameraX, cameraY = game.cameraY;
-    for (const Customer& c : game.crowd.customers) {
+void drawCustomers(Town& town) {
+    const std::int64_t cameraX = town.cameraX, cameraY = town.cameraY;
+    for (const Customer& c : town.crowd.customers) {
         const TownPixel p = customerPixel(c);
         if (p.x < cameraX - NpcWidth || p.x > cameraX + core::ScreenWidth) continue;
         if (p.y < cameraY - NpcHeight || p.y > cameraY + core::ScreenHeight) continue;
@@ -549,7 +549,7 @@ void drawCustomers(Town& game) {
         const bool walksDown = c.facing == DownLeft || c.facing == DownRight;
         const bool mirrored = c.facing == DownRight || c.facing == UpLeft;
         const std::int64_t cell = std::int64_t{c.kind} * NpcColumns + (walksDown ? 0 : 6) + c.animFrame;
-        const int* image = core::checkedAt(game, game.crowd.npcCells, c.kind >= 0 && c.kind < NpcRows ? cell : -1,
+        const int* image = core::checkedAt(town, town.crowd.npcCells, c.kind >= 0 && c.kind < NpcRows ? cell : -1,
                                           "Data/Img/npc.png");
         if (!image) continue;
         platform::drawImage(static_cast<int>(p.x - cameraX), static_cast<int>(p.y - cameraY), *image,
@@ -557,19 +557,19 @@ void drawCustomers(Town& game) {
     }
 }
 
-void drawClerk(Town& game) {
+void drawClerk(Town& town) {
     const TownPoint* point =
-        core::checkedAt(game, game.crowd.clerkPoints, shopView(game).goodsLevel, "Data/Npc/clerk.csv");
+        core::checkedAt(town, town.crowd.clerkPoints, shopView(town).goodsLevel, "Data/Npc/clerk.csv");
     if (!point || (point->facing != 1 && point->facing != 2)) return;
-    const int style = shopView(game).clerkStyle;
-    const int* image = core::checkedAt(game, game.crowd.npcCells,
+    const int style = shopView(town).clerkStyle;
+    const int* image = core::checkedAt(town, town.crowd.npcCells,
                                       style >= 0 && style < NpcRows ? std::int64_t{style} * NpcColumns + 2 : -1,
                                       "Data/Img/npc.png");
     if (!image) return;
     const auto [px, py] = core::figurePixel(point->x, point->y);
     // Only the platform clips; keep the screen position inside int.
-    const std::int64_t sx = std::clamp<std::int64_t>(px - game.cameraX, INT_MIN / 2, INT_MAX / 2);
-    const std::int64_t sy = std::clamp<std::int64_t>(py - game.cameraY, INT_MIN / 2, INT_MAX / 2);
+    const std::int64_t sx = std::clamp<std::int64_t>(px - town.cameraX, INT_MIN / 2, INT_MAX / 2);
+    const std::int64_t sy = std::clamp<std::int64_t>(py - town.cameraY, INT_MIN / 2, INT_MAX / 2);
     platform::drawImage(static_cast<int>(sx), static_cast<int>(sy), *image,
                         {.transparent = true, .mirrored = point->facing == 1});
 }

@@ -31,13 +31,13 @@ void cutSheet(TownMap& map, int sheet) {
 
 // A level map: 100 lines of walk values (0 walkable), then six layers of 100 lines of tile ids
 // (-1 draws nothing). Lines beyond the seven layers are reported and left out.
-void readLevelMap(Town& game, const std::string& path, std::vector<std::int32_t>& levelMap) {
-    const core::TableText text = core::readTable(game, path, false, "基礎マップファイル読込に失敗しました",
+void readLevelMap(Town& town, const std::string& path, std::vector<std::int32_t>& levelMap) {
+    const core::TableText text = core::readTable(town, path, false, "基礎マップファイル読込に失敗しました",
                                                "基礎マップファイル読込終了エラー");
     constexpr std::size_t Lines = static_cast<std::size_t>(LayerCount) * MapSize;
-    core::checkShape(game, text, MapSize, Lines);
+    core::checkShape(town, text, MapSize, Lines);
     if (text.opened && text.rows.size() < Lines) {
-        core::reportDataError(game, path, static_cast<int>(text.rows.size()) + 1,
+        core::reportDataError(town, path, static_cast<int>(text.rows.size()) + 1,
                              core::format("行が足りません (%zu行あります。%zu行必要です)", text.rows.size(), Lines));
     }
     levelMap.reserve(std::min(text.rows.size(), Lines) * MapSize);
@@ -47,31 +47,31 @@ void readLevelMap(Town& game, const std::string& path, std::vector<std::int32_t>
         const core::Range range = walkLayer ? core::Range{0, 9} : core::Range{MissingTile, TileCount - 1};
         const std::int32_t missing = walkLayer ? MissingWalk : MissingTile;
         for (std::size_t x = 0; x < static_cast<std::size_t>(MapSize); ++x) {
-            levelMap.push_back(x < row.size() ? core::intField(game, text, line, x, range) : missing);
+            levelMap.push_back(x < row.size() ? core::intField(town, text, line, x, range) : missing);
         }
-        if (row.size() < static_cast<std::size_t>(MapSize)) core::intField(game, text, line, row.size(), range);  // reports
+        if (row.size() < static_cast<std::size_t>(MapSize)) core::intField(town, text, line, row.size(), range);  // reports
     }
 }
 
 // The season table: four tile ids a row. A tile id may stand in one row only, so that any
 // form found on the map names its row; a row repeating an earlier row's id is reported and
 // left out.
-void readSeasonForms(Town& game) {
+void readSeasonForms(Town& town) {
     constexpr std::string_view Path = "Data/Map/season_tiles.csv";
-    TownMap& map = game.townMap;
+    TownMap& map = town.townMap;
     map.seasonForms.clear();
     map.seasonRowOf.assign(TileCount, -1);
-    const core::TableText text = core::readTable(game, Path, true, "季節タイル表ファイル読込に失敗しました",
+    const core::TableText text = core::readTable(town, Path, true, "季節タイル表ファイル読込に失敗しました",
                                                "季節タイル表ファイル読込終了エラー");
-    core::checkShape(game, text, 4, TileCount);
-    if (text.rows.empty()) core::reportDataError(game, Path, text.firstLine, "行がありません");  // missing or empty
+    core::checkShape(town, text, 4, TileCount);
+    if (text.rows.empty()) core::reportDataError(town, Path, text.firstLine, "行がありません");  // missing or empty
     for (std::size_t r = 0; r < text.rows.size() && r < static_cast<std::size_t>(TileCount); ++r) {
         std::array<std::int32_t, 4> forms{};
-        for (std::size_t s = 0; s < forms.size(); ++s) forms[s] = core::intField(game, text, r, s, {0, TileCount - 1});
+        for (std::size_t s = 0; s < forms.size(); ++s) forms[s] = core::intField(town, text, r, s, {0, TileCount - 1});
         const auto taken = std::find_if(forms.begin(), forms.end(),
                                         [&](std::int32_t t) { return map.seasonRowOf[static_cast<std::size_t>(t)] != -1; });
         if (taken != forms.end()) {
-            core::reportDataError(game, Path, text.firstLine + static_cast<int>(r),
+            core::reportDataError(town, Path, text.firstLine + static_cast<int>(r),
                                  core::format("タイル%dは前の行にもあります", *taken));
             continue;
         }
@@ -84,10 +84,10 @@ void readSeasonForms(Town& game) {
 // Each tile of the season table takes its form for the current month (the last step of every
 // rebuild and of every season change). The ground layer follows its marker instead
 // (repaintGround). Both tell whether a tile changed; the caller marks the map changed.
-bool putSeasonForms(Town& game) {
-    TownMap& map = game.townMap;
+bool putSeasonForms(Town& town) {
+    TownMap& map = town.townMap;
     if (map.seasonRowOf.size() != static_cast<std::size_t>(TileCount)) return false;  // no table loaded
-    const auto season = static_cast<std::size_t>(seasonOfMonth(game.date.month) - 1);
+    const auto season = static_cast<std::size_t>(seasonOfMonth(town.date.month) - 1);
     bool changed = false;
     for (std::size_t i = static_cast<std::size_t>(2 * LayerCells); i < map.cells.size(); ++i) {
         const std::int32_t tile = map.cells[i];
@@ -101,10 +101,10 @@ bool putSeasonForms(Town& game) {
     return changed;
 }
 
-bool repaintGround(Town& game) {
-    auto& cells = game.townMap.cells;
+bool repaintGround(Town& town) {
+    auto& cells = town.townMap.cells;
     if (cells.size() < static_cast<std::size_t>(2 * LayerCells)) return false;
-    const std::int32_t season = seasonOfMonth(game.date.month);
+    const std::int32_t season = seasonOfMonth(town.date.month);
     const std::int32_t old = cells[GroundStart];
     if (old == season) return false;
     std::replace(cells.begin() + GroundStart, cells.begin() + 2 * LayerCells, old, season);
@@ -113,33 +113,33 @@ bool repaintGround(Town& game) {
 
 }  // namespace
 
-bool isWalkable(const Town& game, int x, int y) {
+bool isWalkable(const Town& town, int x, int y) {
     if (x < 0 || x >= MapSize || y < 0 || y >= MapSize) return false;
     const auto i = static_cast<std::size_t>(y * MapSize + x);
-    return i < game.townMap.cells.size() && game.townMap.cells[i] == 0;
+    return i < town.townMap.cells.size() && town.townMap.cells[i] == 0;
 }
 
-void loadTownMap(Town& game) {
-    TownMap& map = game.townMap;
-    map.chipSheets[0] = core::loadImageOrStandIn(game, "Data/Img/chip00.png", TileWidth * SheetColumns, TileHeight * SheetRows, true);
-    map.chipSheets[1] = core::loadImageOrStandIn(game, "Data/Img/chip01.png", TileWidth * SheetColumns, TileHeight * SheetRows, true);
+void loadTownMap(Town& town) {
+    TownMap& map = town.townMap;
+    map.chipSheets[0] = core::loadImageOrStandIn(town, "Data/Img/chip00.png", TileWidth * SheetColumns, TileHeight * SheetRows, true);
+    map.chipSheets[1] = core::loadImageOrStandIn(town, "Data/Img/chip01.png", TileWidth * SheetColumns, TileHeight * SheetRows, true);
     map.tileImages.clear();
     map.tileImages.reserve(TileCount);
     cutSheet(map, map.chipSheets[0]);
     cutSheet(map, map.chipSheets[1]);
 
-    const core::TableText list = core::readTable(game, "Data/Map/map_info.csv", false, "基礎マップ情報ファイル読込に失敗しました",
+    const core::TableText list = core::readTable(town, "Data/Map/map_info.csv", false, "基礎マップ情報ファイル読込に失敗しました",
                                                "基礎マップ情報ファイル読込終了エラー");
     if (list.opened && list.rows.size() < static_cast<std::size_t>(LevelCount)) {
-        core::reportDataError(game, "Data/Map/map_info.csv");
+        core::reportDataError(town, "Data/Map/map_info.csv");
     }
-    core::checkShape(game, list, 1, LevelCount);
+    core::checkShape(town, list, 1, LevelCount);
     for (std::size_t i = 0; i < static_cast<std::size_t>(LevelCount); ++i) {
         map.levelMaps[i].clear();
         if (i >= list.rows.size()) continue;
-        readLevelMap(game, core::textField(list.rows[i], 0), map.levelMaps[i]);
+        readLevelMap(town, core::textField(list.rows[i], 0), map.levelMaps[i]);
     }
-    readSeasonForms(game);
+    readSeasonForms(town);
 }
 
 // Numbers are drawn from one count for every map in the process, so two maps that differ never
@@ -149,18 +149,18 @@ void markTownMapChanged(TownMap& map) {
     map.generation = ++lastGeneration;
 }
 
-void applySeason(Town& game) {
-    const bool ground = repaintGround(game);
-    if (putSeasonForms(game) || ground) markTownMapChanged(game.townMap);
+void applySeason(Town& town) {
+    const bool ground = repaintGround(town);
+    if (putSeasonForms(town) || ground) markTownMapChanged(town.townMap);
 }
 
-void applyPatches(Town& game, const std::vector<MapPatch>& patches, bool writeWalkValues, std::string_view patchTable) {
-    auto& cells = game.townMap.cells;
-    if (!patches.empty()) markTownMapChanged(game.townMap);
+void applyPatches(Town& town, const std::vector<MapPatch>& patches, bool writeWalkValues, std::string_view patchTable) {
+    auto& cells = town.townMap.cells;
+    if (!patches.empty()) markTownMapChanged(town.townMap);
     const std::int64_t layers = static_cast<std::int64_t>(cells.size() / LayerCells);
     for (const MapPatch& p : patches) {
         if (p.x < 0 || p.x >= MapSize || p.y < 0 || p.y >= MapSize || p.layer < 0 || p.layer >= layers) {
-            core::reportDataError(game, patchTable);
+            core::reportDataError(town, patchTable);
             continue;
         }
         const std::int64_t cell = std::int64_t{p.y} * MapSize + p.x;
@@ -169,9 +169,9 @@ void applyPatches(Town& game, const std::vector<MapPatch>& patches, bool writeWa
     }
 }
 
-void rebuildTownMap(Town& game) {
-    TownMap& map = game.townMap;
-    const ShopView shop = shopView(game);
+void rebuildTownMap(Town& town) {
+    TownMap& map = town.townMap;
+    const ShopView shop = shopView(town);
 
     // 1. The level map of the goods level; a missing or short one is padded so that nothing
     //    can be walked on or drawn where it lacks data.
@@ -181,48 +181,48 @@ void rebuildTownMap(Town& game) {
         map.cells = map.levelMaps[static_cast<std::size_t>(shop.goodsLevel)];
     }
     if (map.cells.size() < WorkingCells) {
-        core::reportDataError(game, "Data/Map/map_info.csv");
+        core::reportDataError(town, "Data/Map/map_info.csv");
         const std::size_t had = map.cells.size();
         map.cells.resize(WorkingCells, MissingTile);
         for (std::size_t i = had; i < static_cast<std::size_t>(LayerCells); ++i) map.cells[i] = MissingWalk;
     }
 
     // 2. The season of the ground.
-    repaintGround(game);
+    repaintGround(town);
 
     const bool stageValid = shop.shopStage >= 0 && shop.shopStage < 3;
-    if (!stageValid) core::reportDataError(game, "店の段階");
+    if (!stageValid) core::reportDataError(town, "店の段階");
     const auto stage = static_cast<std::size_t>(stageValid ? shop.shopStage : 0);
 
     // 3, 4. Floor and wall styles, tiles only.
     if (stageValid) {
-        if (const auto* floor = core::checkedAt(game, game.floorStyles, shop.floorStyle, "Data/Decoration/Floor/floor_info.csv")) {
-            applyPatches(game, floor->patches[stage], false, "Data/Decoration/Floor/floor_info.csv");
+        if (const auto* floor = core::checkedAt(town, town.floorStyles, shop.floorStyle, "Data/Decoration/Floor/floor_info.csv")) {
+            applyPatches(town, floor->patches[stage], false, "Data/Decoration/Floor/floor_info.csv");
         }
-        if (const auto* wall = core::checkedAt(game, game.wallStyles, shop.wallStyle, "Data/Decoration/Wall/wall_info.csv")) {
-            applyPatches(game, wall->patches[stage], false, "Data/Decoration/Wall/wall_info.csv");
+        if (const auto* wall = core::checkedAt(town, town.wallStyles, shop.wallStyle, "Data/Decoration/Wall/wall_info.csv")) {
+            applyPatches(town, wall->patches[stage], false, "Data/Decoration/Wall/wall_info.csv");
         }
         // 5. Placed town objects in index order, tiles and walk values.
         for (int i = 0; i < core::ObjectCount; ++i) {
             if (!shop.milestoneObjectPlaced[static_cast<std::size_t>(i)]) continue;
-            if (const auto* object = core::checkedAt(game, game.townObjects, i, "Data/Object/object_info.csv")) {
-                applyPatches(game, object->patches[stage], true, "Data/Object/object_info.csv");
+            if (const auto* object = core::checkedAt(town, town.townObjects, i, "Data/Object/object_info.csv")) {
+                applyPatches(town, object->patches[stage], true, "Data/Object/object_info.csv");
             }
         }
     }
 
     // 6. The road, tiles only.
-    if (shop.publicLevel >= 7) applyPatches(game, game.roadPatches, false, "Data/Decoration/Road/road.csv");
+    if (shop.publicLevel >= 7) applyPatches(town, town.roadPatches, false, "Data/Decoration/Road/road.csv");
 
     // 7. The season's forms of the trees, those of the patches included.
-    putSeasonForms(game);
+    putSeasonForms(town);
 }
 
-void drawMapLayer(Town& game, int layer) {
-    const auto& cells = game.townMap.cells;
+void drawMapLayer(Town& town, int layer) {
+    const auto& cells = town.townMap.cells;
     if (layer < 1 || layer >= LayerCount) return;
     if (cells.size() < static_cast<std::size_t>(layer + 1) * LayerCells) return;
-    const std::int64_t cameraX = game.cameraX, cameraY = game.cameraY;
+    const std::int64_t cameraX = town.cameraX, cameraY = town.cameraY;
     const std::size_t base = static_cast<std::size_t>(layer) * LayerCells;
     for (int y = 0; y < MapSize; ++y) {
         for (int x = MapSize - 1; x >= 0; --x) {
@@ -231,7 +231,7 @@ void drawMapLayer(Town& game, int layer) {
             if (py < cameraY - TileHeight || py > cameraY + core::ScreenHeight) continue;
             const std::int32_t tile = cells[base + static_cast<std::size_t>(y * MapSize + x)];
             if (tile == MissingTile) continue;  // padding of a short map, already reported
-            const int* image = core::checkedAt(game, game.townMap.tileImages, tile, "Data/Map/map_info.csv");
+            const int* image = core::checkedAt(town, town.townMap.tileImages, tile, "Data/Map/map_info.csv");
             if (!image) continue;
             platform::drawImage(static_cast<int>(px - cameraX), static_cast<int>(py - cameraY), *image,
                                 {.transparent = true});
@@ -241,22 +241,22 @@ void drawMapLayer(Town& game, int layer) {
 
 namespace {
 
-void drawGroundLayers(Town& game) {
-    if (game.cameraY <= 0) platform::drawBox(0, 0, 640, 5, core::Red, true);
-    if (game.cameraY >= 2399) platform::drawBox(0, 475, 640, 480, core::Red, true);
-    if (game.cameraX <= 0) platform::drawBox(0, 0, 5, 480, core::Red, true);
-    if (game.cameraX >= 4799) platform::drawBox(635, 0, 640, 480, core::Red, true);
-    for (int layer = 1; layer <= 3; ++layer) drawMapLayer(game, layer);
+void drawGroundLayers(Town& town) {
+    if (town.cameraY <= 0) platform::drawBox(0, 0, 640, 5, core::Red, true);
+    if (town.cameraY >= 2399) platform::drawBox(0, 475, 640, 480, core::Red, true);
+    if (town.cameraX <= 0) platform::drawBox(0, 0, 5, 480, core::Red, true);
+    if (town.cameraX >= 4799) platform::drawBox(635, 0, 640, 480, core::Red, true);
+    for (int layer = 1; layer <= 3; ++layer) drawMapLayer(town, layer);
 }
 
-void drawUpperLayers(Town& game) {
-    for (int layer = 4; layer <= 6; ++layer) drawMapLayer(game, layer);
+void drawUpperLayers(Town& town) {
+    for (int layer = 4; layer <= 6; ++layer) drawMapLayer(town, layer);
 }
 
 // Brings the composed layers up to the current view and map; false when the platform cannot
 // compose them (the layers are then drawn directly).
-bool composeLayers(Town& game) {
-    TownLayerCache& cache = game.townMap.layerCache;
+bool composeLayers(Town& town) {
+    TownLayerCache& cache = town.townMap.layerCache;
     if (cache.unavailable) return false;
     if (cache.ground < 0 || cache.upper < 0 || cache.whole < 0) {
         cache.ground = platform::createCanvas(core::ScreenWidth, core::ScreenHeight, true);
@@ -268,49 +268,49 @@ bool composeLayers(Town& game) {
             return false;
         }
     }
-    if (cache.valid && cache.cameraX == game.cameraX && cache.cameraY == game.cameraY &&
-        cache.mapGeneration == game.townMap.generation) {
+    if (cache.valid && cache.cameraX == town.cameraX && cache.cameraY == town.cameraY &&
+        cache.mapGeneration == town.townMap.generation) {
         return true;
     }
     if (!platform::drawIntoCanvas(cache.ground)) {
         cache.unavailable = true;
         return false;
     }
-    drawGroundLayers(game);
+    drawGroundLayers(town);
     const bool upper = platform::drawIntoCanvas(cache.upper);
-    if (upper) drawUpperLayers(game);
+    if (upper) drawUpperLayers(town);
     platform::drawToScreen();
     if (!upper) {
         cache.unavailable = true;
         return false;
     }
     cache.valid = true;
-    cache.cameraX = game.cameraX;
-    cache.cameraY = game.cameraY;
-    cache.mapGeneration = game.townMap.generation;
+    cache.cameraX = town.cameraX;
+    cache.cameraY = town.cameraY;
+    cache.mapGeneration = town.townMap.generation;
     return true;
 }
 
 // Everything the town's picture is drawn from besides the tiles and the loaded data: the view,
 // the map, the clerk, and each customer's figure and balloon.
-void describeTown(const Town& game, std::vector<std::int64_t>& look) {
+void describeTown(const Town& town, std::vector<std::int64_t>& look) {
     look.clear();
-    look.insert(look.end(), {game.cameraX, game.cameraY, static_cast<std::int64_t>(game.townMap.generation),
-                             shopView(game).goodsLevel, shopView(game).clerkStyle});
-    for (const Customer& c : game.crowd.customers) {
+    look.insert(look.end(), {town.cameraX, town.cameraY, static_cast<std::int64_t>(town.townMap.generation),
+                             shopView(town).goodsLevel, shopView(town).clerkStyle});
+    for (const Customer& c : town.crowd.customers) {
         look.insert(look.end(), {c.kind, c.cellX, c.cellY, c.offsetX, c.offsetY, c.facing, c.animFrame,
                                  c.commentTimer > 0 ? c.commentIndex : -1});
     }
 }
 
-void drawTownParts(Town& game, bool composed) {
-    if (composed) platform::drawImage(0, 0, game.townMap.layerCache.ground);
-    else drawGroundLayers(game);
-    drawClerk(game);
-    drawCustomers(game);
-    if (composed) platform::drawImage(0, 0, game.townMap.layerCache.upper);
-    else drawUpperLayers(game);
-    drawComments(game);
+void drawTownParts(Town& town, bool composed) {
+    if (composed) platform::drawImage(0, 0, town.townMap.layerCache.ground);
+    else drawGroundLayers(town);
+    drawClerk(town);
+    drawCustomers(town);
+    if (composed) platform::drawImage(0, 0, town.townMap.layerCache.upper);
+    else drawUpperLayers(town);
+    drawComments(town);
 }
 
 }  // namespace
@@ -322,15 +322,15 @@ void drawTownParts(Town& game, bool composed) {
 // kept once it has stood still for a few frames: the first frames of a menu draw the dim layer,
 // the window and the texts for the first time, and drawing the town into its canvas then too
 // would make one long frame of them.
-void drawTown(Town& game) {
+void drawTown(Town& town) {
     constexpr int KeepAfterStillFrames = 2;
-    TownLayerCache& cache = game.townMap.layerCache;
-    const bool composed = composeLayers(game);
-    if (!composed || !game.menuOpen) {
+    TownLayerCache& cache = town.townMap.layerCache;
+    const bool composed = composeLayers(town);
+    if (!composed || !town.menuOpen) {
         cache.stillFrames = 0;
         cache.lastLook.clear();
     } else {
-        describeTown(game, cache.look);
+        describeTown(town, cache.look);
         if (cache.wholeValid && cache.look == cache.wholeLook) {
             platform::drawImage(0, 0, cache.whole);
             return;
@@ -340,7 +340,7 @@ void drawTown(Town& game) {
         if (cache.stillFrames >= KeepAfterStillFrames) {
             cache.wholeValid = platform::drawIntoCanvas(cache.whole);
             if (cache.wholeValid) {
-                drawTownParts(game, true);
+                drawTownParts(town, true);
                 platform::drawToScreen();
                 cache.wholeLook = cache.lastLook;
                 platform::drawImage(0, 0, cache.whole);
@@ -348,7 +348,7 @@ void drawTown(Town& game) {
             }
         }
     }
-    drawTownParts(game, composed);
+    drawTownParts(town, composed);
 }
 
 namespace {
@@ -362,28 +362,28 @@ std::int64_t viewDistance(std::int64_t cameraX, std::int64_t cameraY) {
 }
 constexpr std::int64_t MaxViewDistance = 2399 * 1200 * 6 / 5;
 
-bool keepsTownInView(const Town& game, std::int64_t toX, std::int64_t toY) {
+bool keepsTownInView(const Town& town, std::int64_t toX, std::int64_t toY) {
     const std::int64_t to = viewDistance(toX, toY);
-    return to <= MaxViewDistance || to < viewDistance(game.cameraX, game.cameraY);
+    return to <= MaxViewDistance || to < viewDistance(town.cameraX, town.cameraY);
 }
 
 }  // namespace
 
-void scrollCamera(Town& game) {
-    const core::InputState& in = game.input;
+void scrollCamera(Town& town) {
+    const core::InputState& in = town.input;
     int dy = 0, dx = 0;
     if (core::upHeld(in)) {
-        if (game.cameraY > 0) dy = -10;
+        if (town.cameraY > 0) dy = -10;
     } else if (core::downHeld(in)) {
-        if (game.cameraY < CameraMaxY) dy = 10;
+        if (town.cameraY < CameraMaxY) dy = 10;
     }
-    if (dy != 0 && keepsTownInView(game, game.cameraX, game.cameraY + dy)) game.cameraY += dy;
+    if (dy != 0 && keepsTownInView(town, town.cameraX, town.cameraY + dy)) town.cameraY += dy;
     if (core::leftHeld(in)) {
-        if (game.cameraX > 0) dx = -10;
+        if (town.cameraX > 0) dx = -10;
     } else if (core::rightHeld(in)) {
-        if (game.cameraX < CameraMaxX) dx = 10;
+        if (town.cameraX < CameraMaxX) dx = 10;
     }
-    if (dx != 0 && keepsTownInView(game, game.cameraX + dx, game.cameraY)) game.cameraX += dx;
+    if (dx != 0 && keepsTownInView(town, town.cameraX + dx, town.cameraY)) town.cameraX += dx;
 }
 
 }  // namespace town

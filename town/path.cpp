@@ -297,10 +297,10 @@ void takeRoute(PathSearch& s, std::deque<Cell>& route) {
     s.found.clear();
 }
 
-bool findPath(Town& game, Cell start, Cell goal) {
-    return findPath(game.pathSearch, game.townMap.cells, game.townMap.generation, start, goal);
+bool findPath(Town& town, Cell start, Cell goal) {
+    return findPath(town.pathSearch, town.townMap.cells, town.townMap.generation, start, goal);
 }
 
-void takeRoute(Town& game, std::deque<Cell>& route) { takeRoute(game.pathSearch, route); }
+void takeRoute(Town& town, std::deque<Cell>& route) { takeRoute(town.pathSearch, route); }
 
 }  // namespace town

@@ -197,46 +197,46 @@ void setShopStyle(Town& town, int kind, std::int32_t id);
 
 // ---- Town map ----------------------------------------------------------------------------
 
-void loadTownMap(Town& game);
-void rebuildTownMap(Town& game);
+void loadTownMap(Town& town);
+void rebuildTownMap(Town& town);
 // Repaints the ground for the current month and puts every tile of the season table in its
 // form for that month, in every layer above the ground.
-void applySeason(Town& game);
-void applyPatches(Town& game, const std::vector<MapPatch>& patches, bool writeWalkValues,
+void applySeason(Town& town);
+void applyPatches(Town& town, const std::vector<MapPatch>& patches, bool writeWalkValues,
                   std::string_view patchTable = "Data/Map/map_info.csv");
 // Marks the working map as changed, so that views composed from it are drawn anew.
 void markTownMapChanged(TownMap& map);
-void drawMapLayer(Town& game, int layer);
-void drawTown(Town& game);
-void scrollCamera(Town& game);
-bool isWalkable(const Town& game, int x, int y);
+void drawMapLayer(Town& town, int layer);
+void drawTown(Town& town);
+void scrollCamera(Town& town);
+bool isWalkable(const Town& town, int x, int y);
 using core::seasonOfMonth;
 
 // ---- Objects and decorations ---------------------------------------------------------------
 
-void loadTownObjects(Town& game);
-void loadDecorations(Town& game);
+void loadTownObjects(Town& town);
+void loadDecorations(Town& town);
 // The number of patch lines a correction map file promises: the header field "patches=N".
 // Nothing when the header names no count (a file without one is not counted).
 std::optional<std::int32_t> patchCount(const std::vector<std::string>& header);
 enum DecorationKind : std::int32_t { FloorDecoration = 0, WallDecoration = 1, ClerkDecoration = 2 };
 // Puts a floor, wall or clerk row in the shop when the title offers it (a floor or wall change
 // rebuilds the map at once; the clerk shows from the next frame). Nothing, or the refusal text.
-std::optional<std::string> chooseDecoration(Town& game, int kind, int row);
+std::optional<std::string> chooseDecoration(Town& town, int kind, int row);
 
 // ---- Customers -----------------------------------------------------------------------------
 
-void loadCustomerData(Town& game);
-void clearCustomers(Town& game);
-void updateCustomers(Town& game);
+void loadCustomerData(Town& town);
+void clearCustomers(Town& town);
+void updateCustomers(Town& town);
 // The spawn interval in frames for the current public level and timed effect.
-int spawnInterval(const Town& game);
+int spawnInterval(const Town& town);
 // Creates one customer at the end of the list (random draws in their fixed order).
-void spawnCustomer(Town& game);
+void spawnCustomer(Town& town);
 // Stable order by cellY ascending, ties by cellX descending: the drawing order, back to front.
 void sortCustomers(std::vector<Customer>& customers);
-void drawClerk(Town& game);
-void drawCustomers(Town& game);
+void drawClerk(Town& town);
+void drawCustomers(Town& town);
 // Town pixel of a customer's figure (its top-left corner), offsets included.
 using core::TownPixel;
 TownPixel customerPixel(const Customer& customer);
@@ -245,9 +245,9 @@ TownPixel customerPixel(const Customer& customer);
 
 // Finds a route from start to goal over the walk layer; on success the route (first step
 // first, the start cell excluded) is ready for takeRoute.
-bool findPath(Town& game, Cell start, Cell goal);
+bool findPath(Town& town, Cell start, Cell goal);
 // Puts the route of the last successful findPath at the front of `route`.
-void takeRoute(Town& game, std::deque<Cell>& route);
+void takeRoute(Town& town, std::deque<Cell>& route);
 // The same search over any working map (7 layers of 10,000 cells; the walk layer is read).
 // `mapGeneration` names the map's contents: the search's places are built again when it differs
 // from the last search's, so a caller that changes the walk layer passes a new number.
@@ -263,10 +263,10 @@ inline constexpr std::int32_t PathTotalCap = 307'200;
 
 // Largest quantity one customer buys at an industry level.
 int largestPurchase(int industryLevel);
-void loadComments(Town& game);
+void loadComments(Town& town);
 void commentRoll(Customer& customer);
-void drawComments(Town& game);
+void drawComments(Town& town);
 // Has every comment's balloon text rendered ahead, on another thread (the fonts must exist).
-void prepareCommentTexts(Town& game);
+void prepareCommentTexts(Town& town);
 
 }  // namespace town
