@@ -1,0 +1,307 @@
+// The layout fits, checked on the game's own drawing: every menu screen and step is drawn with the
+// widest texts its places can show, text measured with the game's font, and the recorded draws
+// must fit. Every text lies inside the window it is drawn on, 2 px clear of its side edges, with
+// its em box (size high) below its top; every box, cursor, gauge and level mark lies inside its
+// window; no two texts on one window overlap. A draw belongs to the last window drawn before it.
+#include "menus_fixture.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+using platform::fake::Draw;
+
+struct Rect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+bool overlap(const Rect& a, const Rect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+std::string show(const Rect& r) {
+    std::ostringstream out;
+    out << "(" << r.x0 << "," << r.y0 << ")-(" << r.x1 << "," << r.y1 << ")";
+    return out.str();
+}
+
+// The layout point a text was placed by: at its top-left corner or centred on it.
+std::string pointOf(const Game& game, const Draw& d, int width) {
+    for (const auto& [name, p] : game.layoutPoints)
+        if (p.y == d.y && (p.x == d.x || p.x - width / 2 == d.x)) return name;
+    return "no point";
+}
+
+std::string describe(const Game& game, const Draw& d, int width) {
+    return "\"" + platform::fake::textAsUtf8(d.text) + "\" (" + pointOf(game, d, width) + ")";
+}
+
+// Every layout fault of one frame's draws.
+std::vector<std::string> layoutFaults(const Game& game, const std::vector<Draw>& draws) {
+    const auto& fake = platform::fake::state();
+    const auto isWindow = [&](int handle) {
+        return std::find(game.menu.windowImages.begin(), game.menu.windowImages.end(), handle) !=
+               game.menu.windowImages.end();
+    };
+    const auto imageRect = [&](const Draw& d) {
+        const auto& image = fake.images[static_cast<std::size_t>(d.handle)];
+        return Rect{d.x, d.y, d.x + image.width, d.y + image.height};
+    };
+    struct Placed {
+        Rect box;
+        std::string what;
+    };
+    std::vector<std::string> faults;
+    std::optional<Rect> window;
+    std::vector<Placed> texts;  // on the current window
+    const auto checkOverlaps = [&] {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                if (overlap(texts[i].box, texts[j].box))
+                    faults.push_back(texts[i].what + " overlaps " + texts[j].what);
+        texts.clear();
+    };
+    const auto inside = [&](const Rect& r, int margin, const std::string& what) {
+        if (!window) {
+            faults.push_back(what + " at " + show(r) + " is drawn on no window");
+        } else if (r.x0 < window->x0 + margin || r.y0 < window->y0 || r.x1 > window->x1 - margin ||
+                   r.y1 > window->y1) {
+            faults.push_back(what + " at " + show(r) + " leaves its window " + show(*window));
+        }
+    };
+    for (const Draw& d : draws) {
+        switch (d.kind) {
+            case Draw::Kind::Image:
+                if (d.handle == game.blackImage) break;  // the dim layer covers the screen
+                if (isWindow(d.handle)) {
+                    checkOverlaps();
+                    window = imageRect(d);
+                } else {
+                    inside(imageRect(d), 0, "image " + fake.images[static_cast<std::size_t>(d.handle)].path);
+                }
+                break;
+            case Draw::Kind::Box: inside(Rect{d.x, d.y, d.x2, d.y2}, 0, "box"); break;
+            case Draw::Kind::Text: {
+                if (d.text.empty()) break;
+                const int width = platform::textWidth(d.text, d.handle);
+                const int height = fake.fontSizes[static_cast<std::size_t>(d.handle)];
+                const Rect box{d.x, d.y, d.x + width, d.y + height};
+                const std::string what = describe(game, d, width);
+                inside(box, 2, what);
+                texts.push_back({box, what});
+                break;
+            }
+        }
+    }
+    checkOverlaps();
+    return faults;
+}
+
+// The font file the game registers at start-up, measured as the SDL backend measures it;
+// loaded once.
+const std::shared_ptr<const platform::fake::FontMetrics>& gameFont() {
+    static const std::shared_ptr<const platform::fake::FontMetrics> metrics = [] {
+        menutest::menuGame();
+        const auto& fonts = platform::fake::state().registeredFonts;
+        EXPECT_EQ(fonts.size(), 1u);
+        const std::string file = fonts.empty() ? std::string() : fonts.front();
+        EXPECT_TRUE(platform::fake::measureTextWithFont(file))
+            << file << " cannot be measured (scripts/setup.sh puts the game's font there)";
+        return platform::fake::state().fontMetrics;
+    }();
+    return metrics;
+}
+
+std::string fullWidth(int characters) {
+    std::string text;
+    for (int i = 0; i < characters; ++i) text += "国";
+    return text;
+}
+
+// The widest figures and names every place can hold. Variant 0 shows the shop side of the
+// extension screen and a warehouse without orders ("%d / %d", five digits each); variant 1 the
+// warehouse side and units on their way ("%d+%d / %d", three digits each, within a small
+// warehouse), the overpayment note of the amount entry and the other choice of every pair. The
+// digit positions and cursor places run through their range over the variants.
+void fillWidest(Game& game, int variant) {
+    using menus::MenuState;
+    MenuState& menu = game.menu;
+    economy::ShopState& shop = game.shop;
+    const bool second = variant % 2 == 1;
+
+    constexpr std::int32_t Price = 88888888;
+    for (economy::Goods& g : game.goods) {
+        g.name = fullWidth(6);
+        g.basePrice = g.sellPrice = {Price, Price, Price};
+        g.priceRange = {0, 0, 0};
+        g.purchaseWeeks = {88, 88, 88};
+        g.weeklyBuyPrice.fill(Price);
+        g.lastYearBuyPrice.fill(Price);
+    }
+    menu.goodsIndex = 0;
+    shop.stock.fill(0);
+    if (second) {
+        game.warehouseExtensions[0].capacity = 888;
+        shop.stock[0] = 888;
+        shop.orders = {economy::GoodsOrder{0, 888, 3}};
+    } else {
+        game.warehouseExtensions[0].capacity = 88888;
+        shop.stock[0] = 88888;
+        shop.orders.clear();
+    }
+    menu.quantityDigits = menutest::digitsOf<4>(9999);
+    menu.quantityDigitPos = variant % 4;
+    menu.goodsCancelChosen = second;
+
+    // Investment: the public track one level short of the top.
+    for (auto& track : game.investments)
+        for (economy::Facility& f : track) {
+            f.facilityName = fullWidth(6);
+            f.facilityEffect = fullWidth(16);
+        }
+    menu.investTrack = 2;
+    menu.amountDigits = menutest::digitsOf<8>(99999999);
+    menu.amountDigitPos = variant % 8;
+    menu.investCancelChosen = second;
+    economy::Facility& next = game.investments[2][9];
+    if (second) {  // the amount is more than the level still needs: the note shows
+        shop.investmentDone[2] = shop.investmentPlanned[2] = 0;
+        next.levelCost = 99999998;
+        next.weeklyLimit = 0;
+    } else {  // weeks at the limit shown
+        shop.investmentDone[2] = shop.investmentPlanned[2] = 99999999;
+        next.levelCost = 999999999;
+        next.weeklyLimit = 99999999;
+    }
+
+    for (economy::Peerage& p : game.peerage) p.title = fullWidth(8);
+    game.peerage[9].requiredInvestment = 2147483647;
+    shop.investmentTotal = {2147483647, 2147483647, 2147483647};
+    shop.salesThisMonth = shop.salesLastMonth = shop.salesThisYear = shop.salesLastYear = -2147483647 - 1;
+    shop.unitsSold.fill(9999999);
+    if (menu.screen == menus::InformationMenu) {
+        shop.stock.fill(99999);
+        shop.goodsLevel = shop.industryLevel = shop.publicLevel = 9;
+    } else {
+        shop.goodsLevel = shop.industryLevel = shop.publicLevel = 8;
+    }
+    shop.peerage = 8;
+
+    for (economy::Publicity& p : game.publicity) {
+        p.name = fullWidth(6);
+        p.cost = Price;
+        p.requiredPeerage = 0;
+        p.effectText = fullWidth(12);
+        p.explanation = fullWidth(24);
+    }
+    shop.popularity = 100;
+    menu.publicityIndex = second ? 2 : 5;
+    menu.publicityCancelChosen = second;
+
+    for (auto* styles : {&game.floorStyles, &game.wallStyles})
+        for (town::DecorationStyle& s : *styles) {
+            s.name = fullWidth(5);
+            s.requiredPeerage = 0;
+        }
+    for (town::ClerkFigure& c : game.clerkFigures) {
+        c.name = fullWidth(5);
+        c.requiredPeerage = 0;
+    }
+    menu.decorationKind = second ? 0 : 2;
+    menu.decorationIndex = second ? 2 : 9;
+    shop.clerkStyle = shop.floorStyle = 4;
+    menu.decorationCancelChosen = second;
+
+    for (economy::ShopExtension& e : game.shopExtensions) {
+        e.cost = 999999999;
+        e.purpose = fullWidth(16);
+        e.conditionLines.fill(fullWidth(16));
+    }
+    for (economy::WarehouseExtension& e : game.warehouseExtensions) {
+        e.cost = 999999999;
+        e.purpose = e.condition = fullWidth(16);
+    }
+    shop.shopStage = shop.warehouseStage = 0;
+    menu.extensionKind = second ? 1 : 0;
+    menu.extensionCancelChosen = second;
+
+    menu.mainCursor = 6;
+    menu.colourChoice = variant % 5;
+    game.musicVolume = game.soundVolume = variant % 11;
+    menu.configCancelChosen = second;
+
+    // The figures left after a payment are the most negative money shows: -999999999999.
+    constexpr std::int64_t Lowest = -999999999999;
+    switch (menu.screen) {
+        case menus::GoodsMenu: shop.money = Lowest + 9999LL * Price; break;
+        case menus::InvestmentMenu: shop.money = Lowest + 99999999; break;
+        case menus::PublicityMenu: shop.money = Lowest + Price; break;
+        case menus::ExtensionMenu: shop.money = Lowest + 999999999; break;
+        default: shop.money = Lowest; break;
+    }
+}
+
+constexpr int Variants = 8;
+
+// A started menu game measuring text with the game's font.
+std::unique_ptr<Game> measuredMenuGame() {
+    const auto& font = gameFont();
+    auto game = menutest::menuGame();
+    platform::fake::state().fontMetrics = font;
+    return game;
+}
+
+std::string frameName(const menutest::MenuFrame& f, const Game& game, int variant) {
+    std::ostringstream out;
+    out << f.name << " (screen " << game.menu.screen << ", variant " << variant << ")";
+    return out.str();
+}
+
+TEST(MenuLayoutFit, EveryScreenAndStepFitsItsWindowsWithTheWidestTexts) {
+    for (const menutest::MenuFrame& f : menutest::everyScreenAndStep()) {
+        for (int variant = 0; variant < Variants; ++variant) {
+            auto game = measuredMenuGame();
+            f.setup(*game);
+            fillWidest(*game, variant);
+            const auto draws = menutest::drawMenuFrame(*game);
+            for (const std::string& fault : layoutFaults(*game, draws))
+                ADD_FAILURE() << frameName(f, *game, variant) << ": " << fault;
+        }
+    }
+}
+
+// The check itself finds a point moved out of its window, a text moved onto another and a box
+// moved across its window's edge.
+TEST(MenuLayoutFit, FindsAMovedPoint) {
+    using M = menus::MenuState;
+    struct Case {
+        const char* point;
+        core::Point moveBy;
+        std::function<void(Game&)> setup;
+        const char* fault;  // part of the one fault expected
+    };
+    const std::vector<Case> cases = {
+        {"GOODS_BUY_NUM", {300, 0}, [](Game& g) { menutest::show(g, menus::GoodsMenu, &M::goodsStep, 0); },
+         "leaves its window"},
+        {"GOODS_SELL_NUM", {0, -36}, [](Game& g) { menutest::show(g, menus::GoodsMenu, &M::goodsStep, 0); },
+         "overlaps"},
+        {"CONFIG_SELECT_BGM_CURSOR", {0, 160}, [](Game& g) {
+             menutest::show(g, menus::ConfigMenu, &M::configStep, 1);
+             g.menu.configItem = 4;
+         },
+         "box at"},
+    };
+    for (const Case& c : cases) {
+        auto game = measuredMenuGame();
+        c.setup(*game);
+        fillWidest(*game, 0);
+        ASSERT_TRUE(layoutFaults(*game, menutest::drawMenuFrame(*game)).empty()) << c.point;
+        core::Point& p = game->layoutPoints.at(c.point);
+        p.x += c.moveBy.x;
+        p.y += c.moveBy.y;
+        const auto faults = layoutFaults(*game, menutest::drawMenuFrame(*game));
+        ASSERT_EQ(faults.size(), 1u) << c.point;
+        EXPECT_NE(faults[0].find(c.fault), std::string::npos) << c.point << ": " << faults[0];
+    }
+}
+
+}  // namespace
