@@ -41,13 +41,10 @@ struct Fault {
     std::string message;
 };
 
-// Every layout fault of one frame's draws.
-std::vector<Fault> layoutFaults(const Game& game, const std::vector<Draw>& draws) {
+// Every layout fault of one frame's draws, with these images as the windows.
+std::vector<Fault> layoutFaults(const Game& game, const std::vector<Draw>& draws, const std::vector<int>& windows) {
     const auto& fake = platform::fake::state();
-    const auto isWindow = [&](int handle) {
-        return std::find(game.menu.windowImages.begin(), game.menu.windowImages.end(), handle) !=
-               game.menu.windowImages.end();
-    };
+    const auto isWindow = [&](int handle) { return std::find(windows.begin(), windows.end(), handle) != windows.end(); };
     const auto imageRect = [&](const Draw& d) {
         const auto& image = fake.images[static_cast<std::size_t>(d.handle)];
         return Rect{d.x, d.y, d.x + image.width, d.y + image.height};
@@ -101,6 +98,10 @@ std::vector<Fault> layoutFaults(const Game& game, const std::vector<Draw>& draws
     }
     checkOverlaps();
     return faults;
+}
+
+std::vector<Fault> menuLayoutFaults(const Game& game, const std::vector<Draw>& draws) {
+    return layoutFaults(game, draws, {game.menu.windowImages.begin(), game.menu.windowImages.end()});
 }
 
 // The font file the game registers when its window opens, measured as the SDL backend measures it;
@@ -294,7 +295,7 @@ TEST(MenuLayoutFit, EveryScreenAndStepFitsItsWindowsWithTheWidestTexts) {
             f.setup(*game);
             fillWidest(*game, variant);
             const auto draws = menutest::drawMenuFrame(*game);
-            for (const Fault& fault : layoutFaults(*game, draws)) {
+            for (const Fault& fault : menuLayoutFaults(*game, draws)) {
                 if (const KnownFault* known = knownFault(*game, fault)) {
                     knownSeen.insert(known->name);
                 } else {
@@ -305,6 +306,33 @@ TEST(MenuLayoutFit, EveryScreenAndStepFitsItsWindowsWithTheWidestTexts) {
     }
     // An allowed fault that no longer happens is taken off the list.
     for (const KnownFault& k : KnownFaults) EXPECT_TRUE(knownSeen.count(k.name)) << k.name << " is fixed";
+}
+
+// The caution window with the longest refusal and the notice window with a full title, six full
+// lines and the longest countdown, drawn over the menu.
+TEST(MenuLayoutFit, TheCautionAndNoticeWindowsFitTheirWidestTexts) {
+    auto game = measuredMenuGame();
+    ASSERT_GE(game->cautionWindowImage, 0);
+    ASSERT_GE(game->eventWindow.windowImage, 0);
+    auto& fake = platform::fake::state();
+
+    fake.draws.clear();
+    core::showCaution(*game, "倉庫の最大容量以上は設定できません");
+    core::drawCaution(*game);
+    for (const Fault& fault : layoutFaults(*game, fake.draws, {game->cautionWindowImage}))
+        ADD_FAILURE() << "caution: " << fault.message;
+
+    economy::GameEvent notice;
+    notice.title = fullWidth(16);
+    notice.lines.fill(fullWidth(24));
+    game->events = {notice};
+    game->eventWindow.currentId = 0;
+    game->eventWindow.countdown = 99 * 60 - 1;
+    fake.draws.clear();
+    economy::drawEventWindow(*game);
+    ASSERT_EQ(platform::fake::textDraws().size(), 8u);
+    for (const Fault& fault : layoutFaults(*game, fake.draws, {game->eventWindow.windowImage}))
+        ADD_FAILURE() << "notice: " << fault.message;
 }
 
 // The check itself finds a point moved out of its window, a text moved onto another and a box
@@ -332,11 +360,11 @@ TEST(MenuLayoutFit, FindsAMovedPoint) {
         auto game = measuredMenuGame();
         c.setup(*game);
         fillWidest(*game, 0);
-        ASSERT_TRUE(layoutFaults(*game, menutest::drawMenuFrame(*game)).empty()) << c.point;
+        ASSERT_TRUE(menuLayoutFaults(*game, menutest::drawMenuFrame(*game)).empty()) << c.point;
         core::Point& p = game->layoutPoints.at(c.point);
         p.x += c.moveBy.x;
         p.y += c.moveBy.y;
-        const auto faults = layoutFaults(*game, menutest::drawMenuFrame(*game));
+        const auto faults = menuLayoutFaults(*game, menutest::drawMenuFrame(*game));
         ASSERT_EQ(faults.size(), 1u) << c.point;
         EXPECT_NE(faults[0].message.find(c.fault), std::string::npos) << c.point << ": " << faults[0].message;
     }
