@@ -41,8 +41,10 @@ struct Fault {
     std::string message;
 };
 
-// Every layout fault of one frame's draws, with these images as the windows.
-std::vector<Fault> layoutFaults(const Game& game, const std::vector<Draw>& draws, const std::vector<int>& windows) {
+// Every layout fault of one frame's draws, with these images as the windows; draws before the
+// first window belong to `screen` when one is given.
+std::vector<Fault> layoutFaults(const Game& game, const std::vector<Draw>& draws, const std::vector<int>& windows,
+                                std::optional<Rect> screen = std::nullopt) {
     const auto& fake = platform::fake::state();
     const auto isWindow = [&](int handle) { return std::find(windows.begin(), windows.end(), handle) != windows.end(); };
     const auto imageRect = [&](const Draw& d) {
@@ -55,7 +57,7 @@ std::vector<Fault> layoutFaults(const Game& game, const std::vector<Draw>& draws
         std::string text;
     };
     std::vector<Fault> faults;
-    std::optional<Rect> window;
+    std::optional<Rect> window = screen;
     std::vector<Placed> texts;  // on the current window
     const auto checkOverlaps = [&] {
         for (std::size_t i = 0; i < texts.size(); ++i)
@@ -333,6 +335,54 @@ TEST(MenuLayoutFit, TheCautionAndNoticeWindowsFitTheirWidestTexts) {
     ASSERT_EQ(platform::fake::textDraws().size(), 8u);
     for (const Fault& fault : layoutFaults(*game, fake.draws, {game->eventWindow.windowImage}))
         ADD_FAILURE() << "notice: " << fault.message;
+}
+
+// The title screen with either choice, the date and money window with the widest date and
+// money, the effect window with every effect's name, and the message log's five lines.
+TEST(MenuLayoutFit, TheTitleTheDateAndEffectWindowsAndTheLogFit) {
+    auto game = measuredMenuGame();
+    auto& fake = platform::fake::state();
+    for (const bool second : {false, true}) {
+        game->titleChoice = second;
+        fake.draws.clear();
+        app::drawTitle(*game);
+        for (const Fault& fault : layoutFaults(*game, fake.draws, {game->titleImage, game->titleWindowImage}))
+            ADD_FAILURE() << "title, choice " << second << ": " << fault.message;
+    }
+
+    game->scene = app::InGame;
+    game->menuOpen = game->eventWindowOpen = false;
+    game->date.year = 998;  // shown as 999
+    game->date.month = 11;
+    game->date.week = 3;
+    game->shop.money = -999999999999;
+    game->activeEffect.weeksLeft = 1;
+    int effects = 0;
+    for (int id = 0; id < 64; ++id) {
+        if (std::string_view(economy::effectName(id)).empty()) continue;
+        ++effects;
+        game->activeEffect.eventId = id;
+        fake.draws.clear();
+        app::drawInGame(*game);
+        // The town under the windows is no part of the layout.
+        const auto first = std::find_if(fake.draws.begin(), fake.draws.end(), [&](const Draw& d) {
+            return d.kind == Draw::Kind::Image && d.handle == game->dateWindowImage;
+        });
+        ASSERT_NE(first, fake.draws.end());
+        const std::vector<Draw> windows(first, fake.draws.end());
+        ASSERT_EQ(std::count_if(windows.begin(), windows.end(), [](const Draw& d) { return d.kind == Draw::Kind::Text; }),
+                  3);
+        for (const Fault& fault : layoutFaults(*game, windows, {game->dateWindowImage, game->effectWindowImage}))
+            ADD_FAILURE() << "date and effect windows, effect " << id << ": " << fault.message;
+    }
+    EXPECT_GT(effects, 0);
+
+    for (int line = 0; line < 5; ++line) core::addMessage(*game, fullWidth(20) + std::to_string(line));
+    fake.draws.clear();
+    core::drawMessageLines(*game);
+    ASSERT_EQ(platform::fake::textDraws().size(), 5u);
+    for (const Fault& fault : layoutFaults(*game, fake.draws, {}, Rect{0, 0, 640, 480}))
+        ADD_FAILURE() << "message log: " << fault.message;
 }
 
 // The check itself finds a point moved out of its window, a text moved onto another and a box
