@@ -1,6 +1,7 @@
-// The layout fits, checked on the game's own drawing: every menu screen and step is drawn with the
-// widest texts its places can show, text measured with the game's font, and the recorded draws
-// must fit. Every text lies inside the window it is drawn on, 2 px clear of its side edges, with
+// The layout fits, checked on the game's own drawing: every menu screen and step, the caution and
+// notice windows, the title screen, the date and effect windows and the message log are drawn
+// with the widest texts their places can show, text measured with the game's font, and the
+// recorded draws must fit. Every text lies inside the window it is drawn on, 2 px clear of its side edges, with
 // its em box (size high) below its top; every box, cursor, gauge and level mark lies inside its
 // window; no two texts on one window overlap. A draw belongs to the last window drawn before it.
 #include "menus_fixture.h"
@@ -19,7 +20,7 @@ struct Rect {
 
 bool overlap(const Rect& a, const Rect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 
-std::string show(const Rect& r) {
+std::string rectText(const Rect& r) {
     std::ostringstream out;
     out << "(" << r.x0 << "," << r.y0 << ")-(" << r.x1 << "," << r.y1 << ")";
     return out.str();
@@ -68,10 +69,10 @@ std::vector<Fault> layoutFaults(const Game& game, const std::vector<Draw>& draws
     };
     const auto inside = [&](const Rect& r, int margin, const std::string& what, const std::string& text = {}) {
         if (!window) {
-            faults.push_back({text, what + " at " + show(r) + " is drawn on no window"});
+            faults.push_back({text, what + " at " + rectText(r) + " is drawn on no window"});
         } else if (r.x0 < window->x0 + margin || r.y0 < window->y0 || r.x1 > window->x1 - margin ||
                    r.y1 > window->y1) {
-            faults.push_back({text, what + " at " + show(r) + " leaves its window " + show(*window)});
+            faults.push_back({text, what + " at " + rectText(r) + " leaves its window " + rectText(*window)});
         }
     };
     for (const Draw& d : draws) {
@@ -125,8 +126,8 @@ std::string fullWidth(int characters) {
     return text;
 }
 
-// The widest figures and names every place can hold. Variant 0 shows the shop side of the
-// extension screen and a warehouse without orders ("%d / %d", five digits each); variant 1 the
+// The widest figures and names every place can hold. Even variants show the shop side of the
+// extension screen and a warehouse without orders ("%d / %d", five digits each); odd ones the
 // warehouse side and units on their way ("%d+%d / %d", three digits each, within a small
 // warehouse), the overpayment note of the amount entry and the other choice of every pair. The
 // digit positions and cursor places run through their range over the variants.
@@ -253,6 +254,7 @@ constexpr int Variants = 8;
 // A started menu game measuring text with the game's font.
 std::unique_ptr<Game> measuredMenuGame() {
     const auto& font = gameFont();
+    if (!font) ADD_FAILURE() << "text is measured with the fake's width model, not the game's font";
     auto game = menutest::menuGame();
     platform::fake::state().fontMetrics = font;
     return game;
@@ -358,7 +360,7 @@ TEST(MenuLayoutFit, TheTitleTheDateAndEffectWindowsAndTheLogFit) {
     game->shop.money = -999999999999;
     game->activeEffect.weeksLeft = 1;
     int effects = 0;
-    for (int id = 0; id < 64; ++id) {
+    for (int id = 0; id < notice::Count; ++id) {
         if (std::string_view(economy::effectName(id)).empty()) continue;
         ++effects;
         game->activeEffect.eventId = id;

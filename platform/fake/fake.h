@@ -123,8 +123,9 @@ void reset();
 
 // From now on (until reset()) textWidth measures with the glyph advances of this data file,
 // as the SDL backend measures the game's font: each character's advance at the face's pixel
-// size, rounded to whole pixels, summed over the text. False, with the measure unchanged, when
-// the file cannot be read or holds no usable font.
+// size, rounded to whole pixels, summed over the text. The backend's kerning of a few kana
+// pairs can make a text 1 or 2 px narrower on screen, never wider. False, with the measure
+// unchanged, when the file cannot be read or holds no usable font.
 bool measureTextWithFont(std::string_view dataPath);
 
 // Shift-JIS game text as UTF-8, for test messages.
