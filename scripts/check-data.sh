@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks the committed Data/: every generator reproduces it byte for byte, the layout fits, and
-# the data checker finds no problem. A generator or the checker that is missing is a failure,
+# Checks the committed Data/: every generator reproduces it byte for byte and the data checker
+# finds no problem (whether the layout fits is a unit test: MenuLayoutFit in veltrask_tests). A generator or the checker that is missing is a failure,
 # never a silent skip. Argument: the build folder holding veltrask-check (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,9 +16,6 @@ done
 [ -f tools/check_audio.py ] || fail "tools/check_audio.py is missing"
 echo "-- tools/check_audio.py (formats and levels)"
 "$py" tools/check_audio.py --no-pictures
-[ -f tools/preview_ui.py ] || fail "tools/preview_ui.py is missing"
-echo "-- tools/preview_ui.py (layout fit)"
-"$py" tools/preview_ui.py > /dev/null
 checker="$build/tools/check/veltrask-check"
 [ -x "$checker" ] || fail "$checker is not built (build the folder $build first)"
 echo "-- veltrask-check Data"

@@ -7,58 +7,7 @@
 
 namespace {
 
-struct Frame {
-    const char* name;
-    std::function<void(Game&)> setup;
-    int topWindow;  // index into windowImages
-    int dimAlpha;
-    int windowAlpha;
-};
-
-void show(Game& game, int screen, std::int32_t menus::MenuState::*step, std::int32_t value) {
-    game.menu.screen = screen;
-    game.menu.*step = value;
-}
-
-std::vector<Frame> everyScreenAndStep() {
-    using M = menus::MenuState;
-    std::vector<Frame> frames = {
-        {"main menu", [](Game&) {}, 0, 168, 224},
-        {"goods browse", [](Game& g) { show(g, menus::GoodsMenu, &M::goodsStep, 0); }, 1, 168, 224},
-        {"goods quantity", [](Game& g) { show(g, menus::GoodsMenu, &M::goodsStep, 1); }, 2, 168, 224},
-        {"goods confirmation", [](Game& g) { show(g, menus::GoodsMenu, &M::goodsStep, 2); }, 2, 168, 224},
-        {"investment tracks", [](Game& g) { show(g, menus::InvestmentMenu, &M::investStep, 0); }, 3, 168, 224},
-        {"investment amount", [](Game& g) { show(g, menus::InvestmentMenu, &M::investStep, 1); }, 2, 168, 255},
-        {"investment confirmation", [](Game& g) { show(g, menus::InvestmentMenu, &M::investStep, 2); }, 2, 168, 255},
-        {"publicity choose", [](Game& g) { show(g, menus::PublicityMenu, &M::publicityStep, 0); }, 4, 168, 224},
-        {"publicity confirmation", [](Game& g) { show(g, menus::PublicityMenu, &M::publicityStep, 1); }, 2, 168, 255},
-        {"decoration kinds", [](Game& g) { show(g, menus::DecorationMenu, &M::decorationStep, 0); }, 3, 168, 224},
-        {"decoration rows", [](Game& g) { show(g, menus::DecorationMenu, &M::decorationStep, 1); }, 3, 168, 224},
-        {"decoration confirmation", [](Game& g) { show(g, menus::DecorationMenu, &M::decorationStep, 2); }, 2, 168,
-         255},
-        {"extension choose", [](Game& g) { show(g, menus::ExtensionMenu, &M::extensionStep, 0); }, 3, 169, 224},
-        {"extension confirmation", [](Game& g) { show(g, menus::ExtensionMenu, &M::extensionStep, 1); }, 2, 168, 255},
-        {"config items", [](Game& g) { show(g, menus::ConfigMenu, &M::configStep, 0); }, 4, 169, 224},
-    };
-    for (std::int32_t page = 0; page < 6; ++page)
-        frames.push_back({"information page", [page](Game& g) { show(g, menus::InformationMenu, &M::infoPage, page); },
-                          5, 168, 224});
-    for (std::int32_t item = 3; item < 6; ++item)
-        frames.push_back({"config adjust",
-                          [item](Game& g) {
-                              show(g, menus::ConfigMenu, &M::configStep, 1);
-                              g.menu.configItem = item;
-                          },
-                          6, 168, 255});
-    for (std::int32_t item = 0; item < 6; ++item)
-        frames.push_back({"config confirmation",
-                          [item](Game& g) {
-                              show(g, menus::ConfigMenu, &M::configStep, 2);
-                              g.menu.configItem = item;
-                          },
-                          6, 168, 255});
-    return frames;
-}
+using menutest::show;
 
 bool isWindow(const Game& game, const platform::fake::Draw& d) {
     if (d.kind != platform::fake::Draw::Kind::Image) return false;
@@ -68,7 +17,7 @@ bool isWindow(const Game& game, const platform::fake::Draw& d) {
 }
 
 TEST(MenuDrawing, ExactlyOneDimLayerDirectlyUnderTheTopmostWindow) {
-    for (const Frame& f : everyScreenAndStep()) {
+    for (const menutest::MenuFrame& f : menutest::everyScreenAndStep()) {
         auto game = menutest::menuGame();
         ASSERT_GE(game->blackImage, 0);
         f.setup(*game);

@@ -6,6 +6,7 @@
 #include "menus/widgets.h"
 #include "test_support.h"
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -157,6 +158,62 @@ const platform::fake::Draw* findText(std::vector<platform::fake::Draw>&& draws, 
 // Whether a frame holds a text draw with exactly this text.
 inline bool hasText(const std::vector<platform::fake::Draw>& draws, const std::string& text) {
     return findText(draws, text) != nullptr;
+}
+
+// Every menu screen and step the drawing tests reach: the setup puts the menu there; topWindow
+// is the index into MenuState::windowImages of the window drawn last, drawn over the dim layer
+// of dimAlpha with windowAlpha.
+struct MenuFrame {
+    const char* name;
+    std::function<void(Game&)> setup;
+    int topWindow;  // index into windowImages
+    int dimAlpha;
+    int windowAlpha;
+};
+
+inline void show(Game& game, int screen, std::int32_t menus::MenuState::*step, std::int32_t value) {
+    game.menu.screen = screen;
+    game.menu.*step = value;
+}
+
+inline std::vector<MenuFrame> everyScreenAndStep() {
+    using M = menus::MenuState;
+    std::vector<MenuFrame> frames = {
+        {"main menu", [](Game&) {}, 0, 168, 224},
+        {"goods browse", [](Game& g) { show(g, menus::GoodsMenu, &M::goodsStep, 0); }, 1, 168, 224},
+        {"goods quantity", [](Game& g) { show(g, menus::GoodsMenu, &M::goodsStep, 1); }, 2, 168, 224},
+        {"goods confirmation", [](Game& g) { show(g, menus::GoodsMenu, &M::goodsStep, 2); }, 2, 168, 224},
+        {"investment tracks", [](Game& g) { show(g, menus::InvestmentMenu, &M::investStep, 0); }, 3, 168, 224},
+        {"investment amount", [](Game& g) { show(g, menus::InvestmentMenu, &M::investStep, 1); }, 2, 168, 255},
+        {"investment confirmation", [](Game& g) { show(g, menus::InvestmentMenu, &M::investStep, 2); }, 2, 168, 255},
+        {"publicity choose", [](Game& g) { show(g, menus::PublicityMenu, &M::publicityStep, 0); }, 4, 168, 224},
+        {"publicity confirmation", [](Game& g) { show(g, menus::PublicityMenu, &M::publicityStep, 1); }, 2, 168, 255},
+        {"decoration kinds", [](Game& g) { show(g, menus::DecorationMenu, &M::decorationStep, 0); }, 3, 168, 224},
+        {"decoration rows", [](Game& g) { show(g, menus::DecorationMenu, &M::decorationStep, 1); }, 3, 168, 224},
+        {"decoration confirmation", [](Game& g) { show(g, menus::DecorationMenu, &M::decorationStep, 2); }, 2, 168,
+         255},
+        {"extension choose", [](Game& g) { show(g, menus::ExtensionMenu, &M::extensionStep, 0); }, 3, 169, 224},
+        {"extension confirmation", [](Game& g) { show(g, menus::ExtensionMenu, &M::extensionStep, 1); }, 2, 168, 255},
+        {"config items", [](Game& g) { show(g, menus::ConfigMenu, &M::configStep, 0); }, 4, 169, 224},
+    };
+    for (std::int32_t page = 0; page < 6; ++page)
+        frames.push_back({"information page", [page](Game& g) { show(g, menus::InformationMenu, &M::infoPage, page); },
+                          5, 168, 224});
+    for (std::int32_t item = 3; item < 6; ++item)
+        frames.push_back({"config adjust",
+                          [item](Game& g) {
+                              show(g, menus::ConfigMenu, &M::configStep, 1);
+                              g.menu.configItem = item;
+                          },
+                          6, 168, 255});
+    for (std::int32_t item = 0; item < 6; ++item)
+        frames.push_back({"config confirmation",
+                          [item](Game& g) {
+                              show(g, menus::ConfigMenu, &M::configStep, 2);
+                              g.menu.configItem = item;
+                          },
+                          6, 168, 255});
+    return frames;
 }
 
 // Digits units first from a value.

@@ -1,15 +1,143 @@
 // The fake machine for unit tests: records every request, answers from scripted state.
 #include "platform/fake/fake.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace platform::fake {
+
+// The tables of one font face that give a character's advance: the character map (format 12
+// or 4) and the horizontal metrics.
+struct FontMetrics {
+    std::string bytes;
+    std::size_t cmap = 0;  // the chosen character map subtable
+    int cmapFormat = 0;
+    std::size_t hmtx = 0;
+    int horizontalMetrics = 0;  // entries of hmtx with their own advance
+    int unitsPerEm = 0;
+
+    std::uint32_t u16(std::size_t at) const { return at + 2 <= bytes.size() ? (byte(at) << 8) | byte(at + 1) : 0; }
+    std::uint32_t u32(std::size_t at) const { return (u16(at) << 16) | u16(at + 2); }
+    std::uint32_t glyph(std::uint32_t c) const;
+    int advanceUnits(std::uint32_t c) const {
+        const auto g = static_cast<int>(glyph(c));
+        return static_cast<int>(u16(hmtx + 4 * static_cast<std::size_t>(std::min(g, horizontalMetrics - 1))));
+    }
+
+private:
+    std::uint32_t byte(std::size_t at) const { return static_cast<unsigned char>(bytes[at]); }
+};
+
+std::uint32_t FontMetrics::glyph(std::uint32_t c) const {
+    if (cmapFormat == 12) {
+        // Groups of consecutive characters, in ascending order: a binary search.
+        std::size_t low = 0, high = u32(cmap + 12);
+        while (low < high) {
+            const std::size_t mid = (low + high) / 2, at = cmap + 16 + 12 * mid;
+            if (c < u32(at)) {
+                high = mid;
+            } else if (c > u32(at + 4)) {
+                low = mid + 1;
+            } else {
+                return u32(at + 8) + (c - u32(at));
+            }
+        }
+        return 0;
+    }
+    if (c > 0xFFFF) return 0;
+    const std::size_t segments = u16(cmap + 6) / 2;
+    const std::size_t ends = cmap + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments,
+                      offsets = deltas + 2 * segments;
+    for (std::size_t i = 0; i < segments; ++i) {
+        if (c > u16(ends + 2 * i)) continue;
+        const std::uint32_t start = u16(starts + 2 * i);
+        if (c < start) return 0;
+        const std::uint32_t delta = u16(deltas + 2 * i), offset = u16(offsets + 2 * i);
+        if (offset == 0) return (c + delta) & 0xFFFF;
+        const std::uint32_t g = u16(offsets + 2 * i + offset + 2 * (c - start));
+        return g == 0 ? 0 : (g + delta) & 0xFFFF;
+    }
+    return 0;
+}
+
 namespace {
 
 State gState;
+
+// Face 0's tables; nullptr when the bytes hold no font with the tables measuring needs.
+std::shared_ptr<const FontMetrics> readFontMetrics(std::string bytes) {
+    auto font = std::make_shared<FontMetrics>();
+    font->bytes = std::move(bytes);
+    const FontMetrics& f = *font;
+    std::size_t face = 0;
+    if (f.bytes.compare(0, 4, "ttcf") == 0) face = f.u32(12);
+    std::size_t head = 0, hhea = 0, cmap = 0;
+    const std::uint32_t tables = f.u16(face + 4);
+    for (std::uint32_t i = 0; i < tables; ++i) {
+        const std::size_t entry = face + 12 + 16 * static_cast<std::size_t>(i);
+        if (entry + 16 > f.bytes.size()) return nullptr;
+        const std::string tag = f.bytes.substr(entry, 4);
+        const std::size_t at = f.u32(entry + 8);
+        if (tag == "head") head = at;
+        if (tag == "hhea") hhea = at;
+        if (tag == "hmtx") font->hmtx = at;
+        if (tag == "cmap") cmap = at;
+    }
+    if (!head || !hhea || !font->hmtx || !cmap) return nullptr;
+    font->unitsPerEm = static_cast<int>(f.u16(head + 18));
+    font->horizontalMetrics = static_cast<int>(f.u16(hhea + 34));
+    // A Unicode map: the full one (format 12) when there is one, else the basic one (format 4).
+    const std::uint32_t maps = f.u16(cmap + 2);
+    for (std::uint32_t i = 0; i < maps; ++i) {
+        const std::size_t record = cmap + 4 + 8 * static_cast<std::size_t>(i);
+        const std::uint32_t platformId = f.u16(record), encoding = f.u16(record + 2);
+        const std::size_t table = cmap + f.u32(record + 4);
+        const int format = static_cast<int>(f.u16(table));
+        const bool unicode = platformId == 0 || (platformId == 3 && (encoding == 1 || encoding == 10));
+        if (!unicode || (format != 12 && format != 4) || format <= font->cmapFormat) continue;
+        font->cmap = table;
+        font->cmapFormat = format;
+    }
+    if (font->unitsPerEm <= 0 || font->horizontalMetrics <= 0 || font->cmapFormat == 0 ||
+        font->hmtx + 4 * static_cast<std::size_t>(font->horizontalMetrics) > f.bytes.size())
+        return nullptr;
+    return font;
+}
+
+// Shift-JIS text as Unicode code points, converted as the SDL backend converts it (iconv's
+// CP932); a byte iconv refuses stands for itself.
+std::vector<std::uint32_t> codePoints(std::string_view text) {
+    std::vector<std::uint32_t> out;
+    iconv_t converter = iconv_open("UTF-32LE", "CP932");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        for (char c : text) out.push_back(static_cast<unsigned char>(c));
+        return out;
+    }
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length =
+            isShiftJisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        std::string in(text.substr(i, length));
+        char unit[4] = {};
+        char* inAt = in.data();
+        char* outAt = unit;
+        std::size_t inLeft = in.size(), outLeft = sizeof unit;
+        if (iconv(converter, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1) || outLeft != 0) {
+            out.push_back(static_cast<unsigned char>(text[i]));
+        } else {
+            out.push_back(static_cast<unsigned char>(unit[0]) | (static_cast<unsigned char>(unit[1]) << 8) |
+                          (static_cast<unsigned char>(unit[2]) << 16) |
+                          (static_cast<std::uint32_t>(static_cast<unsigned char>(unit[3])) << 24));
+        }
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        i += length;
+    }
+    iconv_close(converter);
+    return out;
+}
 
 bool validImage(int h) { return h >= 0 && h < static_cast<int>(gState.images.size()); }
 bool validSound(int h) { return h >= 0 && h < static_cast<int>(gState.sounds.size()); }
@@ -43,6 +171,37 @@ State& state() { return gState; }
 void reset() {
     gState = State{};
     seedRandom(0);
+}
+
+bool measureTextWithFont(std::string_view dataPath) {
+    auto bytes = readDataFile(dataPath);
+    if (!bytes) return false;
+    auto metrics = readFontMetrics(std::move(*bytes));
+    if (!metrics) return false;
+    gState.fontMetrics = std::move(metrics);
+    return true;
+}
+
+std::string textAsUtf8(std::string_view text) {
+    std::string out;
+    for (std::uint32_t c : codePoints(text)) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 void finishSound(int sound) {
@@ -196,6 +355,11 @@ int textWidth(std::string_view text, int font) {
     if (font < 0 || font >= static_cast<int>(gState.fontSizes.size())) return 0;
     const int size = gState.fontSizes[static_cast<std::size_t>(font)];
     int width = 0;
+    if (const fake::FontMetrics* metrics = gState.fontMetrics.get()) {
+        const int em = metrics->unitsPerEm;
+        for (std::uint32_t c : fake::codePoints(text)) width += (metrics->advanceUnits(c) * size + em / 2) / em;
+        return width;
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         const bool lead = isShiftJisLeadByte(c);

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,6 +29,9 @@ struct Draw {
     std::string text;  // Shift-JIS, text draws only
     std::optional<Colour> outline;  // outlined text draws only
 };
+
+// The glyph advances of a TrueType or OpenType font file (face 0 of a collection).
+struct FontMetrics;
 
 struct MessageBox {
     std::string text;
@@ -96,10 +100,12 @@ struct State {
     std::string dataRoot;
 
     // Fonts: registered file and created faces. Text width is size / 2 per single byte and
-    // size per double-byte character.
+    // size per double-byte character, unless measureTextWithFont() has set fontMetrics: then
+    // every character advances as that font's glyph does at the face's size.
     bool fontRegistrationFails = false;
     std::vector<std::string> registeredFonts;
     std::vector<int> fontSizes;
+    std::shared_ptr<const FontMetrics> fontMetrics;
 
     std::vector<Image> images;
     std::vector<Sound> sounds;
@@ -114,6 +120,16 @@ struct State {
 // generator with 0).
 State& state();
 void reset();
+
+// From now on (until reset()) textWidth measures with the glyph advances of this data file,
+// as the SDL backend measures the game's font: each character's advance at the face's pixel
+// size, rounded to whole pixels, summed over the text. The backend's kerning of a few kana
+// pairs can make a text 1 or 2 px narrower on screen, never wider. False, with the measure
+// unchanged, when the file cannot be read or holds no usable font.
+bool measureTextWithFont(std::string_view dataPath);
+
+// Shift-JIS game text as UTF-8, for test messages.
+std::string textAsUtf8(std::string_view text);
 
 // Ends a sound's plays, as if it had run to its end.
 void finishSound(int sound);

@@ -17,12 +17,9 @@ from PIL import ImageFont
 
 FONT_PATH = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 FONT_INDEX = 0
-SCREEN_W, SCREEN_H = 640, 480
 
-# Height of the em box below a text's top, the ink range of a full-width character
-# and the baseline, for the three font sizes.
+# Height of the em box below a text's top and the baseline, for the three font sizes.
 LINE = {16: 16, 20: 20, 24: 24}
-INK = {16: (0, 16), 20: (0, 20), 24: (0, 24)}
 BASELINE = {s: (s * 88 + 50) // 100 for s in (16, 20, 24)}
 
 
@@ -100,7 +97,7 @@ def grid_left(window_w, columns, pitch=GRID_PITCH_X, cell=CURSOR_W):
 
 
 def build():
-    """Return (points, constants, window_rects) as plain dicts."""
+    """Return (points, constants) as plain dicts."""
     pts, consts = {}, {}
 
     def win(name):
