@@ -35,6 +35,9 @@ void registerGameFont();
 // Runs the whole program: platform start-up, the frame loop, shutdown. -1 when the platform
 // cannot start, else 0.
 int runGame();
+// Links the game's economy, town and menus to one another and to the application, each link
+// acting on this game (a Game does it when made or copied).
+void linkSubsystems(Game& game);
 // Sets Game's own start values and runs every loader and reset in their fixed order.
 void startupInit(Game& game);
 // One pass of the frame loop: window messages and the Escape test (either ends the loop before

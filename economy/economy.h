@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -125,6 +126,27 @@ struct WeekEndReport {
     std::int32_t creditUnits = 0;
 };
 
+// The sales milestone object at an index of the objects table (a missing row is a data error
+// reported by the side that holds the table; nothing is returned then).
+struct MilestoneObject {
+    std::string name;
+    std::int32_t unitsSoldRequired = 0;
+};
+
+// What the economy does outside itself, each at the point where it happens, in the step's order.
+// The application sets them up; an empty link does nothing (and finds no milestone object), so an
+// Economy stands alone.
+struct Links {
+    // The shop or the town changed shape (shop extension, goods level rise, milestone object, public
+    // level 7): the town map is rebuilt, after the customers leave when the flag is set.
+    std::function<void(bool customersLeave)> rebuildTown;
+    // A new season began: the town takes the season's forms.
+    std::function<void()> changeTownSeason;
+    // The notice of the highest title was closed: the ending roll starts.
+    std::function<void()> startEndingRoll;
+    std::function<std::optional<MilestoneObject>(int index)> milestoneObject;
+};
+
 // The economy's tables and live state; it shares the services with the other subsystems.
 struct Economy : virtual core::Services {
     // Copied, never moved: a Game moved through each of its records would move the one shared
@@ -146,6 +168,8 @@ struct Economy : virtual core::Services {
     std::int32_t nextRandomEventId = 0, weeksToNextRandomEvent = 0;
     ActiveEffect activeEffect;
     WeekEndReport weekEnd;
+    // Copied with the record: whoever copies a linked Economy links the copy anew.
+    Links economyLinks;
 };
 
 // ---- Shop state --------------------------------------------------------------------------
@@ -282,23 +306,32 @@ Refusal buildShopExtension(Economy& economy);
 Refusal buildWarehouseExtension(Economy& economy);
 
 // ---- Effects outside the economy -------------------------------------------------------------
-// Declared here, defined by the application where the subsystems meet: an economy step calls
-// them at the point where the effect happens, so it takes place at once, in the step's order.
+// Each calls its link in Economy::economyLinks; an empty link does nothing.
 
-// The shop or the town changed shape (shop extension, goods level rise, milestone object, public
-// level 7): the town map is rebuilt, after the customers leave when `customersLeave` is set.
 void rebuildTown(Economy& economy, bool customersLeave);
-// A new season began: the town takes the season's forms.
 void changeTownSeason(Economy& economy);
-// The notice of the highest title was closed: the ending roll starts.
 void startEndingRoll(Economy& economy);
-// The sales milestone object at an index of the objects table (a missing row is a data error
-// reported by the caller's side; nothing is returned then).
-struct MilestoneObject {
-    std::string name;
-    std::int32_t unitsSoldRequired = 0;
-};
+// Nothing when the link is empty or the row is missing.
 std::optional<MilestoneObject> milestoneObject(Economy& economy, int index);
+
+// ---- The sale at the register ------------------------------------------------------------
+
+// The most units one customer buys at an industry level.
+int largestPurchase(int industryLevel);
+// Sales between two drops of popularity by one; the countdown starts again from here.
+inline constexpr std::int32_t SalesPerPopularityDrop = 10;
+// What a customer paid for.
+struct Sale {
+    int goodsIndex = 0;
+    std::int32_t quantity = 0;
+    std::int64_t revenue = 0;
+};
+// A customer at the register picks one of the unlocked goods and buys 1..largestPurchase units
+// of it (no more than the stock) at the current sell price: stock, units sold, money and sales
+// move, every SalesPerPopularityDrop-th sale costs one popularity, and the Money sound and a log
+// line tell of it. A stock-out costs one popularity instead (StockOut sound, log line). Returns
+// the sale, or nothing when nothing was sold (nothing on sale, a stock-out).
+std::optional<Sale> sellToCustomer(Economy& economy);
 
 // ---- Invariants --------------------------------------------------------------------------
 // What every state the rules can reach holds, one list for every caller: the loader refuses a

@@ -121,7 +121,7 @@ void newGameShopState(ShopState& shop) {
     shop.money = 5000;
     for (std::size_t k = 0; k < 5; ++k) shop.stock[k] = 20;
     shop.popularity = 70;
-    shop.salesBeforePopularityDrop = 10;
+    shop.salesBeforePopularityDrop = SalesPerPopularityDrop;
 }
 
 // ---- Timed event effect --------------------------------------------------------------------

@@ -255,4 +255,10 @@ void drawConfigMenu(World& world) {
     }
 }
 
+bool saveFromMenu(World& world) { return world.menuLinks.save && world.menuLinks.save(); }
+bool loadFromMenu(World& world) { return world.menuLinks.load && world.menuLinks.load(); }
+void quitFromMenu(World& world) {
+    if (world.menuLinks.quit) world.menuLinks.quit();
+}
+
 }  // namespace menus
