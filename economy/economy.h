@@ -172,6 +172,21 @@ struct Economy : virtual core::Services {
     Links economyLinks;
 };
 
+// ---- Tables --------------------------------------------------------------------------------
+// A table shorter than the rules address is reported once at load (the loaders report a short
+// table, reportEmptyTables one whose file did not open), so the queries and the drawing look rows
+// up without reporting; a step that changes the game reports what it finds missing.
+
+// The row at an index, or nullptr outside the table.
+template <class T>
+const T* rowAt(const std::vector<T>& rows, long long index) {
+    if (index < 0 || index >= static_cast<long long>(rows.size())) return nullptr;
+    return &rows[static_cast<std::size_t>(index)];
+}
+// After the loaders: each of the economy's tables left without a row (its file did not open; the
+// loader showed its own two boxes) is reported as a data error, once, as a short table is.
+void reportEmptyTables(Economy& economy);
+
 // ---- Shop state --------------------------------------------------------------------------
 
 // Both keep money within +-MoneyLimit whatever the amount.
@@ -196,18 +211,18 @@ void initPriceHistory(Economy& economy);
 void rollPriceTrend(Economy& economy, int goodsIndex);
 void weeklyPriceMove(Economy& economy);
 void rollYearPriceHistory(Economy& economy);
-int currentBuyPrice(Economy& economy, int goodsIndex);
-int effectiveBuyPrice(Economy& economy, int goodsIndex);
-int lastWeekBuyPrice(Economy& economy, int goodsIndex);
-int weekBeforeLastBuyPrice(Economy& economy, int goodsIndex);
-int thisMonthAverage(Economy& economy, int goodsIndex);
-int lastMonthAverage(Economy& economy, int goodsIndex);
-int thisYearAverage(Economy& economy, int goodsIndex);
-int lastYearAverage(Economy& economy, int goodsIndex);
-int orderLeadWeeks(Economy& economy, int goodsIndex);
-int currentSellPrice(Economy& economy, int goodsIndex);
-// The catalogue row, or nullptr after reporting a data error.
-const Goods* goodsAt(Economy& economy, int goodsIndex);
+int currentBuyPrice(const Economy& economy, int goodsIndex);
+int effectiveBuyPrice(const Economy& economy, int goodsIndex);
+int lastWeekBuyPrice(const Economy& economy, int goodsIndex);
+int weekBeforeLastBuyPrice(const Economy& economy, int goodsIndex);
+int thisMonthAverage(const Economy& economy, int goodsIndex);
+int lastMonthAverage(const Economy& economy, int goodsIndex);
+int thisYearAverage(const Economy& economy, int goodsIndex);
+int lastYearAverage(const Economy& economy, int goodsIndex);
+int orderLeadWeeks(const Economy& economy, int goodsIndex);
+int currentSellPrice(const Economy& economy, int goodsIndex);
+// The catalogue row, or nullptr outside the catalogue (a short catalogue is reported at load).
+const Goods* goodsAt(const Economy& economy, int goodsIndex);
 
 // ---- Weekly settlement -------------------------------------------------------------------
 
@@ -217,10 +232,10 @@ void advanceCalendar(Economy& economy);
 
 void loadInvestmentTables(Economy& economy);
 int trackLevel(const ShopState& shop, int track);
-const Facility* nextFacility(Economy& economy, int track);
+const Facility* nextFacility(const Economy& economy, int track);
 // done / levelCost of the next row, 0..1 (1 at level 9).
-double investmentProgress(Economy& economy, int track);
-std::vector<const Facility*> builtFacilities(Economy& economy, int track);
+double investmentProgress(const Economy& economy, int track);
+std::vector<const Facility*> builtFacilities(const Economy& economy, int track);
 // Pays an amount in: money is taken at once, planned is capped at 99,999,999.
 void payInvestment(Economy& economy, int track, std::int32_t amount);
 
@@ -238,7 +253,7 @@ struct LevelPlan {
 // Empty at level 9 and when the next row is missing (a data error the loader reported).
 std::optional<LevelPlan> levelPlan(const Economy& economy, int track);
 void loadPeerageTable(Economy& economy);
-std::string currentTitle(Economy& economy);
+std::string currentTitle(const Economy& economy);
 // Reward and levy amount for a title index.
 std::int32_t titleAmount(int peerage);
 // The money applied to the three tracks together: what titles are granted for.
@@ -249,26 +264,26 @@ const Peerage* nextTitle(const Economy& economy);
 // ---- Publicity ---------------------------------------------------------------------------
 
 void loadPublicityTable(Economy& economy);
-bool campaignAvailable(Economy& economy, int row);
+bool campaignAvailable(const Economy& economy, int row);
 void runCampaign(Economy& economy, int row);
 
 // ---- Extensions --------------------------------------------------------------------------
 
 void loadExtensionTables(Economy& economy);
-int warehouseCapacity(Economy& economy);
-std::optional<std::string> shopExtensionRefusal(Economy& economy);
+int warehouseCapacity(const Economy& economy);
+std::optional<std::string> shopExtensionRefusal(const Economy& economy);
 void extendShop(Economy& economy);
-std::optional<std::string> warehouseExtensionRefusal(Economy& economy);
+std::optional<std::string> warehouseExtensionRefusal(const Economy& economy);
 void extendWarehouse(Economy& economy);
 
 // ---- Notices and random events -----------------------------------------------------------
 
 void loadEventTable(Economy& economy);
 void pushNotice(Economy& economy, int id);
-void drawNextRandomEvent(Economy& economy);
+void rollNextRandomEvent(Economy& economy);
 void openNextNotice(Economy& economy);
 void updateEventWindow(Economy& economy);
-void drawEventWindow(Economy& economy);
+void drawEventWindow(const Economy& economy);
 // The in-game scene's notice timing, once per frame of running world time: lowers the pause,
 // then opens the next queued notice when the pause is over (window open, EventNotice sound).
 void updateNoticeTiming(Economy& economy);
@@ -281,24 +296,24 @@ void updateNoticeTiming(Economy& economy);
 using Refusal = std::optional<std::string>;
 
 // Units that may still be ordered: capacity - stock - units on order, never below 0.
-int warehouseFreeSpace(Economy& economy);
+int warehouseFreeSpace(const Economy& economy);
 // Whether an order can be started at all (money, order slots).
-Refusal orderOpenRefusal(Economy& economy);
-Refusal orderRefusal(Economy& economy, int goodsIndex, std::int64_t quantity);
+Refusal orderOpenRefusal(const Economy& economy);
+Refusal orderRefusal(const Economy& economy, int goodsIndex, std::int64_t quantity);
 // The order's price in 64 bits (9999 units of a dear good would overflow 32 bits).
-std::int64_t orderTotal(Economy& economy, int goodsIndex, std::int64_t quantity);
+std::int64_t orderTotal(const Economy& economy, int goodsIndex, std::int64_t quantity);
 Refusal orderGoods(Economy& economy, int goodsIndex, std::int64_t quantity);
 
 // The money a track can still take: the level costs up to the level it may reach now (the goods
 // track stops with a full gauge before a shop extension), less the applied and the planned
 // money, and no more than the planned limit leaves.
-std::int64_t investmentRoom(Economy& economy, int track);
-Refusal investmentOpenRefusal(Economy& economy, int track);
-Refusal investmentRefusal(Economy& economy, int track, std::int64_t amount);
+std::int64_t investmentRoom(const Economy& economy, int track);
+Refusal investmentOpenRefusal(const Economy& economy, int track);
+Refusal investmentRefusal(const Economy& economy, int track, std::int64_t amount);
 Refusal invest(Economy& economy, int track, std::int64_t amount);
 
-Refusal campaignOpenRefusal(Economy& economy);
-Refusal campaignRefusal(Economy& economy, int row);
+Refusal campaignOpenRefusal(const Economy& economy);
+Refusal campaignRefusal(const Economy& economy, int row);
 Refusal startCampaign(Economy& economy, int row);
 
 // Check, then extendShop / extendWarehouse.

@@ -22,7 +22,7 @@ std::optional<Sale> sellToCustomer(Economy& economy) {
     const int unlocked = std::min(unlockedGoodsCount(economy), GoodsCount);
     if (unlocked <= 0) return std::nullopt;
     const int g = platform::randomInt(unlocked - 1);
-    const Goods* goods = goodsAt(economy, g);
+    const Goods* goods = checkedGoodsAt(economy, g);
     if (!goods) return std::nullopt;
     std::int32_t& stock = shop.stock[static_cast<std::size_t>(g)];
 
