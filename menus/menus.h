@@ -92,6 +92,6 @@ void quitFromMenu(World& world);
 void loadMenuImages(World& world);
 void resetMenuState(MenuState& menu);
 void updateMenu(World& world);
-void drawMenu(World& world);
+void drawMenu(const World& world);
 
 }  // namespace menus

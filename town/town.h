@@ -199,6 +199,14 @@ struct Town : virtual core::Services {
     Links townLinks;
 };
 
+// The row at an index, or nullptr outside the table (for lookups whose table the loaders have
+// settled, so that a missing row is no news).
+template <class T>
+const T* rowAt(const std::vector<T>& rows, long long index) {
+    if (index < 0 || index >= static_cast<long long>(rows.size())) return nullptr;
+    return &rows[static_cast<std::size_t>(index)];
+}
+
 // ---- The shop as the town sees it ------------------------------------------------------------
 // Each calls its link in Town::townLinks; an empty link does nothing.
 
@@ -219,8 +227,10 @@ void applyPatches(Town& town, const std::vector<MapPatch>& patches, bool writeWa
                   std::string_view patchTable = "Data/Map/map_info.csv");
 // Marks the working map as changed, so that views composed from it are drawn anew.
 void markTownMapChanged(TownMap& map);
-void drawMapLayer(Town& town, int layer);
-void drawTown(Town& town);
+void drawMapLayer(const Town& town, int layer);
+// The clerk's place and figure are looked up as drawn: one missing is a data error reported into
+// `errors` (the services the town shares).
+void drawTown(const Town& town, core::Services& errors);
 void scrollCamera(Town& town);
 bool isWalkable(const Town& town, int x, int y);
 using core::seasonOfMonth;
@@ -248,8 +258,8 @@ int spawnInterval(const Town& town);
 void spawnCustomer(Town& town);
 // Stable order by cellY ascending, ties by cellX descending: the drawing order, back to front.
 void sortCustomers(std::vector<Customer>& customers);
-void drawClerk(Town& town);
-void drawCustomers(Town& town);
+void drawClerk(const Town& town, core::Services& errors);
+void drawCustomers(const Town& town);
 // Town pixel of a customer's figure (its top-left corner), offsets included.
 using core::TownPixel;
 TownPixel customerPixel(const Customer& customer);
@@ -276,7 +286,7 @@ inline constexpr std::int32_t PathTotalCap = 307'200;
 
 void loadComments(Town& town);
 void commentRoll(Customer& customer);
-void drawComments(Town& town);
+void drawComments(const Town& town);
 // Has every comment's balloon text rendered ahead, on another thread (the fonts must exist).
 void prepareCommentTexts(Town& town);
 
