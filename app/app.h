@@ -35,6 +35,9 @@ void registerGameFont();
 // Runs the whole program: platform start-up, the frame loop, shutdown. -1 when the platform
 // cannot start, else 0.
 int runGame();
+// Links the game's economy, town and menus to one another and to the application, each link
+// acting on this game (a Game does it when made or copied).
+void linkSubsystems(Game& game);
 // Sets Game's own start values and runs every loader and reset in their fixed order.
 void startupInit(Game& game);
 // One pass of the frame loop: window messages and the Escape test (either ends the loop before
@@ -48,7 +51,7 @@ bool runFrameWithoutDrawing(Game& game);
 // ---- Title, in-game scene, ending roll -------------------------------------------------------
 
 void updateTitle(Game& game);
-void drawTitle(Game& game);
+void drawTitle(const Game& game);
 void updateInGame(Game& game);
 void drawInGame(Game& game);
 
@@ -62,7 +65,7 @@ struct EndingLine {
 void loadEndingEntries(Game& game);
 // At its end the roll leaves the screen fading in to the town.
 void updateEnding(Game& game);
-void drawEnding(Game& game);
+void drawEnding(const Game& game);
 // Carries a fade-in on by one frame when no script runs it: 26 frames from black to clear.
 void continueFadeIn(Game& game);
 
@@ -154,7 +157,7 @@ int ledgerPageCount(const Game& game);
 // frame's input (nothing else may update).
 bool updateHelp(Game& game);
 // Draws the overlay over the finished frame while it is open.
-void drawHelp(Game& game);
+void drawHelp(const Game& game);
 // Where the overlay stands: its window and every text in it (top-left corner, or the top centre
 // when `centred`), as drawHelp draws them.
 struct HelpText {
@@ -241,10 +244,10 @@ void stepScript(Game& game);
 // Whether the running script waits for the page to be turned ("[l]": Cancel or Confirm).
 bool scriptWaitsForCancel(const Game& game);
 // The blinking mark after the last text, in the text's colour, while the script waits.
-void drawPageMark(Game& game, platform::Colour colour);
+void drawPageMark(const Game& game, platform::Colour colour);
 // Clearing the log also puts the script's typing back on its first line.
 void clearMessageLines(Game& game);
 // The log's lines, then the page mark while a script waits.
-void drawMessageLines(Game& game);
+void drawMessageLines(const Game& game);
 
 }  // namespace app

@@ -94,7 +94,7 @@ void continueFadeIn(Game& game) {
     }
 }
 
-void drawEnding(Game& game) {
+void drawEnding(const Game& game) {
     platform::drawImage(0, 0, game.blackImage);
     for (const EndingLine& line : game.endingLines) {
         if (line.number == ParadeLine) {
@@ -103,10 +103,7 @@ void drawEnding(Game& game) {
         }
         const EndingEntry* entry = entryNumbered(game, line.number);
         if (!entry) continue;
-        if (entry->font < 0 || entry->font > 2) {
-            reportDataError(game, "Data/Ending/ending_info.csv");
-            continue;
-        }
+        if (entry->font < 0 || entry->font > 2) continue;  // the loader keeps fonts within 0..2
         const int width = textWidth(game, entry->text, entry->font);
         drawText(game, 320 - width / 2, line.y, entry->text, core::White, entry->font);
     }

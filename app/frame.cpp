@@ -39,6 +39,7 @@ void startupInit(Game& game) {
     menus::loadMenuImages(game);
     economy::newGameShopState(game.shop);
     economy::initPriceHistory(game);
+    economy::reportEmptyTables(game);
     town::loadCustomerData(game);
     game.crowd.nextEntrySide = 0;
     town::clearCustomers(game);
@@ -47,7 +48,7 @@ void startupInit(Game& game) {
     loadSoundEffects(game);
     loadMusic(game);
     town::rebuildTownMap(game);
-    economy::drawNextRandomEvent(game);
+    economy::rollNextRandomEvent(game);
     game.quitRequested = false;
 }
 

@@ -1,5 +1,6 @@
 // The one Game object: the services and every subsystem's record, created at start-up and kept
-// until exit. What one subsystem does to another is made in app/links.cpp.
+// until exit. What one subsystem does to another goes through the subsystems' links, set up in
+// app/links.cpp.
 #pragma once
 
 #include "app/app.h"
@@ -13,9 +14,9 @@
 #include <vector>
 
 // The economy, the town and the menus each keep their state in one record (menus::World holds
-// the three); all three share the one core::Services record (a virtual base), and Game adds the
-// application's own state.
-struct Game : menus::World {
+// the three); all three share the one core::Services record (a virtual base), and GameState adds
+// the application's own state.
+struct GameState : menus::World {
     // Frame and scenes.
     std::int32_t scene = app::Title;
     std::int32_t fadeMode = app::FadeNone;
@@ -50,4 +51,12 @@ struct Game : menus::World {
     // last one failed (the failure is told once).
     std::string autosaveFolder;
     bool autosaveFailing = false;
+};
+
+// The state with its subsystems linked to one another and to the application: a Game made or
+// copied is linked to itself (a copy's links act on the copy).
+struct Game : GameState {
+    Game();
+    Game(const Game& other);
+    Game& operator=(const Game& other);
 };

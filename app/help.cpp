@@ -84,7 +84,7 @@ bool updateHelp(Game& game) {
     return false;
 }
 
-void drawHelp(Game& game) {
+void drawHelp(const Game& game) {
     if (!game.helpOpen) return;
     const HelpLayout layout = helpLayout(game);
     platform::drawImage(0, 0, game.blackImage, {.alpha = 128});

@@ -42,7 +42,7 @@ int chosenSpeed(const Game& game) {
     return index < GameSpeeds.size() ? GameSpeeds[index] : 1;
 }
 
-void drawSpeed(Game& game) {
+void drawSpeed(const Game& game) {
     const int speed = chosenSpeed(game);
     if (speed == 1) return;
     // Beside the date window, in the log's outlined style so that it reads on any ground.
@@ -57,7 +57,7 @@ int shownDateField(std::int32_t value) {
     return static_cast<int>(std::min<long long>(static_cast<long long>(value) + 1, INT_MAX));
 }
 
-void drawDateWindow(Game& game) {
+void drawDateWindow(const Game& game) {
     const core::Point window = point(game, "DATE_WINDOW");
     platform::drawImage(window.x, window.y, game.dateWindowImage, {.transparent = true, .alpha = 224});
     const core::Point start = point(game, "DATE_START");
@@ -66,13 +66,13 @@ void drawDateWindow(Game& game) {
     drawText(game, start.x, start.y, text, core::Black, core::Font16);
 }
 
-void drawMoney(Game& game) {
+void drawMoney(const Game& game) {
     const core::Point start = point(game, "MONEY_START");
     const long long money = game.shop.money;
     drawText(game, start.x, start.y, core::format("資金 %12lld", money), money < 0 ? core::Red : core::Black, core::Font16);
 }
 
-void drawEffectWindow(Game& game) {
+void drawEffectWindow(const Game& game) {
     if (game.activeEffect.weeksLeft <= 0) return;
     const core::Point window = point(game, "EFFECT_WINDOW");
     platform::drawImage(window.x, window.y, game.effectWindowImage, {.transparent = true, .alpha = 224});
@@ -111,7 +111,7 @@ void updateInGame(Game& game) {
 }
 
 void drawInGame(Game& game) {
-    town::drawTown(game);
+    town::drawTown(game, game);
     drawMessageLines(game);
     if (game.menuOpen) menus::drawMenu(game);
     if (game.eventWindowOpen) economy::drawEventWindow(game);

@@ -159,7 +159,7 @@ void drawSegment(int x1, int y1, int x2, int y2, platform::Colour colour) {
 
 // A chart of the kept weeks: the value axis with round gridlines and their amounts, the week axis
 // with the dates of the first and the last week, the series as lines and their names above.
-void drawChart(Game& game, Area area, const std::vector<Series>& series, std::int64_t fixedMin = 1,
+void drawChart(const Game& game, Area area, const std::vector<Series>& series, std::int64_t fixedMin = 1,
                std::int64_t fixedMax = 0) {
     const std::deque<LedgerWeek>& weeks = game.ledger.weeks;
     std::int64_t low = 0, high = 0;
@@ -234,7 +234,7 @@ std::vector<std::int64_t> column(const Game& game, Get get) {
     return values;
 }
 
-void drawSalesPage(Game& game) {
+void drawSalesPage(const Game& game) {
     drawChart(game, {PanelLeft + 8, 70, PanelRight - 8, 430},
               {{column(game, [](const LedgerWeek& w) { return w.takings; }), TakingsColour, "売上"},
                {column(game, [](const LedgerWeek& w) { return w.purchases; }), PurchasesColour, "仕入"},
@@ -242,7 +242,7 @@ void drawSalesPage(Game& game) {
                 ProfitColour, "差引（売上−仕入）"}});
 }
 
-void drawMoneyPage(Game& game) {
+void drawMoneyPage(const Game& game) {
     drawChart(game, {PanelLeft + 8, 66, PanelRight - 8, 246},
               {{column(game, [](const LedgerWeek& w) { return w.money; }), MoneyColour, "週末の資金"}});
     drawChart(game, {PanelLeft + 8, 252, PanelRight - 8, 432},
@@ -252,7 +252,7 @@ void drawMoneyPage(Game& game) {
 }
 
 // Units sold per goods over the kept weeks, as bars along a counted axis.
-void drawGoodsPage(Game& game) {
+void drawGoodsPage(const Game& game) {
     std::array<std::int64_t, economy::GoodsCount> totals{};
     for (const LedgerWeek& week : game.ledger.weeks)
         for (std::size_t i = 0; i < totals.size(); ++i) totals[i] += week.unitsSold[i];
@@ -289,7 +289,7 @@ int logPages(const Game& game) {
 }
 
 // A list page, newest first: `texts` holds the page's lines.
-void drawList(Game& game, const std::vector<std::string>& texts, int rowHeight, std::string_view empty) {
+void drawList(const Game& game, const std::vector<std::string>& texts, int rowHeight, std::string_view empty) {
     if (texts.empty()) drawTextCentred(game, {(PanelLeft + PanelRight) / 2, 220}, empty, Ink, core::Font16);
     int y = 66;
     for (const std::string& text : texts) {
@@ -298,7 +298,7 @@ void drawList(Game& game, const std::vector<std::string>& texts, int rowHeight, 
     }
 }
 
-void drawNoticePage(Game& game, int page) {
+void drawNoticePage(const Game& game, int page) {
     const auto& notices = game.ledger.notices;
     std::vector<std::string> texts;
     for (int i = page * NoticesPerPage; i < (page + 1) * NoticesPerPage && i < static_cast<int>(notices.size()); ++i) {
@@ -308,7 +308,7 @@ void drawNoticePage(Game& game, int page) {
     drawList(game, texts, 24, "まだお知らせはありません");
 }
 
-void drawLogPage(Game& game, int page) {
+void drawLogPage(const Game& game, int page) {
     const auto& log = game.messageHistory;
     std::vector<std::string> texts;
     for (int i = page * LogLinesPerPage; i < (page + 1) * LogLinesPerPage && i < static_cast<int>(log.size()); ++i)

@@ -375,7 +375,7 @@ bool scriptWaitsForCancel(const Game& game) {
     return line && tagAt(*line, static_cast<std::size_t>(std::max(0, game.script.scriptPos)), "[l]");
 }
 
-void drawPageMark(Game& game, platform::Colour colour) {
+void drawPageMark(const Game& game, platform::Colour colour) {
     if (!scriptWaitsForCancel(game) || game.script.waitFrames % PageMarkCycle >= PageMarkShown) return;
     const std::int32_t row = std::clamp(game.script.textLine, 0, 4);
     // After the text of the current line, or at the end of the line above when it is empty.
@@ -392,7 +392,7 @@ void clearMessageLines(Game& game) {
     game.script.textLine = 0;
 }
 
-void drawMessageLines(Game& game) {
+void drawMessageLines(const Game& game) {
     if (const platform::Colour* colour = core::drawMessageLines(game)) drawPageMark(game, *colour);
 }
 

@@ -29,7 +29,7 @@ void updateTitle(Game& game) {
     }
 }
 
-void drawTitle(Game& game) {
+void drawTitle(const Game& game) {
     platform::drawImage(0, 0, game.titleImage);
     const core::Point window = point(game, "TITLE_WINDOW");
     platform::drawImage(window.x, window.y, game.titleWindowImage);

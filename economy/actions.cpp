@@ -26,24 +26,24 @@ int lastReachableRow(const ShopState& shop, int track) {
 
 // ---- Orders ------------------------------------------------------------------------------------
 
-int warehouseFreeSpace(Economy& economy) {
+int warehouseFreeSpace(const Economy& economy) {
     std::int64_t onOrder = 0;
     for (const GoodsOrder& order : economy.shop.orders) onOrder += std::max(order.quantity, 0);
     const std::int64_t free = static_cast<std::int64_t>(warehouseCapacity(economy)) - warehouseUsed(economy) - onOrder;
     return saturate32(std::max<std::int64_t>(free, 0));
 }
 
-Refusal orderOpenRefusal(Economy& economy) {
+Refusal orderOpenRefusal(const Economy& economy) {
     if (economy.shop.money < 0) return NoMoney;
     if (economy.shop.orders.size() >= static_cast<std::size_t>(MaxOrders)) return "これ以上注文できません";
     return std::nullopt;
 }
 
-std::int64_t orderTotal(Economy& economy, int goodsIndex, std::int64_t quantity) {
+std::int64_t orderTotal(const Economy& economy, int goodsIndex, std::int64_t quantity) {
     return quantity * static_cast<std::int64_t>(effectiveBuyPrice(economy, goodsIndex));
 }
 
-Refusal orderRefusal(Economy& economy, int goodsIndex, std::int64_t quantity) {
+Refusal orderRefusal(const Economy& economy, int goodsIndex, std::int64_t quantity) {
     if (Refusal refusal = orderOpenRefusal(economy)) return refusal;
     if (!isUnlocked(economy, goodsIndex)) return "その商品はまだ扱えません";
     if (quantity <= 0) return "数値を設定してください";
@@ -59,14 +59,14 @@ Refusal orderGoods(Economy& economy, int goodsIndex, std::int64_t quantity) {
     economy.shop.orders.push_back(GoodsOrder{goodsIndex, q, orderLeadWeeks(economy, goodsIndex)});
     subtractMoney(economy.shop, orderTotal(economy, goodsIndex, quantity));
     core::playEffect(economy, core::Money);
-    const Goods* goods = goodsAt(economy, goodsIndex);
+    const Goods* goods = checkedGoodsAt(economy, goodsIndex);
     core::addMessage(economy, (goods ? goods->name : std::string()) + "の仕入れ先に注文を出しました");
     return std::nullopt;
 }
 
 // ---- Investment ---------------------------------------------------------------------------------
 
-std::int64_t investmentRoom(Economy& economy, int track) {
+std::int64_t investmentRoom(const Economy& economy, int track) {
     if (!validTrack(track)) return 0;
     const ShopState& shop = economy.shop;
     const int level = trackLevel(shop, track);
@@ -74,7 +74,7 @@ std::int64_t investmentRoom(Economy& economy, int track) {
     const auto t = static_cast<std::size_t>(track);
     std::int64_t costs = 0;
     for (int row = level + 1; row <= lastReachableRow(shop, track); ++row) {
-        const Facility* facility = core::checkedAt(economy, economy.investments[t], row, InvestmentTables[track]);
+        const Facility* facility = rowAt(economy.investments[t], row);
         if (!facility) return 0;  // unknown figures: nothing is taken
         costs += std::max(facility->levelCost, 0);
     }
@@ -83,19 +83,18 @@ std::int64_t investmentRoom(Economy& economy, int track) {
     return std::clamp<std::int64_t>(room, 0, PlannedLimit - std::min<std::int64_t>(planned, PlannedLimit));
 }
 
-Refusal investmentOpenRefusal(Economy& economy, int track) {
+Refusal investmentOpenRefusal(const Economy& economy, int track) {
     if (!validTrack(track)) return "これ以上投資できません";
     const ShopState& shop = economy.shop;
     if (track == GoodsTrack && goodsTrackWaitsForExtension(shop.goodsLevel)) {
-        const Facility* next = core::checkedAt(economy, economy.investments[GoodsTrack], shop.goodsLevel + 1,
-                                              InvestmentTables[GoodsTrack]);
+        const Facility* next = rowAt(economy.investments[GoodsTrack], shop.goodsLevel + 1);
         if (next && shop.investmentDone[GoodsTrack] == next->levelCost) return "先に増築してください";
     }
     if (trackLevel(shop, track) >= 9 || investmentRoom(economy, track) <= 0) return "これ以上投資できません";
     return std::nullopt;
 }
 
-Refusal investmentRefusal(Economy& economy, int track, std::int64_t amount) {
+Refusal investmentRefusal(const Economy& economy, int track, std::int64_t amount) {
     if (Refusal refusal = investmentOpenRefusal(economy, track)) return refusal;
     if (amount <= 0) return "数値を設定してください";
     if (amount > economy.shop.money) return TooLittleMoney;
@@ -114,15 +113,15 @@ Refusal invest(Economy& economy, int track, std::int64_t amount) {
 
 // ---- Publicity and extensions -------------------------------------------------------------------
 
-Refusal campaignOpenRefusal(Economy& economy) {
+Refusal campaignOpenRefusal(const Economy& economy) {
     if (economy.shop.publicityUsedThisMonth) return "宣伝は月に一度しか行えません";
     return std::nullopt;
 }
 
-Refusal campaignRefusal(Economy& economy, int row) {
+Refusal campaignRefusal(const Economy& economy, int row) {
     if (!campaignAvailable(economy, row)) return "爵位が条件に合っていません";
     if (Refusal refusal = campaignOpenRefusal(economy)) return refusal;
-    const Publicity* campaign = core::checkedAt(economy, economy.publicity, row, PublicityTable);
+    const Publicity* campaign = rowAt(economy.publicity, row);
     if (!campaign || economy.shop.money - campaign->cost < 0) return TooLittleMoney;
     return std::nullopt;
 }

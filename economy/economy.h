@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -125,6 +126,27 @@ struct WeekEndReport {
     std::int32_t creditUnits = 0;
 };
 
+// The sales milestone object at an index of the objects table (a missing row is a data error
+// reported by the side that holds the table; nothing is returned then).
+struct MilestoneObject {
+    std::string name;
+    std::int32_t unitsSoldRequired = 0;
+};
+
+// What the economy does outside itself, each at the point where it happens, in the step's order.
+// The application sets them up; an empty link does nothing (and finds no milestone object), so an
+// Economy stands alone.
+struct Links {
+    // The shop or the town changed shape (shop extension, goods level rise, milestone object, public
+    // level 7): the town map is rebuilt, after the customers leave when the flag is set.
+    std::function<void(bool customersLeave)> rebuildTown;
+    // A new season began: the town takes the season's forms.
+    std::function<void()> changeTownSeason;
+    // The notice of the highest title was closed: the ending roll starts.
+    std::function<void()> startEndingRoll;
+    std::function<std::optional<MilestoneObject>(int index)> milestoneObject;
+};
+
 // The economy's tables and live state; it shares the services with the other subsystems.
 struct Economy : virtual core::Services {
     // Copied, never moved: a Game moved through each of its records would move the one shared
@@ -146,7 +168,24 @@ struct Economy : virtual core::Services {
     std::int32_t nextRandomEventId = 0, weeksToNextRandomEvent = 0;
     ActiveEffect activeEffect;
     WeekEndReport weekEnd;
+    // Copied with the record: whoever copies a linked Economy links the copy anew.
+    Links economyLinks;
 };
+
+// ---- Tables --------------------------------------------------------------------------------
+// A table shorter than the rules address is reported once at load (the loaders report a short
+// table, reportEmptyTables one whose file did not open), so the queries and the drawing look rows
+// up without reporting; a step that changes the game reports what it finds missing.
+
+// The row at an index, or nullptr outside the table.
+template <class T>
+const T* rowAt(const std::vector<T>& rows, long long index) {
+    if (index < 0 || index >= static_cast<long long>(rows.size())) return nullptr;
+    return &rows[static_cast<std::size_t>(index)];
+}
+// After the loaders: each of the economy's tables left without a row (its file did not open; the
+// loader showed its own two boxes) is reported as a data error, once, as a short table is.
+void reportEmptyTables(Economy& economy);
 
 // ---- Shop state --------------------------------------------------------------------------
 
@@ -172,18 +211,18 @@ void initPriceHistory(Economy& economy);
 void rollPriceTrend(Economy& economy, int goodsIndex);
 void weeklyPriceMove(Economy& economy);
 void rollYearPriceHistory(Economy& economy);
-int currentBuyPrice(Economy& economy, int goodsIndex);
-int effectiveBuyPrice(Economy& economy, int goodsIndex);
-int lastWeekBuyPrice(Economy& economy, int goodsIndex);
-int weekBeforeLastBuyPrice(Economy& economy, int goodsIndex);
-int thisMonthAverage(Economy& economy, int goodsIndex);
-int lastMonthAverage(Economy& economy, int goodsIndex);
-int thisYearAverage(Economy& economy, int goodsIndex);
-int lastYearAverage(Economy& economy, int goodsIndex);
-int orderLeadWeeks(Economy& economy, int goodsIndex);
-int currentSellPrice(Economy& economy, int goodsIndex);
-// The catalogue row, or nullptr after reporting a data error.
-const Goods* goodsAt(Economy& economy, int goodsIndex);
+int currentBuyPrice(const Economy& economy, int goodsIndex);
+int effectiveBuyPrice(const Economy& economy, int goodsIndex);
+int lastWeekBuyPrice(const Economy& economy, int goodsIndex);
+int weekBeforeLastBuyPrice(const Economy& economy, int goodsIndex);
+int thisMonthAverage(const Economy& economy, int goodsIndex);
+int lastMonthAverage(const Economy& economy, int goodsIndex);
+int thisYearAverage(const Economy& economy, int goodsIndex);
+int lastYearAverage(const Economy& economy, int goodsIndex);
+int orderLeadWeeks(const Economy& economy, int goodsIndex);
+int currentSellPrice(const Economy& economy, int goodsIndex);
+// The catalogue row, or nullptr outside the catalogue (a short catalogue is reported at load).
+const Goods* goodsAt(const Economy& economy, int goodsIndex);
 
 // ---- Weekly settlement -------------------------------------------------------------------
 
@@ -193,10 +232,10 @@ void advanceCalendar(Economy& economy);
 
 void loadInvestmentTables(Economy& economy);
 int trackLevel(const ShopState& shop, int track);
-const Facility* nextFacility(Economy& economy, int track);
+const Facility* nextFacility(const Economy& economy, int track);
 // done / levelCost of the next row, 0..1 (1 at level 9).
-double investmentProgress(Economy& economy, int track);
-std::vector<const Facility*> builtFacilities(Economy& economy, int track);
+double investmentProgress(const Economy& economy, int track);
+std::vector<const Facility*> builtFacilities(const Economy& economy, int track);
 // Pays an amount in: money is taken at once, planned is capped at 99,999,999.
 void payInvestment(Economy& economy, int track, std::int32_t amount);
 
@@ -214,7 +253,7 @@ struct LevelPlan {
 // Empty at level 9 and when the next row is missing (a data error the loader reported).
 std::optional<LevelPlan> levelPlan(const Economy& economy, int track);
 void loadPeerageTable(Economy& economy);
-std::string currentTitle(Economy& economy);
+std::string currentTitle(const Economy& economy);
 // Reward and levy amount for a title index.
 std::int32_t titleAmount(int peerage);
 // The money applied to the three tracks together: what titles are granted for.
@@ -225,26 +264,26 @@ const Peerage* nextTitle(const Economy& economy);
 // ---- Publicity ---------------------------------------------------------------------------
 
 void loadPublicityTable(Economy& economy);
-bool campaignAvailable(Economy& economy, int row);
+bool campaignAvailable(const Economy& economy, int row);
 void runCampaign(Economy& economy, int row);
 
 // ---- Extensions --------------------------------------------------------------------------
 
 void loadExtensionTables(Economy& economy);
-int warehouseCapacity(Economy& economy);
-std::optional<std::string> shopExtensionRefusal(Economy& economy);
+int warehouseCapacity(const Economy& economy);
+std::optional<std::string> shopExtensionRefusal(const Economy& economy);
 void extendShop(Economy& economy);
-std::optional<std::string> warehouseExtensionRefusal(Economy& economy);
+std::optional<std::string> warehouseExtensionRefusal(const Economy& economy);
 void extendWarehouse(Economy& economy);
 
 // ---- Notices and random events -----------------------------------------------------------
 
 void loadEventTable(Economy& economy);
 void pushNotice(Economy& economy, int id);
-void drawNextRandomEvent(Economy& economy);
+void rollNextRandomEvent(Economy& economy);
 void openNextNotice(Economy& economy);
 void updateEventWindow(Economy& economy);
-void drawEventWindow(Economy& economy);
+void drawEventWindow(const Economy& economy);
 // The in-game scene's notice timing, once per frame of running world time: lowers the pause,
 // then opens the next queued notice when the pause is over (window open, EventNotice sound).
 void updateNoticeTiming(Economy& economy);
@@ -257,24 +296,24 @@ void updateNoticeTiming(Economy& economy);
 using Refusal = std::optional<std::string>;
 
 // Units that may still be ordered: capacity - stock - units on order, never below 0.
-int warehouseFreeSpace(Economy& economy);
+int warehouseFreeSpace(const Economy& economy);
 // Whether an order can be started at all (money, order slots).
-Refusal orderOpenRefusal(Economy& economy);
-Refusal orderRefusal(Economy& economy, int goodsIndex, std::int64_t quantity);
+Refusal orderOpenRefusal(const Economy& economy);
+Refusal orderRefusal(const Economy& economy, int goodsIndex, std::int64_t quantity);
 // The order's price in 64 bits (9999 units of a dear good would overflow 32 bits).
-std::int64_t orderTotal(Economy& economy, int goodsIndex, std::int64_t quantity);
+std::int64_t orderTotal(const Economy& economy, int goodsIndex, std::int64_t quantity);
 Refusal orderGoods(Economy& economy, int goodsIndex, std::int64_t quantity);
 
 // The money a track can still take: the level costs up to the level it may reach now (the goods
 // track stops with a full gauge before a shop extension), less the applied and the planned
 // money, and no more than the planned limit leaves.
-std::int64_t investmentRoom(Economy& economy, int track);
-Refusal investmentOpenRefusal(Economy& economy, int track);
-Refusal investmentRefusal(Economy& economy, int track, std::int64_t amount);
+std::int64_t investmentRoom(const Economy& economy, int track);
+Refusal investmentOpenRefusal(const Economy& economy, int track);
+Refusal investmentRefusal(const Economy& economy, int track, std::int64_t amount);
 Refusal invest(Economy& economy, int track, std::int64_t amount);
 
-Refusal campaignOpenRefusal(Economy& economy);
-Refusal campaignRefusal(Economy& economy, int row);
+Refusal campaignOpenRefusal(const Economy& economy);
+Refusal campaignRefusal(const Economy& economy, int row);
 Refusal startCampaign(Economy& economy, int row);
 
 // Check, then extendShop / extendWarehouse.
@@ -282,23 +321,32 @@ Refusal buildShopExtension(Economy& economy);
 Refusal buildWarehouseExtension(Economy& economy);
 
 // ---- Effects outside the economy -------------------------------------------------------------
-// Declared here, defined by the application where the subsystems meet: an economy step calls
-// them at the point where the effect happens, so it takes place at once, in the step's order.
+// Each calls its link in Economy::economyLinks; an empty link does nothing.
 
-// The shop or the town changed shape (shop extension, goods level rise, milestone object, public
-// level 7): the town map is rebuilt, after the customers leave when `customersLeave` is set.
 void rebuildTown(Economy& economy, bool customersLeave);
-// A new season began: the town takes the season's forms.
 void changeTownSeason(Economy& economy);
-// The notice of the highest title was closed: the ending roll starts.
 void startEndingRoll(Economy& economy);
-// The sales milestone object at an index of the objects table (a missing row is a data error
-// reported by the caller's side; nothing is returned then).
-struct MilestoneObject {
-    std::string name;
-    std::int32_t unitsSoldRequired = 0;
-};
+// Nothing when the link is empty or the row is missing.
 std::optional<MilestoneObject> milestoneObject(Economy& economy, int index);
+
+// ---- The sale at the register ------------------------------------------------------------
+
+// The most units one customer buys at an industry level.
+int largestPurchase(int industryLevel);
+// Sales between two drops of popularity by one; the countdown starts again from here.
+inline constexpr std::int32_t SalesPerPopularityDrop = 10;
+// What a customer paid for.
+struct Sale {
+    int goodsIndex = 0;
+    std::int32_t quantity = 0;
+    std::int64_t revenue = 0;
+};
+// A customer at the register picks one of the unlocked goods and buys 1..largestPurchase units
+// of it (no more than the stock) at the current sell price: stock, units sold, money and sales
+// move, every SalesPerPopularityDrop-th sale costs one popularity, and the Money sound and a log
+// line tell of it. A stock-out costs one popularity instead (StockOut sound, log line). Returns
+// the sale, or nothing when nothing was sold (nothing on sale, a stock-out).
+std::optional<Sale> sellToCustomer(Economy& economy);
 
 // ---- Invariants --------------------------------------------------------------------------
 // What every state the rules can reach holds, one list for every caller: the loader refuses a

@@ -19,6 +19,8 @@ int stageIndex(const ShopState& shop);
 int currentSlot(const GameDate& date);
 // One of the three investment tracks.
 inline bool validTrack(int track) { return track >= GoodsTrack && track <= PublicTrack; }
+// The catalogue row, or nullptr after reporting a data error (for the steps that change the game).
+const Goods* checkedGoodsAt(Economy& economy, int goodsIndex);
 // A goods index 0..17 whose row exists and whose requiredLevel is at most goodsLevel.
 bool isUnlocked(const Economy& economy, int goodsIndex);
 // The first units of goods a level rise unlocks: up to 10 of each, in the free space the orders

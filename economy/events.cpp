@@ -30,14 +30,14 @@ void pushNotice(Economy& economy, int id) { economy.eventQueue.push_back(id); }
 
 namespace {
 
-void drawRandomEventOnce(Economy& economy) {
+void rollRandomEventOnce(Economy& economy) {
     economy.weeksToNextRandomEvent = 4 + platform::randomInt(10);
     economy.nextRandomEventId = notice::FirstRandomEvent + platform::randomInt(notice::LastRandomEvent - notice::FirstRandomEvent);
 }
 
 // Draws goods indices 0..17 until one is on sale. -1 (and a data error) when none is, which
 // only a damaged catalogue allows.
-int drawUnlockedGoods(Economy& economy) {
+int pickUnlockedGoods(Economy& economy) {
     if (unlockedGoodsCount(economy) == 0) {
         core::reportDataError(economy, GoodsTable);
         return -1;
@@ -49,7 +49,7 @@ int drawUnlockedGoods(Economy& economy) {
 }
 
 std::string goodsName(Economy& economy, int goodsIndex) {
-    const Goods* goods = goodsAt(economy, goodsIndex);
+    const Goods* goods = checkedGoodsAt(economy, goodsIndex);
     return goods ? goods->name : std::string();
 }
 
@@ -75,7 +75,7 @@ void applyRandomEvent(Economy& economy, int id) {
             core::addMessage(economy, "謎の行商人が現れました");
             break;
         case notice::BigSale: {
-            const int g = drawUnlockedGoods(economy);
+            const int g = pickUnlockedGoods(economy);
             if (g < 0) break;
             startTimedEffect(economy.activeEffect, notice::BigSale);
             economy.activeEffect.goodsIndex = g;
@@ -97,7 +97,7 @@ void applyRandomEvent(Economy& economy, int id) {
             core::addMessage(economy, "火事で商品が燃えてしまいました");
             break;
         case notice::Rats: {
-            const int g = drawUnlockedGoods(economy);
+            const int g = pickUnlockedGoods(economy);
             if (g < 0) break;
             shop.stock[static_cast<std::size_t>(g)] /= 2;
             core::addMessage(economy, "ネズミに" + goodsName(economy, g) + "をかじられました");
@@ -133,12 +133,12 @@ void applyRandomEvent(Economy& economy, int id) {
 
 }  // namespace
 
-void drawNextRandomEvent(Economy& economy) {
-    drawRandomEventOnce(economy);
+void rollNextRandomEvent(Economy& economy) {
+    rollRandomEventOnce(economy);
     const int id = economy.nextRandomEventId;
     const bool fireGuarded = id == notice::Fire && economy.shop.publicLevel >= 2;
     const bool plagueGuarded = id == notice::Plague && economy.shop.publicLevel >= 6;
-    if ((fireGuarded || plagueGuarded) && platform::randomInt(1) == 0) drawRandomEventOnce(economy);
+    if ((fireGuarded || plagueGuarded) && platform::randomInt(1) == 0) rollRandomEventOnce(economy);
 }
 
 void openNextNotice(Economy& economy) {
@@ -167,10 +167,10 @@ void updateEventWindow(Economy& economy) {
     economy.eventWindowOpen = false;
 }
 
-void drawEventWindow(Economy& economy) {
+void drawEventWindow(const Economy& economy) {
     const EventWindow& window = economy.eventWindow;
     platform::drawImage(100, 60, window.windowImage, {.transparent = true, .alpha = 224});
-    if (const GameEvent* row = core::checkedAt(economy, economy.events, window.currentId, EventTable)) {
+    if (const GameEvent* row = rowAt(economy.events, window.currentId)) {
         core::drawTextCentred(economy, core::point(economy, "EVENT_TITLE_START"), row->title, core::Black, core::Font24);
         const core::Point text = core::point(economy, "EVENT_TEXT_START");
         const std::int64_t lineHeight = core::constant(economy, "EVENT_TEXT_HEIGHT");

@@ -64,22 +64,21 @@ void loadExtensionTables(Economy& economy) {
     if (warehouseTable.opened) requireRows(economy, economy.warehouseExtensions, 10, WarehouseTable);
 }
 
-int warehouseCapacity(Economy& economy) {
-    const WarehouseExtension* row =
-        core::checkedAt(economy, economy.warehouseExtensions, economy.shop.warehouseStage, WarehouseTable);
+int warehouseCapacity(const Economy& economy) {
+    const WarehouseExtension* row = rowAt(economy.warehouseExtensions, economy.shop.warehouseStage);
     return row ? row->capacity : 0;
 }
 
-std::optional<std::string> shopExtensionRefusal(Economy& economy) {
+std::optional<std::string> shopExtensionRefusal(const Economy& economy) {
     const ShopState& shop = economy.shop;
     if (shop.shopStage != 0 && shop.shopStage != 1) return ShopDoneRefusal;
     const ShopStep& step = ShopSteps[shop.shopStage];
     if (shop.peerage < step.peerage) return TitleRefusal;
     if (shop.goodsLevel < step.goodsLevel) return FacilityRefusal;
     // A missing row fails its test: nothing can be extended against unknown figures.
-    const Facility* gaugeRow = core::checkedAt(economy, economy.investments[GoodsTrack], step.goodsRow, InvestmentTables[0]);
+    const Facility* gaugeRow = rowAt(economy.investments[GoodsTrack], step.goodsRow);
     if (!gaugeRow || shop.investmentDone[GoodsTrack] < gaugeRow->levelCost) return GaugeRefusal;
-    const ShopExtension* row = core::checkedAt(economy, economy.shopExtensions, shop.shopStage, ShopExtensionTable);
+    const ShopExtension* row = rowAt(economy.shopExtensions, shop.shopStage);
     if (!row || shop.money < row->cost) return MoneyRefusal;
     return std::nullopt;
 }
@@ -106,10 +105,10 @@ void extendShop(Economy& economy) {
     pushNotice(economy, step.stageNotice);
 }
 
-std::optional<std::string> warehouseExtensionRefusal(Economy& economy) {
+std::optional<std::string> warehouseExtensionRefusal(const Economy& economy) {
     const ShopState& shop = economy.shop;
     if (shop.warehouseStage >= 9) return WarehouseDoneRefusal;
-    const WarehouseExtension* row = core::checkedAt(economy, economy.warehouseExtensions, shop.warehouseStage, WarehouseTable);
+    const WarehouseExtension* row = rowAt(economy.warehouseExtensions, shop.warehouseStage);
     if (!row || shop.peerage < row->requiredPeerage) return TitleRefusal;
     if (shop.money < row->cost) return MoneyRefusal;
     return std::nullopt;

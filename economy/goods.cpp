@@ -23,7 +23,11 @@ std::size_t slot(int index) { return static_cast<std::size_t>(index); }
 
 }  // namespace
 
-const Goods* goodsAt(Economy& economy, int goodsIndex) { return mutableGoodsAt(economy, goodsIndex); }
+const Goods* checkedGoodsAt(Economy& economy, int goodsIndex) { return mutableGoodsAt(economy, goodsIndex); }
+
+const Goods* goodsAt(const Economy& economy, int goodsIndex) {
+    return goodsIndex < GoodsCount ? rowAt(economy.goods, goodsIndex) : nullptr;
+}
 
 void loadGoodsCatalogue(Economy& economy) {
     const core::TableText table = core::readTable(economy, GoodsTable, true, "商品データ読込に失敗しました",
@@ -121,23 +125,23 @@ void rollYearPriceHistory(Economy& economy) {
     }
 }
 
-int currentBuyPrice(Economy& economy, int goodsIndex) {
+int currentBuyPrice(const Economy& economy, int goodsIndex) {
     const Goods* goods = goodsAt(economy, goodsIndex);
     return goods ? goods->weeklyBuyPrice[slot(currentSlot(economy.date))] : 0;
 }
 
-int effectiveBuyPrice(Economy& economy, int goodsIndex) {
+int effectiveBuyPrice(const Economy& economy, int goodsIndex) {
     const int price = currentBuyPrice(economy, goodsIndex);
     if (isEffectActive(economy.activeEffect, notice::BigSale) && economy.activeEffect.goodsIndex == goodsIndex) return price / 2;
     return price;
 }
 
-int lastWeekBuyPrice(Economy& economy, int goodsIndex) {
+int lastWeekBuyPrice(const Economy& economy, int goodsIndex) {
     const Goods* goods = goodsAt(economy, goodsIndex);
     return goods ? previousWeekPrice(*goods, currentSlot(economy.date)) : 0;
 }
 
-int weekBeforeLastBuyPrice(Economy& economy, int goodsIndex) {
+int weekBeforeLastBuyPrice(const Economy& economy, int goodsIndex) {
     const Goods* goods = goodsAt(economy, goodsIndex);
     if (!goods) return 0;
     const int c = currentSlot(economy.date);
@@ -170,14 +174,14 @@ int averageOf(const std::array<std::int32_t, WeeksPerYear>& prices, int first, i
 
 }  // namespace
 
-int thisMonthAverage(Economy& economy, int goodsIndex) {
+int thisMonthAverage(const Economy& economy, int goodsIndex) {
     const Goods* goods = goodsAt(economy, goodsIndex);
     if (!goods) return 0;
     const int first = std::clamp(economy.date.month, 0, 11) * 4;
     return averageUntilEmpty(goods->weeklyBuyPrice, first, first + 3);
 }
 
-int lastMonthAverage(Economy& economy, int goodsIndex) {
+int lastMonthAverage(const Economy& economy, int goodsIndex) {
     const Goods* goods = goodsAt(economy, goodsIndex);
     if (!goods) return 0;
     const int month = std::clamp(economy.date.month, 0, 11);
@@ -185,17 +189,17 @@ int lastMonthAverage(Economy& economy, int goodsIndex) {
     return averageOf(goods->weeklyBuyPrice, (month - 1) * 4, 4);
 }
 
-int thisYearAverage(Economy& economy, int goodsIndex) {
+int thisYearAverage(const Economy& economy, int goodsIndex) {
     const Goods* goods = goodsAt(economy, goodsIndex);
     return goods ? averageUntilEmpty(goods->weeklyBuyPrice, 0, WeeksPerYear - 1) : 0;
 }
 
-int lastYearAverage(Economy& economy, int goodsIndex) {
+int lastYearAverage(const Economy& economy, int goodsIndex) {
     const Goods* goods = goodsAt(economy, goodsIndex);
     return goods ? averageOf(goods->lastYearBuyPrice, 0, WeeksPerYear) : 0;
 }
 
-int orderLeadWeeks(Economy& economy, int goodsIndex) {
+int orderLeadWeeks(const Economy& economy, int goodsIndex) {
     if (isEffectActive(economy.activeEffect, notice::Peddler)) return 1;
     const Goods* goods = goodsAt(economy, goodsIndex);
     if (!goods) return 1;
@@ -205,7 +209,7 @@ int orderLeadWeeks(Economy& economy, int goodsIndex) {
     return saturate32(base);
 }
 
-int currentSellPrice(Economy& economy, int goodsIndex) {
+int currentSellPrice(const Economy& economy, int goodsIndex) {
     const Goods* goods = goodsAt(economy, goodsIndex);
     return goods ? column(goods->sellPrice, economy.shop) : 0;
 }

@@ -50,15 +50,14 @@ int trackLevel(const ShopState& shop, int track) {
     }
 }
 
-const Facility* nextFacility(Economy& economy, int track) {
+const Facility* nextFacility(const Economy& economy, int track) {
     if (!validTrack(track)) return nullptr;
     const int level = trackLevel(economy.shop, track);
     if (level >= 9) return nullptr;
-    return core::checkedAt(economy, economy.investments[static_cast<std::size_t>(track)], static_cast<long long>(level) + 1,
-                          InvestmentTables[track]);
+    return rowAt(economy.investments[static_cast<std::size_t>(track)], static_cast<long long>(level) + 1);
 }
 
-double investmentProgress(Economy& economy, int track) {
+double investmentProgress(const Economy& economy, int track) {
     if (!validTrack(track)) return 0.0;
     if (trackLevel(economy.shop, track) >= 9) return 1.0;
     const Facility* next = nextFacility(economy, track);
@@ -68,7 +67,7 @@ double investmentProgress(Economy& economy, int track) {
     return std::clamp(done / next->levelCost, 0.0, 1.0);
 }
 
-std::vector<const Facility*> builtFacilities(Economy& economy, int track) {
+std::vector<const Facility*> builtFacilities(const Economy& economy, int track) {
     std::vector<const Facility*> built;
     if (!validTrack(track)) return built;
     const int level = trackLevel(economy.shop, track);
@@ -121,8 +120,8 @@ void loadPeerageTable(Economy& economy) {
     if (table.opened) requireRows(economy, economy.peerage, 10, PeerageTable);
 }
 
-std::string currentTitle(Economy& economy) {
-    const Peerage* row = core::checkedAt(economy, economy.peerage, economy.shop.peerage, PeerageTable);
+std::string currentTitle(const Economy& economy) {
+    const Peerage* row = rowAt(economy.peerage, economy.shop.peerage);
     return row ? row->title : std::string();
 }
 
@@ -166,8 +165,8 @@ void loadPublicityTable(Economy& economy) {
     if (table.opened) requireRows(economy, economy.publicity, 6, PublicityTable);
 }
 
-bool campaignAvailable(Economy& economy, int row) {
-    const Publicity* campaign = core::checkedAt(economy, economy.publicity, row, PublicityTable);
+bool campaignAvailable(const Economy& economy, int row) {
+    const Publicity* campaign = rowAt(economy.publicity, row);
     return campaign && campaign->requiredPeerage <= economy.shop.peerage;
 }
 

@@ -78,7 +78,7 @@ void deliverOrders(Economy& economy) {
         const std::int64_t used = warehouseUsed(economy);
         const std::int64_t capacity = warehouseCapacity(economy);
         const std::int64_t quantity = it->quantity;
-        const Goods* goods = goodsAt(economy, it->goodsIndex);
+        const Goods* goods = checkedGoodsAt(economy, it->goodsIndex);
         const std::string name = goods ? goods->name : std::string();
         std::int64_t amount;
         if (quantity + used <= capacity) {
@@ -261,7 +261,7 @@ void advanceCalendar(Economy& economy) {
     decrementSaturating(economy.weeksToNextRandomEvent);
     if (economy.weeksToNextRandomEvent <= 0) {
         pushNotice(economy, economy.nextRandomEventId);
-        drawNextRandomEvent(economy);
+        rollNextRandomEvent(economy);
     }
     tickActiveEffect(economy);
     placeMilestoneObject(economy);

@@ -1,11 +1,25 @@
 // The shop's own record: money with its clamps, popularity, sales records, the shop stage, the
-// counts over goods and orders, the new-game values; and the timed event effect.
+// counts over goods and orders, the new-game values; the timed event effect; and the tables left
+// empty at load.
 #include "economy/economy_internal.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace economy {
+
+void reportEmptyTables(Economy& economy) {
+    const auto report = [&](bool empty, const char* table) {
+        if (empty) core::reportDataError(economy, table);
+    };
+    report(economy.goods.empty(), GoodsTable);
+    for (std::size_t t = 0; t < economy.investments.size(); ++t) report(economy.investments[t].empty(), InvestmentTables[t]);
+    report(economy.peerage.empty(), PeerageTable);
+    report(economy.publicity.empty(), PublicityTable);
+    report(economy.shopExtensions.empty(), ShopExtensionTable);
+    report(economy.warehouseExtensions.empty(), WarehouseTable);
+    report(economy.events.empty(), EventTable);
+}
 
 void decrementSaturating(std::int32_t& field) {
     if (field > INT32_MIN) field -= 1;
@@ -121,7 +135,7 @@ void newGameShopState(ShopState& shop) {
     shop.money = 5000;
     for (std::size_t k = 0; k < 5; ++k) shop.stock[k] = 20;
     shop.popularity = 70;
-    shop.salesBeforePopularityDrop = 10;
+    shop.salesBeforePopularityDrop = SalesPerPopularityDrop;
 }
 
 // ---- Timed event effect --------------------------------------------------------------------

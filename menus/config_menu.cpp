@@ -162,7 +162,7 @@ struct VolumePoints {
     const char* bottom;
 };
 
-void drawVolumeAdjust(World& world, const char* topText, std::int32_t level, const VolumePoints& p) {
+void drawVolumeAdjust(const World& world, const char* topText, std::int32_t level, const VolumePoints& p) {
     drawAt(world, p.top, topText, core::Font16);
     drawAt(world, p.back, "←", core::Font20);
     drawMarks(world, core::point(world, p.grade), core::constant(world, "CONFIG_GRADE_WIDTH"), volumeMarks(level));
@@ -176,14 +176,14 @@ void drawVolumeAdjust(World& world, const char* topText, std::int32_t level, con
 // the light window too.
 constexpr int SampleGap = 28, SampleSize = 20;
 
-void drawColourSample(World& world, platform::Colour colour) {
+void drawColourSample(const World& world, platform::Colour colour) {
     const core::Point next = core::point(world, "CONFIG_SELECT_COLOR_NEXT_TEXT");
     const int x = next.x + SampleGap, y = next.y;
     platform::drawBox(x, y, x + SampleSize, y + SampleSize, colour, true);
     platform::drawBox(x, y, x + SampleSize, y + SampleSize, core::Black, false);
 }
 
-void drawAdjustWindow(World& world) {
+void drawAdjustWindow(const World& world) {
     const MenuState& menu = world.menu;
     drawDimLayer(world, DimAlpha);
     drawWindow(world, menu.windowImages[6], "CONFIG_CHECK_WINDOW", Opaque);
@@ -227,7 +227,7 @@ void updateConfigMenu(World& world) {
     }
 }
 
-void drawConfigMenu(World& world) {
+void drawConfigMenu(const World& world) {
     const MenuState& menu = world.menu;
     const std::int32_t item = menu.configItem;
     const std::int32_t column = item % 3, line = item / 3;
@@ -253,6 +253,12 @@ void drawConfigMenu(World& world) {
             drawCentred(world, "CONFIG_CHECK_TEXT", Items[item].confirmationText, core::Font20);
         drawChoicePair(world, Choice, menu.configCancelChosen, ChoiceCursorAlpha);
     }
+}
+
+bool saveFromMenu(World& world) { return world.menuLinks.save && world.menuLinks.save(); }
+bool loadFromMenu(World& world) { return world.menuLinks.load && world.menuLinks.load(); }
+void quitFromMenu(World& world) {
+    if (world.menuLinks.quit) world.menuLinks.quit();
 }
 
 }  // namespace menus

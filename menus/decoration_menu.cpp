@@ -40,22 +40,20 @@ std::int32_t kindIndex(const MenuState& menu) {
     return std::clamp(menu.decorationKind, 0, KindCount - 1);
 }
 
-bool rowOf(World& world, std::int32_t kind, std::int32_t row, RowView& view) {
-    const char* table = Kinds[kind].table;
+bool rowOf(const World& world, std::int32_t kind, std::int32_t row, RowView& view) {
     if (kind == Clerk) {
-        const town::ClerkFigure* c = core::checkedAt(world, world.clerkFigures, row, table);
+        const town::ClerkFigure* c = economy::rowAt(world.clerkFigures, row);
         if (!c) return false;
         view = RowView{c->id, &c->name, c->requiredPeerage};
         return true;
     }
-    const town::DecorationStyle* s =
-        core::checkedAt(world, kind == Floor ? world.floorStyles : world.wallStyles, row, table);
+    const town::DecorationStyle* s = economy::rowAt(kind == Floor ? world.floorStyles : world.wallStyles, row);
     if (!s) return false;
     view = RowView{s->id, &s->name, s->requiredPeerage};
     return true;
 }
 
-bool rowOffered(World& world, std::int32_t kind, std::int32_t row) {
+bool rowOffered(const World& world, std::int32_t kind, std::int32_t row) {
     RowView view;
     return rowOf(world, kind, row, view) && view.requiredPeerage <= world.shop.peerage;
 }
@@ -131,7 +129,15 @@ void updateDecorationMenu(World& world) {
     }
 }
 
-void drawDecorationMenu(World& world) {
+void reportShortDecorationTable(World& world) {
+    const std::int32_t kind = kindIndex(world.menu);
+    const std::size_t rows = kind == Clerk  ? world.clerkFigures.size()
+                             : kind == Floor ? world.floorStyles.size()
+                                             : world.wallStyles.size();
+    if (rows < static_cast<std::size_t>(RowCount)) core::reportDataError(world, Kinds[kind].table);
+}
+
+void drawDecorationMenu(const World& world) {
     const MenuState& menu = world.menu;
     const std::int32_t kind = kindIndex(menu);
     const std::int32_t index = menu.decorationIndex;

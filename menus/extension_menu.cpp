@@ -18,13 +18,10 @@ constexpr std::int32_t LastWarehouseStage = 9;
 constexpr ChoicePoints Choice = {"EXTENTION_CHECK_CONFIRM_CURSOR", "EXTENTION_CHECK_CANSEL_CURSOR",
                                  "EXTENTION_CHECK_CONFIRM", "EXTENTION_CHECK_CANSEL"};
 
-const economy::ShopExtension* shopRow(World& world) {
-    return core::checkedAt(world, world.shopExtensions, world.shop.shopStage, "Data/Extention/shop_extention_info.csv");
-}
+const economy::ShopExtension* shopRow(const World& world) { return economy::rowAt(world.shopExtensions, world.shop.shopStage); }
 
-const economy::WarehouseExtension* warehouseRow(World& world) {
-    return core::checkedAt(world, world.warehouseExtensions, world.shop.warehouseStage,
-                          "Data/Extention/warehouse_extention_info.csv");
+const economy::WarehouseExtension* warehouseRow(const World& world) {
+    return economy::rowAt(world.warehouseExtensions, world.shop.warehouseStage);
 }
 
 void backToChoose(MenuState& menu) {
@@ -86,7 +83,7 @@ void updateConfirmation(World& world) {
     }
 }
 
-void drawShopSide(World& world) {
+void drawShopSide(const World& world) {
     const economy::ShopExtension* row = shopRow(world);
     drawAt(world, "EXTENTION_SHOP_PURPOSE_TEXT", "目的", core::Font16);
     drawCentred(world, "EXTENTION_SHOP_PURPOSE", row ? row->purpose : std::string(), core::Font20);
@@ -100,7 +97,7 @@ void drawShopSide(World& world) {
         drawCentred(world, linePoints[i], row ? row->conditionLines[i] : std::string(), core::Font20);
 }
 
-void drawWarehouseSide(World& world) {
+void drawWarehouseSide(const World& world) {
     const economy::WarehouseExtension* row = warehouseRow(world);
     drawAt(world, "EXTENTION_WAREHOUSE_PURPOSE_TEXT", "目的", core::Font16);
     drawCentred(world, "EXTENTION_WAREHOUSE_PURPOSE", row ? row->purpose : std::string(), core::Font20);
@@ -111,7 +108,7 @@ void drawWarehouseSide(World& world) {
     drawCentred(world, "EXTENTION_WAREHOUSE_CONDITION", row ? row->condition : std::string(), core::Font20);
 }
 
-void drawConfirmationWindow(World& world) {
+void drawConfirmationWindow(const World& world) {
     const MenuState& menu = world.menu;
     const bool shop = menu.extensionKind == Shop;
     drawDimLayer(world, DimAlpha);
@@ -139,7 +136,7 @@ void updateExtensionMenu(World& world) {
     }
 }
 
-void drawExtensionMenu(World& world) {
+void drawExtensionMenu(const World& world) {
     const MenuState& menu = world.menu;
     if (menu.extensionStep == Choose) drawDimLayer(world, FirstStepDimAlpha);
     drawWindow(world, menu.windowImages[3], "EXTENTION_MENU_WINDOW", WindowAlpha);

@@ -20,11 +20,11 @@ constexpr ChoicePoints Choice = {"GOODS_INPUT_CONFIRM_CURSOR", "GOODS_INPUT_CANS
                                  "GOODS_INPUT_CANSEL"};
 
 
-const economy::Goods* goodsRow(World& world, std::int32_t index) {
+const economy::Goods* goodsRow(const World& world, std::int32_t index) {
     return economy::goodsAt(world, index);
 }
 
-bool goodsOffered(World& world, std::int32_t index) {
+bool goodsOffered(const World& world, std::int32_t index) {
     const economy::Goods* g = goodsRow(world, index);
     return g && g->requiredLevel <= world.shop.goodsLevel;
 }
@@ -33,7 +33,7 @@ std::int64_t quantity(const MenuState& menu) {
     return digitValue(menu.quantityDigits);
 }
 
-std::int64_t orderTotal(World& world) {
+std::int64_t orderTotal(const World& world) {
     return economy::orderTotal(world, world.menu.goodsIndex, quantity(world.menu));
 }
 
@@ -119,14 +119,14 @@ struct Figure {
     const char* valuePoint;
 };
 
-void drawFigure(World& world, const Figure& f, const std::string& value, platform::Colour colour = core::Black) {
+void drawFigure(const World& world, const Figure& f, const std::string& value, platform::Colour colour = core::Black) {
     drawAt(world, f.labelPoint, f.label, core::Font16);
     drawCentred(world, f.valuePoint, value, core::Font20, colour);
 }
 
 // Units held, units on their way (when there are any) and the capacity: what is left is the free
 // space the quantity window shows and the order check allows.
-std::string warehouseFigure(World& world) {
+std::string warehouseFigure(const World& world) {
     long long onTheirWay = 0;
     for (const economy::GoodsOrder& order : world.shop.orders) onTheirWay += std::max(order.quantity, 0);
     const int used = economy::warehouseUsed(world), capacity = economy::warehouseCapacity(world);
@@ -134,7 +134,7 @@ std::string warehouseFigure(World& world) {
     return core::format("%d+%lld / %d", used, onTheirWay, capacity);
 }
 
-void drawQuantityWindow(World& world, const std::string& name) {
+void drawQuantityWindow(const World& world, const std::string& name) {
     const MenuState& menu = world.menu;
     const auto& d = menu.quantityDigits;
     drawDimLayer(world, DimAlpha);
@@ -165,7 +165,7 @@ void updateGoodsMenu(World& world) {
     }
 }
 
-void drawGoodsMenu(World& world) {
+void drawGoodsMenu(const World& world) {
     const MenuState& menu = world.menu;
     const std::int32_t index = menu.goodsIndex;
     const economy::Goods* g = goodsRow(world, index);

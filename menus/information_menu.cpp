@@ -39,7 +39,7 @@ std::string titlePlanLine(const World& world) {
                         static_cast<long long>(economy::totalInvested(world.shop)), next->requiredInvestment);
 }
 
-void drawShopInfo(World& world) {
+void drawShopInfo(const World& world) {
     const economy::ShopState& shop = world.shop;
     drawAt(world, "INFORMATION_SHOP_PEERAGE_TEXT", "爵位", core::Font16);
     drawCentred(world, "INFORMATION_SHOP_PEERAGE_NUM", economy::currentTitle(world), core::Font20);
@@ -82,7 +82,7 @@ void drawShopInfo(World& world) {
 }
 
 // The goods on sale in four columns, up to the first goods item not on sale, each with a figure.
-void drawGoodsList(World& world, const char* namePoint, const char* figurePoint,
+void drawGoodsList(const World& world, const char* namePoint, const char* figurePoint,
                    const std::array<std::int32_t, economy::GoodsCount>& figures) {
     const core::Point p = core::point(world, namePoint);
     const core::Point q = core::point(world, figurePoint);
@@ -99,7 +99,7 @@ void drawGoodsList(World& world, const char* namePoint, const char* figurePoint,
     }
 }
 
-void drawFacilities(World& world, int track) {
+void drawFacilities(const World& world, int track) {
     const core::Point start = core::point(world, "INFORMATION_FACILITY_START");
     const std::int32_t width = core::constant(world, "INFORMATION_FACILITY_WIDTH");
     const std::int32_t height = core::constant(world, "INFORMATION_FACILITY_HEIGHT");
@@ -130,7 +130,7 @@ void updateInformationMenu(World& world) {
     }
 }
 
-void drawInformationMenu(World& world) {
+void drawInformationMenu(const World& world) {
     const MenuState& menu = world.menu;
     const std::int32_t page = menu.infoPage;
     drawDimLayer(world, DimAlpha);  // always: the screen has no second window

@@ -131,7 +131,7 @@ void updateConfirmation(World& world) {
 
 // The gauge against the cost of the next level: the planned part (planned plus applied) in Blue,
 // the applied part over it in Red, each 2 pixels per percent and at most 200 pixels.
-void drawGauge(World& world, std::size_t track, std::int32_t level) {
+void drawGauge(const World& world, std::size_t track, std::int32_t level) {
     if (level >= TopLevel) return;
     const economy::Facility* next = economy::nextFacility(world, static_cast<int>(track));
     if (!next || next->levelCost <= 0) return;  // a cost of 0 or less is a data error: no bars
@@ -164,7 +164,7 @@ std::string planLine(const World& world, std::size_t track) {
     return costs + core::format("　上限であと%d週", plan->weeksAtLimit);
 }
 
-void drawAmountWindow(World& world, std::size_t track) {
+void drawAmountWindow(const World& world, std::size_t track) {
     const MenuState& menu = world.menu;
     const auto& d = menu.amountDigits;
     drawDimLayer(world, DimAlpha);
@@ -205,7 +205,7 @@ void updateInvestmentMenu(World& world) {
     }
 }
 
-void drawInvestmentMenu(World& world) {
+void drawInvestmentMenu(const World& world) {
     const MenuState& menu = world.menu;
     const std::size_t track = trackIndex(menu);
     const std::int32_t level = economy::trackLevel(world.shop, static_cast<int>(track));

@@ -60,9 +60,10 @@ void updateMenu(World& world) {
         case ConfigMenu: updateConfigMenu(world); break;
         default: updateMainMenu(world); break;
     }
+    if (world.menu.screen == DecorationMenu) reportShortDecorationTable(world);
 }
 
-void drawMenu(World& world) {
+void drawMenu(const World& world) {
     switch (world.menu.screen) {
         case GoodsMenu: drawGoodsMenu(world); break;
         case InvestmentMenu: drawInvestmentMenu(world); break;
@@ -99,7 +100,7 @@ void updateMainMenu(World& world) {
     }
 }
 
-void drawMainMenu(World& world) {
+void drawMainMenu(const World& world) {
     const MenuState& menu = world.menu;
     drawDimLayer(world, DimAlpha);
     drawWindow(world, menu.windowImages[0], "MAIN_MENU_WINDOW", WindowAlpha);

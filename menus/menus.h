@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace menus {
 
@@ -56,6 +57,16 @@ struct MenuState {
     bool configCancelChosen = false;
 };
 
+// What only the application can do, each taking effect at once. The application sets them up;
+// an empty link does nothing (and reports no file written or read).
+struct Links {
+    // The save and load dialogs: true when a file was written or read (the player is told either
+    // way).
+    std::function<bool()> save, load;
+    // The frame loop ends after this frame.
+    std::function<void()> quit;
+};
+
 // The menu's state; it shares the services with the other subsystems.
 struct Menus : virtual core::Services {
     // Copied, never moved: a Game moved through each of its records would move the one shared
@@ -65,22 +76,22 @@ struct Menus : virtual core::Services {
     Menus& operator=(const Menus&) = default;
 
     MenuState menu;
+    // Copied with the record: whoever copies linked Menus links the copy anew.
+    Links menuLinks;
 };
 
 // What a menu works on: the economy and the town it shows and changes, and its own state. The
 // application's Game is one, with the application's own state added.
 struct World : economy::Economy, town::Town, Menus {};
 
-// What only the application can do, declared here and defined there; each takes effect at once.
-// The save and load dialogs: true when a file was written or read (the player is told either way).
+// Each calls its link in Menus::menuLinks; an empty link does nothing.
 bool saveFromMenu(World& world);
 bool loadFromMenu(World& world);
-// The frame loop ends after this frame.
 void quitFromMenu(World& world);
 
 void loadMenuImages(World& world);
 void resetMenuState(MenuState& menu);
 void updateMenu(World& world);
-void drawMenu(World& world);
+void drawMenu(const World& world);
 
 }  // namespace menus

@@ -14,9 +14,7 @@ constexpr std::int32_t CampaignCount = 6;
 constexpr ChoicePoints Choice = {"PUBLICITY_CHECK_CONFIRM_CURSOR", "PUBLICITY_CHECK_CANSEL_CURSOR",
                                  "PUBLICITY_CHECK_CONFIRM", "PUBLICITY_CHECK_CANSEL"};
 
-const economy::Publicity* campaignRow(World& world, std::int32_t row) {
-    return core::checkedAt(world, world.publicity, row, "Data/Publicity/publicity_info.csv");
-}
+const economy::Publicity* campaignRow(const World& world, std::int32_t row) { return economy::rowAt(world.publicity, row); }
 
 void backToChoose(MenuState& menu) {
     menu.publicityCancelChosen = false;
@@ -78,7 +76,7 @@ void updateConfirmation(World& world) {
     }
 }
 
-void drawConfirmationWindow(World& world, const economy::Publicity* row) {
+void drawConfirmationWindow(const World& world, const economy::Publicity* row) {
     const MenuState& menu = world.menu;
     drawDimLayer(world, DimAlpha);
     drawWindow(world, menu.windowImages[2], "PUBLICITY_CHECK_WINDOW", Opaque);
@@ -106,7 +104,7 @@ void updatePublicityMenu(World& world) {
     }
 }
 
-void drawPublicityMenu(World& world) {
+void drawPublicityMenu(const World& world) {
     const MenuState& menu = world.menu;
     const std::int32_t index = menu.publicityIndex;
 

@@ -57,7 +57,7 @@ void clearDigits(std::span<std::int32_t> digits, std::int32_t& position) {
     position = 0;
 }
 
-void drawDigitBox(World& world, std::span<const char* const> cursorPoints, std::int32_t position) {
+void drawDigitBox(const World& world, std::span<const char* const> cursorPoints, std::int32_t position) {
     if (position < 0 || position >= static_cast<std::int32_t>(cursorPoints.size())) return;
     const core::Point p = core::point(world, cursorPoints[static_cast<std::size_t>(position)]);
     platform::drawBox(p.x, p.y, p.x + 20, p.y + 30, core::Red, false);
@@ -71,7 +71,7 @@ void toggleChoice(World& world, bool& cancelChosen, Key key) {
     core::playEffect(world, core::Cursor);
 }
 
-void drawChoicePair(World& world, const ChoicePoints& points, bool cancelChosen, int cursorAlpha) {
+void drawChoicePair(const World& world, const ChoicePoints& points, bool cancelChosen, int cursorAlpha) {
     const core::Point cursor = core::point(world, cancelChosen ? points.cancelCursor : points.confirmCursor);
     drawCursorImage(world, cursor.x, cursor.y, cursorAlpha);
     drawAt(world, points.confirm, ConfirmLabel, core::Font20);
@@ -152,37 +152,37 @@ std::int32_t layoutOffset(std::int32_t base, std::int32_t index, std::int32_t st
     return static_cast<std::int32_t>(v);
 }
 
-void drawDimLayer(World& world, int alpha) {
+void drawDimLayer(const World& world, int alpha) {
     drawMenuImage(world, world.blackImage, core::Point{0, 0}, alpha);
 }
 
-void drawMenuImage(World&, int image, core::Point at, int alpha) {
+void drawMenuImage(const World&, int image, core::Point at, int alpha) {
     platform::drawImage(at.x, at.y, image, platform::DrawOptions{.transparent = true, .alpha = alpha});
 }
 
-void drawWindow(World& world, int image, std::string_view windowPoint, int alpha) {
+void drawWindow(const World& world, int image, std::string_view windowPoint, int alpha) {
     drawMenuImage(world, image, core::point(world, windowPoint), alpha);
 }
 
-void drawCursorImage(World& world, int x, int y, int alpha) {
+void drawCursorImage(const World& world, int x, int y, int alpha) {
     drawMenuImage(world, world.menu.cursorImage, core::Point{x, y}, alpha);
 }
 
-void drawAt(World& world, std::string_view pointName, std::string_view text, int font, platform::Colour colour) {
+void drawAt(const World& world, std::string_view pointName, std::string_view text, int font, platform::Colour colour) {
     const core::Point p = core::point(world, pointName);
     core::drawText(world, p.x, p.y, text, colour, font);
 }
 
-void drawCentred(World& world, std::string_view pointName, std::string_view text, int font, platform::Colour colour) {
+void drawCentred(const World& world, std::string_view pointName, std::string_view text, int font, platform::Colour colour) {
     core::drawTextCentred(world, core::point(world, pointName), text, colour, font);
 }
 
-void drawMoneyAfter(World& world, std::string_view pointName, std::int64_t after) {
+void drawMoneyAfter(const World& world, std::string_view pointName, std::int64_t after) {
     drawCentred(world, pointName, core::format("%lld", static_cast<long long>(after)), core::Font20,
                 after < 0 ? core::Red : core::Black);
 }
 
-void drawMarks(World& world, core::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks) {
+void drawMarks(const World& world, core::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks) {
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const int image = world.menu.gradeImages[static_cast<std::size_t>(marks[i])];
         drawMenuImage(world, image, core::Point{layoutOffset(start.x, static_cast<std::int32_t>(i), spacing), start.y},

@@ -47,7 +47,7 @@ void stepDigitEntry(World& world, std::span<std::int32_t> digits, std::int32_t& 
 void clearDigits(std::span<std::int32_t> digits, std::int32_t& position);
 // The unfilled Red 20 x 30 box marking the selected position; cursorPoints[i] names the layout
 // point of position i (units first).
-void drawDigitBox(World& world, std::span<const char* const> cursorPoints, std::int32_t position);
+void drawDigitBox(const World& world, std::span<const char* const> cursorPoints, std::int32_t position);
 
 // ---- Choice pair ("確定する" / "取り消す") --------------------------------------------------
 
@@ -60,7 +60,7 @@ struct ChoicePoints {
     const char* confirm;
     const char* cancel;
 };
-void drawChoicePair(World& world, const ChoicePoints& points, bool cancelChosen, int cursorAlpha);
+void drawChoicePair(const World& world, const ChoicePoints& points, bool cancelChosen, int cursorAlpha);
 
 // ---- Cursor rules --------------------------------------------------------------------------
 
@@ -92,23 +92,23 @@ inline constexpr int ChoiceCursorAlpha = 168;  // choice pairs of publicity, dec
 std::int32_t layoutOffset(std::int32_t base, std::int32_t index, std::int32_t step);
 
 // The dim layer: exactly one per frame, drawn directly under the topmost menu window.
-void drawDimLayer(World& world, int alpha);
+void drawDimLayer(const World& world, int alpha);
 // A menu image at a point, with the transparent colour on.
-void drawMenuImage(World& world, int image, core::Point at, int alpha);
-void drawWindow(World& world, int image, std::string_view windowPoint, int alpha);
-void drawCursorImage(World& world, int x, int y, int alpha);
+void drawMenuImage(const World& world, int image, core::Point at, int alpha);
+void drawWindow(const World& world, int image, std::string_view windowPoint, int alpha);
+void drawCursorImage(const World& world, int x, int y, int alpha);
 // Text with its top-left corner at the named point.
-void drawAt(World& world, std::string_view pointName, std::string_view text, int font,
+void drawAt(const World& world, std::string_view pointName, std::string_view text, int font,
             platform::Colour colour = core::Black);
 // Text centred on the named point.
-void drawCentred(World& world, std::string_view pointName, std::string_view text, int font,
+void drawCentred(const World& world, std::string_view pointName, std::string_view text, int font,
                  platform::Colour colour = core::Black);
 // Money left after a payment, "%lld" at font 20 centred on the named point: Red when negative.
-void drawMoneyAfter(World& world, std::string_view pointName, std::int64_t after);
+void drawMoneyAfter(const World& world, std::string_view pointName, std::int64_t after);
 
 // Level marks: five cells of the grade image, 0 empty, 1 half, 2 full.
 enum Mark { EmptyMark = 0, HalfMark = 1, FullMark = 2 };
-void drawMarks(World& world, core::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks);
+void drawMarks(const World& world, core::Point start, std::int32_t spacing, const std::array<Mark, 5>& marks);
 
 // "確定する" / "取り消す".
 inline constexpr const char* ConfirmLabel = "確定する";

@@ -272,6 +272,30 @@ TEST(DataFiles, AMissingTableIsNamedBesideItsOwnTwoBoxes) {
     }
 }
 
+// An economy table whose file does not open is named in one box at start-up, after its own two;
+// the queries and the drawing then look its rows up in silence, and nothing names it again.
+TEST(DataFiles, AnEconomyTableLeftEmptyIsNamedOnceAtStartUp) {
+    for (const char* file : {"Data/Investment/industry_investment.csv", "Data/Peerage/peerage_info.csv",
+                             "Data/Publicity/publicity_info.csv", "Data/Extention/shop_extention_info.csv",
+                             "Data/Extention/warehouse_extention_info.csv", "Data/Event/event_info.csv"}) {
+        test::resetMachine();
+        platform::fake::state().missingDataFiles.insert(file);
+        auto game = std::make_unique<Game>();
+        app::startupInit(*game);
+        EXPECT_EQ(boxesNaming(file), 1) << file;
+        const Game& shown = *game;
+        economy::currentTitle(shown);
+        economy::warehouseCapacity(shown);
+        for (int track = 0; track < 3; ++track) economy::investmentRoom(shown, track);
+        for (int row = 0; row < 6; ++row) economy::campaignRefusal(shown, row);
+        economy::shopExtensionRefusal(shown);
+        economy::warehouseExtensionRefusal(shown);
+        game->eventWindow.currentId = 3;
+        economy::drawEventWindow(shown);
+        EXPECT_EQ(boxesNaming(file), 1) << file;
+    }
+}
+
 TEST(DataRanges, ReportedValuesAreTheSafeOnes) {
     test::resetMachine();
     auto& fake = platform::fake::state();

@@ -175,7 +175,9 @@ TEST(EndingRoll, DrawsOverBlackWithTheParadeAndCentredWhiteText) {
     EXPECT_FALSE(platform::fake::drewText("見えない"));
 }
 
-TEST(EndingRoll, AnEntryWithAnUnknownFontIsADataErrorAndNotDrawn) {
+// The loader keeps fonts within 0..2 (reporting a value outside); an entry given another font
+// after loading is skipped by the drawing, which reports nothing.
+TEST(EndingRoll, AnEntryWithAnUnknownFontIsNotDrawn) {
     auto game = rollingGame(entries({}));
     game->endingEntries[3].font = 5;
     game->endingLines = {{3, 100}, {4, 120}};
@@ -185,7 +187,7 @@ TEST(EndingRoll, AnEntryWithAnUnknownFontIsADataErrorAndNotDrawn) {
     }
     EXPECT_FALSE(platform::fake::drewText("line3"));
     EXPECT_TRUE(platform::fake::drewText("line4"));
-    EXPECT_EQ(platform::fake::state().messageBoxes.size(), 1u) << "reported once";
+    EXPECT_TRUE(platform::fake::state().messageBoxes.empty());
 }
 
 TEST(EndingRoll, LoadsTheEntriesAfterTheHeader) {

@@ -196,7 +196,7 @@ TEST(RandomEvents, FireAndPlagueAreRedrawnHalfTheTimeByPublicLevel) {
             platform::seedRandom(seed);
             const auto expected = replayNextEvent(c.publicLevel);
             platform::seedRandom(seed);
-            economy::drawNextRandomEvent(*game);
+            economy::rollNextRandomEvent(*game);
             ASSERT_EQ(game->weeksToNextRandomEvent, expected.first) << c.publicLevel << "/" << seed;
             ASSERT_EQ(game->nextRandomEventId, expected.second) << c.publicLevel << "/" << seed;
             if (first == notice::Fire) {

@@ -118,3 +118,35 @@ TEST(DecorationMenu, SwitchingTheKindShowsItsRowsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table of fewer rows than the ten the screen offers is named in one box as the screen comes to
+// show it: from the main menu, and again for another kind's table when the kind changes; the
+// drawing reports nothing.
+TEST(DecorationMenu, AShortTableIsReportedOnceAsTheScreenShowsIt) {
+    auto game = menutest::menuGame();
+    game->floorStyles.resize(3);
+    game->clerkFigures.resize(4);
+    const auto boxes = [] { return platform::fake::state().messageBoxes.size(); };
+    menutest::drawMenuFrame(*game);
+    EXPECT_EQ(boxes(), 0u) << "the main menu shows no decoration table";
+    game->menu.mainCursor = 4;
+    pressInMenu(*game, {KeyZ});
+    ASSERT_EQ(game->menu.screen, menus::DecorationMenu);
+    ASSERT_EQ(boxes(), 1u);
+    EXPECT_NE(platform::fake::state().messageBoxes[0].text.find("Data/Decoration/Floor/floor_info.csv"), std::string::npos);
+    for (int i = 0; i < 3; ++i) menutest::drawMenuFrame(*game);
+    pressInMenu(*game, {KeyRight});  // the walls: ten rows
+    menutest::drawMenuFrame(*game);
+    EXPECT_EQ(boxes(), 1u);
+    pressInMenu(*game, {KeyRight});  // the clerks: four rows
+    ASSERT_EQ(boxes(), 2u);
+    EXPECT_NE(platform::fake::state().messageBoxes[1].text.find("Data/Decoration/Clerk/clerk_info.csv"), std::string::npos);
+    pressInMenu(*game, {KeyLeft});
+    pressInMenu(*game, {KeyLeft});
+    menutest::drawMenuFrame(*game);
+    EXPECT_EQ(boxes(), 2u) << "each table once";
+}
+
+}  // namespace

@@ -221,7 +221,9 @@ TEST(CommentDrawing, FiguresOutsideTheViewShowNoBalloon) {
     }
 }
 
-TEST(CommentDrawing, IndexBeyondTheTableDrawsNothingAndIsReportedOnce) {
+// A comment table shorter than the roll's 530 lines is reported by its loader; the drawing skips
+// an index beyond it and reports nothing.
+TEST(CommentDrawing, IndexBeyondTheTableDrawsNothing) {
     auto game = test::townGame();
     game->comments.resize(100);
     Customer cu;
@@ -236,7 +238,7 @@ TEST(CommentDrawing, IndexBeyondTheTableDrawsNothingAndIsReportedOnce) {
     town::drawComments(*game);
     town::drawComments(*game);
     EXPECT_TRUE(platform::fake::state().draws.empty());
-    EXPECT_EQ(platform::fake::state().messageBoxes.size(), 1u);
+    EXPECT_TRUE(platform::fake::state().messageBoxes.empty());
 }
 
 TEST(CommentLoading, EveryLineIsACommentEmptyOnesIncluded) {

@@ -418,7 +418,7 @@ TEST(TownDrawing, OrderIsBarsLowLayersClerkCustomersHighLayersBalloons) {
     game->crowd.customers = {c};
     auto& fake = platform::fake::state();
     fake.draws.clear();
-    town::drawTown(*game);
+    town::drawTown(*game, *game);
     const int clerkImage = game->crowd.npcCells[2];
     const int customerImage = game->crowd.npcCells[4 * 12];
     std::vector<std::string> phases;
@@ -455,7 +455,7 @@ TEST(TownDrawing, RedBarsMarkTheEdgesOfTheTown) {
         game.cameraX = c.cameraX;
         game.cameraY = c.cameraY;
         platform::fake::state().draws.clear();
-        town::drawTown(game);
+        town::drawTown(game, game);
         std::vector<Box> bars;
         for (const auto& d : platform::fake::state().draws) {
             if (d.kind == Draw::Kind::Box) bars.emplace_back(d.x, d.y, d.x2, d.y2);

@@ -26,7 +26,7 @@ TEST(Purchase, QuantityLimitsByIndustryLevel) {
         {{0}, 3}, {{1, 2, 3}, 4}, {{4, 5}, 5}, {{6, 7, 8}, 8}, {{9}, 10}};
     for (const auto& [levels, largest] : cases) {
         for (const int level : levels) {
-            EXPECT_EQ(town::largestPurchase(level), largest) << level;
+            EXPECT_EQ(economy::largestPurchase(level), largest) << level;
             auto game = shopGame(1, 10);
             game->shop.industryLevel = level;
             game->shop.stock[0] = 100000;

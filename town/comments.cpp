@@ -80,7 +80,7 @@ struct BalloonPlace {
 // near an edge still shows its whole balloon; and never in the message log's band: a balloon
 // that would reach into it stands on the band's top edge instead (or below it, where the band
 // leaves room under it and the balloon is nearer that way).
-BalloonPlace placeBalloon(Town& town, int sx, int sy) {
+BalloonPlace placeBalloon(const Town& town, int sx, int sy) {
     int w = 260, h = 44;
     platform::imageSize(town.balloonImage, w, h);
     const int x = std::clamp(sx + BalloonLeft, 0, std::max(0, core::ScreenWidth - w));
@@ -102,14 +102,14 @@ void prepareCommentTexts(Town& town) {
     }
 }
 
-void drawComments(Town& town) {
+void drawComments(const Town& town) {
     const std::int64_t cameraX = town.cameraX, cameraY = town.cameraY;
     for (const Customer& c : town.crowd.customers) {
         if (c.commentTimer <= 0) continue;
         const TownPixel p = customerPixel(c);
         if (p.x < cameraX - 20 || p.x > cameraX + core::ScreenWidth) continue;
         if (p.y < cameraY - 36 || p.y > cameraY + core::ScreenHeight) continue;
-        const Comment* comment = core::checkedAt(town, town.comments, c.commentIndex, CommentFile);
+        const Comment* comment = rowAt(town.comments, c.commentIndex);
         if (!comment) continue;
         const int sx = static_cast<int>(p.x - cameraX), sy = static_cast<int>(p.y - cameraY);
         const BalloonPlace at = placeBalloon(town, sx, sy);

@@ -539,7 +539,7 @@ TownPixel customerPixel(const Customer& c) {
     return TownPixel{figure.x + c.offsetX, figure.y + c.offsetY};
 }
 
-void drawCustomers(Town& town) {
+void drawCustomers(const Town& town) {
     const std::int64_t cameraX = town.cameraX, cameraY = town.cameraY;
     for (const Customer& c : town.crowd.customers) {
         const TownPixel p = customerPixel(c);
@@ -549,20 +549,18 @@ void drawCustomers(Town& town) {
         const bool walksDown = c.facing == DownLeft || c.facing == DownRight;
         const bool mirrored = c.facing == DownRight || c.facing == UpLeft;
         const std::int64_t cell = std::int64_t{c.kind} * NpcColumns + (walksDown ? 0 : 6) + c.animFrame;
-        const int* image = core::checkedAt(town, town.crowd.npcCells, c.kind >= 0 && c.kind < NpcRows ? cell : -1,
-                                          "Data/Img/npc.png");
+        const int* image = rowAt(town.crowd.npcCells, c.kind >= 0 && c.kind < NpcRows ? cell : -1);
         if (!image) continue;
         platform::drawImage(static_cast<int>(p.x - cameraX), static_cast<int>(p.y - cameraY), *image,
                             {.transparent = true, .mirrored = mirrored});
     }
 }
 
-void drawClerk(Town& town) {
-    const TownPoint* point =
-        core::checkedAt(town, town.crowd.clerkPoints, shopView(town).goodsLevel, "Data/Npc/clerk.csv");
+void drawClerk(const Town& town, core::Services& errors) {
+    const TownPoint* point = core::checkedAt(errors, town.crowd.clerkPoints, shopView(town).goodsLevel, "Data/Npc/clerk.csv");
     if (!point || (point->facing != 1 && point->facing != 2)) return;
     const int style = shopView(town).clerkStyle;
-    const int* image = core::checkedAt(town, town.crowd.npcCells,
+    const int* image = core::checkedAt(errors, town.crowd.npcCells,
                                       style >= 0 && style < NpcRows ? std::int64_t{style} * NpcColumns + 2 : -1,
                                       "Data/Img/npc.png");
     if (!image) return;

@@ -218,7 +218,7 @@ void rebuildTownMap(Town& town) {
     putSeasonForms(town);
 }
 
-void drawMapLayer(Town& town, int layer) {
+void drawMapLayer(const Town& town, int layer) {
     const auto& cells = town.townMap.cells;
     if (layer < 1 || layer >= LayerCount) return;
     if (cells.size() < static_cast<std::size_t>(layer + 1) * LayerCells) return;
@@ -231,7 +231,7 @@ void drawMapLayer(Town& town, int layer) {
             if (py < cameraY - TileHeight || py > cameraY + core::ScreenHeight) continue;
             const std::int32_t tile = cells[base + static_cast<std::size_t>(y * MapSize + x)];
             if (tile == MissingTile) continue;  // padding of a short map, already reported
-            const int* image = core::checkedAt(town, town.townMap.tileImages, tile, "Data/Map/map_info.csv");
+            const int* image = rowAt(town.townMap.tileImages, tile);
             if (!image) continue;
             platform::drawImage(static_cast<int>(px - cameraX), static_cast<int>(py - cameraY), *image,
                                 {.transparent = true});
@@ -241,7 +241,7 @@ void drawMapLayer(Town& town, int layer) {
 
 namespace {
 
-void drawGroundLayers(Town& town) {
+void drawGroundLayers(const Town& town) {
     if (town.cameraY <= 0) platform::drawBox(0, 0, 640, 5, core::Red, true);
     if (town.cameraY >= 2399) platform::drawBox(0, 475, 640, 480, core::Red, true);
     if (town.cameraX <= 0) platform::drawBox(0, 0, 5, 480, core::Red, true);
@@ -249,13 +249,13 @@ void drawGroundLayers(Town& town) {
     for (int layer = 1; layer <= 3; ++layer) drawMapLayer(town, layer);
 }
 
-void drawUpperLayers(Town& town) {
+void drawUpperLayers(const Town& town) {
     for (int layer = 4; layer <= 6; ++layer) drawMapLayer(town, layer);
 }
 
 // Brings the composed layers up to the current view and map; false when the platform cannot
 // compose them (the layers are then drawn directly).
-bool composeLayers(Town& town) {
+bool composeLayers(const Town& town) {
     TownLayerCache& cache = town.townMap.layerCache;
     if (cache.unavailable) return false;
     if (cache.ground < 0 || cache.upper < 0 || cache.whole < 0) {
@@ -303,10 +303,10 @@ void describeTown(const Town& town, std::vector<std::int64_t>& look) {
     }
 }
 
-void drawTownParts(Town& town, bool composed) {
+void drawTownParts(const Town& town, core::Services& errors, bool composed) {
     if (composed) platform::drawImage(0, 0, town.townMap.layerCache.ground);
     else drawGroundLayers(town);
-    drawClerk(town);
+    drawClerk(town, errors);
     drawCustomers(town);
     if (composed) platform::drawImage(0, 0, town.townMap.layerCache.upper);
     else drawUpperLayers(town);
@@ -322,7 +322,7 @@ void drawTownParts(Town& town, bool composed) {
 // kept once it has stood still for a few frames: the first frames of a menu draw the dim layer,
 // the window and the texts for the first time, and drawing the town into its canvas then too
 // would make one long frame of them.
-void drawTown(Town& town) {
+void drawTown(const Town& town, core::Services& errors) {
     constexpr int KeepAfterStillFrames = 2;
     TownLayerCache& cache = town.townMap.layerCache;
     const bool composed = composeLayers(town);
@@ -340,7 +340,7 @@ void drawTown(Town& town) {
         if (cache.stillFrames >= KeepAfterStillFrames) {
             cache.wholeValid = platform::drawIntoCanvas(cache.whole);
             if (cache.wholeValid) {
-                drawTownParts(town, true);
+                drawTownParts(town, errors, true);
                 platform::drawToScreen();
                 cache.wholeLook = cache.lastLook;
                 platform::drawImage(0, 0, cache.whole);
@@ -348,7 +348,7 @@ void drawTown(Town& town) {
             }
         }
     }
-    drawTownParts(town, composed);
+    drawTownParts(town, errors, composed);
 }
 
 namespace {

@@ -1,6 +1,5 @@
 // The town: the tile map with its ten level maps, seasons and camera, objects and decorations,
-// the customers with their routes and drawing, the path search, purchases at the register and
-// the speech balloons.
+// the customers with their routes and drawing, the path search and the speech balloons.
 #pragma once
 
 #include "core/rules.h"
@@ -9,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -156,6 +156,26 @@ struct PathSearch {
     std::vector<Cell> found;            // the last route found, first step first
 };
 
+// The shop as the town sees it: its levels, styles and milestones and the timed event in force.
+struct ShopView {
+    std::int32_t peerage = 0, goodsLevel = 0, publicLevel = 0, shopStage = 0, popularity = 0;
+    std::int32_t floorStyle = 0, wallStyle = 0, clerkStyle = 0;
+    std::array<bool, core::ObjectCount> milestoneObjectPlaced{};
+    std::int32_t effectId = 0, effectWeeksLeft = 0;  // the timed event effect
+};
+
+// What the town reads from the shop and does to it, each at the point where the town calls it.
+// The application sets them up; an empty link does nothing (the shop then looks as a default
+// ShopView), so a Town stands alone.
+struct Links {
+    std::function<ShopView()> shopView;
+    // A customer at the register buys (or meets a stock-out): the sale with its stock, money,
+    // popularity, sound and log line.
+    std::function<void()> completePurchase;
+    // Puts a floor, wall or clerk id (a DecorationKind) in the shop.
+    std::function<void(int kind, std::int32_t id)> setShopStyle;
+};
+
 // The town's tables and live state; it shares the services with the other subsystems.
 struct Town : virtual core::Services {
     // Copied, never moved: a Game moved through each of its records would move the one shared
@@ -175,25 +195,26 @@ struct Town : virtual core::Services {
     PathSearch pathSearch;
     std::vector<Comment> comments;
     int balloonImage = -1;
+    // Copied with the record: whoever copies a linked Town links the copy anew.
+    Links townLinks;
 };
+
+// The row at an index, or nullptr outside the table (for lookups whose table the loaders have
+// settled, so that a missing row is no news).
+template <class T>
+const T* rowAt(const std::vector<T>& rows, long long index) {
+    if (index < 0 || index >= static_cast<long long>(rows.size())) return nullptr;
+    return &rows[static_cast<std::size_t>(index)];
+}
 
 // ---- The shop as the town sees it ------------------------------------------------------------
-// Declared here, defined by the application where the subsystems meet: the town reads the shop's
-// levels, styles and milestones and the timed event in force, and a customer at the register or
-// a chosen decoration changes the shop, at once, at the point where the town calls them.
+// Each calls its link in Town::townLinks; an empty link does nothing.
 
-struct ShopView {
-    std::int32_t peerage = 0, goodsLevel = 0, publicLevel = 0, shopStage = 0, popularity = 0;
-    std::int32_t floorStyle = 0, wallStyle = 0, clerkStyle = 0;
-    std::array<bool, core::ObjectCount> milestoneObjectPlaced{};
-    std::int32_t effectId = 0, effectWeeksLeft = 0;  // the timed event effect
-};
 ShopView shopView(const Town& town);
-// A customer at the register buys (or meets a stock-out): the sale with its stock, money,
-// popularity, sound and log line.
 void completePurchase(Town& town);
-// Puts a floor, wall or clerk id in the shop.
 void setShopStyle(Town& town, int kind, std::int32_t id);
+
+
 
 // ---- Town map ----------------------------------------------------------------------------
 
@@ -206,8 +227,10 @@ void applyPatches(Town& town, const std::vector<MapPatch>& patches, bool writeWa
                   std::string_view patchTable = "Data/Map/map_info.csv");
 // Marks the working map as changed, so that views composed from it are drawn anew.
 void markTownMapChanged(TownMap& map);
-void drawMapLayer(Town& town, int layer);
-void drawTown(Town& town);
+void drawMapLayer(const Town& town, int layer);
+// The clerk's place and figure are looked up as drawn: one missing is a data error reported into
+// `errors` (the services the town shares).
+void drawTown(const Town& town, core::Services& errors);
 void scrollCamera(Town& town);
 bool isWalkable(const Town& town, int x, int y);
 using core::seasonOfMonth;
@@ -235,8 +258,8 @@ int spawnInterval(const Town& town);
 void spawnCustomer(Town& town);
 // Stable order by cellY ascending, ties by cellX descending: the drawing order, back to front.
 void sortCustomers(std::vector<Customer>& customers);
-void drawClerk(Town& town);
-void drawCustomers(Town& town);
+void drawClerk(const Town& town, core::Services& errors);
+void drawCustomers(const Town& town);
 // Town pixel of a customer's figure (its top-left corner), offsets included.
 using core::TownPixel;
 TownPixel customerPixel(const Customer& customer);
@@ -259,13 +282,11 @@ std::int32_t pathEstimate(Cell from, Cell to);
 // Totals at or above this are never selected; a search left with only such nodes fails.
 inline constexpr std::int32_t PathTotalCap = 307'200;
 
-// ---- Purchases and comments ----------------------------------------------------------------
+// ---- Comments ----------------------------------------------------------------------------
 
-// Largest quantity one customer buys at an industry level.
-int largestPurchase(int industryLevel);
 void loadComments(Town& town);
 void commentRoll(Customer& customer);
-void drawComments(Town& town);
+void drawComments(const Town& town);
 // Has every comment's balloon text rendered ahead, on another thread (the fonts must exist).
 void prepareCommentTexts(Town& town);
 
