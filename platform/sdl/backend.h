@@ -27,7 +27,13 @@ struct Backend {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* offscreen = nullptr;
+    // Speed devices, each on unless its switch is set in the environment (read by init()).
+    bool dimMemory = true;    // VELTRASK_NO_DIM_MEMORY=1
+    bool canvasCells = true;  // VELTRASK_NO_CANVAS_CELLS=1
+    bool textAhead = true;    // VELTRASK_NO_TEXT_AHEAD=1
 };
+// Whether the environment variable is set to 1 (a speed device's switch).
+bool switchedOff(const char* variable);
 Backend& backend();
 
 // ---- Units' start and stop (called by init() and shutdown(), in that order) ----------------

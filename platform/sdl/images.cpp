@@ -601,7 +601,7 @@ int createCanvas(int width, int height, bool opaque) {
     sheet.canvas = true;
     sheet.width = width;
     sheet.height = height;
-    if (!opaque) {
+    if (!opaque && sdl::backend().canvasCells) {
         sheet.gridColumns = (width + sdl::CanvasCell - 1) / sdl::CanvasCell;
         sheet.gridRows = (height + sdl::CanvasCell - 1) / sdl::CanvasCell;
         sheet.drawnCells.assign(static_cast<std::size_t>(sheet.gridColumns) * static_cast<std::size_t>(sheet.gridRows), false);
@@ -742,7 +742,8 @@ void drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled, int alp
                        std::max(y1, y2) - std::min(y1, y2)};
     if (box.w == 0 || box.h == 0) return;
     sdl::noteDrawn(box);
-    if (filled && alpha < 255 && static_cast<long long>(box.w) * box.h >= sdl::RememberedFillArea &&
+    if (filled && alpha < 255 && sdl::backend().dimMemory &&
+        static_cast<long long>(box.w) * box.h >= sdl::RememberedFillArea &&
         sdl::fillWithMemory(renderer, box, colour, alpha)) {
         return;
     }

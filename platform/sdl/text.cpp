@@ -491,7 +491,7 @@ int textWidth(std::string_view text, int font) {
 
 void prepareOutlinedText(std::string_view text, Colour colour, Colour outline, int font) {
     const sdl::Font* found = sdl::findFont(font);
-    if (!found || text.empty()) return;
+    if (!found || text.empty() || !sdl::backend().textAhead) return;
     sdl::TextKey key{font, sdl::packColour(colour), std::string(text), sdl::packColour(outline)};
     std::string utf8 = sdl::cp932ToUtf8(text);
     if (utf8.empty()) return;

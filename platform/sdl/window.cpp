@@ -155,6 +155,11 @@ extern "C" void onTerminateSignal(int) { gTerminateAsked = 1; }
 
 bool terminateAsked() { return gTerminateAsked != 0; }
 
+bool switchedOff(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && std::strcmp(value, "1") == 0;
+}
+
 namespace {
 
 void handleTerminateSignals(bool handle) {
@@ -579,7 +584,10 @@ bool init(const Config& config) {
     sdl::gStats = sdl::Statistics{};
     if (const char* stats = std::getenv("VELTRASK_STATS")) sdl::gStats.interval = std::max(0, std::atoi(stats));
     sdl::gStats.initStart = sdl::Clock::now();
-    sdl::adviseHeapHugePages();
+    b.dimMemory = !sdl::switchedOff("VELTRASK_NO_DIM_MEMORY");
+    b.canvasCells = !sdl::switchedOff("VELTRASK_NO_CANVAS_CELLS");
+    b.textAhead = !sdl::switchedOff("VELTRASK_NO_TEXT_AHEAD");
+    if (!sdl::switchedOff("VELTRASK_NO_HUGE_HEAP")) sdl::adviseHeapHugePages();
 
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // see handleTerminateSignals
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -595,7 +603,8 @@ bool init(const Config& config) {
     sdl::markStartupStep("SDL");
     // The data files come first: the window icon is one of them.
     // The images named ahead decode on a worker while sound and the window start.
-    if (sdl::startFiles(config.archiveExtension)) sdl::startDecodingAhead(config.imagesAhead);
+    if (sdl::startFiles(config.archiveExtension) && !sdl::switchedOff("VELTRASK_NO_DECODE_AHEAD"))
+        sdl::startDecodingAhead(config.imagesAhead);
     sdl::markStartupStep("files");
     // Sound starts before the window: a system driver that opened no device then stops on its
     // own thread while the window opens and the data loads.
@@ -620,7 +629,7 @@ bool init(const Config& config) {
     if (!audio) std::fprintf(stderr, "Veltrask: no audio, sounds stay silent.\n");
     b.initialised = true;
     clearScreen();
-    sdl::fillAhead();
+    if (!sdl::switchedOff("VELTRASK_NO_FILL_AHEAD")) sdl::fillAhead();
     return true;
 }
 
