@@ -31,6 +31,9 @@ struct Backend {
     bool dimMemory = true;    // VELTRASK_NO_DIM_MEMORY=1
     bool canvasCells = true;  // VELTRASK_NO_CANVAS_CELLS=1
     bool textAhead = true;    // VELTRASK_NO_TEXT_AHEAD=1
+    bool textCache = true;    // VELTRASK_NO_TEXT_CACHE=1
+    bool composedBalloons = true;  // VELTRASK_NO_COMPOSED_BALLOONS=1
+    bool mirroredSheets = true;    // VELTRASK_NO_MIRRORED_SHEETS=1
 };
 // Whether the environment variable is set to 1 (a speed device's switch).
 bool switchedOff(const char* variable);
@@ -70,49 +73,23 @@ std::string userPath(const std::string& path);
 // Null when the file cannot be opened. The stream closes the file when the reader closes it.
 SDL_RWops* openDataStream(std::string_view path);
 
-// A data file whole in memory of its own, for a reader that keeps the bytes as long as it runs
-// (a font). A file on disk is mapped from the system's file cache and read in at once; one inside
-// an archive is read into a block backed by huge pages where the system allows, so filling it
-// costs a handful of page faults instead of one per 4 KB.
-class DataBlock {
-public:
-    DataBlock() = default;
-    DataBlock(const DataBlock&) = delete;
-    DataBlock& operator=(const DataBlock&) = delete;
-    ~DataBlock();
-    // False when the file cannot be read whole (missing, empty, unreadable, or refused by the
-    // data-file rules of platform.h).
-    bool read(std::string_view path);
-    const char* data() const { return static_cast<const char*>(memory_); }
-    std::size_t size() const { return size_; }
+// ---- Memory (memory.cpp) --------------------------------------------------------------------
 
-private:
-    bool mapFile(int fd, std::size_t size);
-
-    void* memory_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t mapped_ = 0;
-};
-
-// The outlined text as drawOutlinedText renders it, as a new surface the caller frees, with
-// the offset from the asked position to the surface's top-left corner. nullptr when nothing
-// would be drawn.
-SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colour, Colour outline, int& offsetX,
-                                   int& offsetY);
+// Grows the heap once per process by a reserve advised for huge pages, and has malloc keep large
+// blocks in it (switch: VELTRASK_NO_HUGE_HEAP=1). Called by init() before anything is loaded.
+void reserveHugePageHeap();
+// Faults in ahead, on a thread of its own at the lowest priority, the part of the heap's reserve
+// that start-up and the first crowded frames use and the memory kept for large fills (switch:
+// VELTRASK_NO_FILL_AHEAD=1). stopFillingAhead() ends the thread, and is safe to call at any time.
+void startFillingAhead();
+void stopFillingAhead();
 
 // Sizes the memory kept for large blended fills (see images.cpp) for the current screen; its
 // start and length in bytes, or nullptr when there is none (no software screen, no memory).
 std::pair<void*, std::size_t> reserveFillMemory();
 
-// A colour as one 24-bit number, for keys.
-inline std::uint32_t packColour(Colour c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
-
-// Every drawing call states the rectangle of the target it may change, so that a transparent
-// canvas knows which of its parts were drawn into (see images.cpp); nothing on the screen.
-void noteDrawn(const SDL_Rect& area);
-
-// Anonymous memory for large buffers filled at once (copies of the screen): it starts on a
-// huge-page boundary and is asked to be backed by huge pages, so that touching it the first time
+// Anonymous memory for large buffers filled at once (copies of the screen, decoded pictures, a
+// font read from an archive): it starts on a huge-page boundary and is asked to be backed by huge pages, so that touching it the first time
 // takes a handful of page faults instead of one per 4 KB. Kept until released or destroyed.
 class HugeBuffer {
 public:
@@ -130,6 +107,44 @@ private:
     void* memory_ = nullptr;
     std::size_t mapped_ = 0;
 };
+
+// A data file whole in memory of its own, for a reader that keeps the bytes as long as it runs
+// (a font). A file on disk is mapped from the system's file cache and read in at once; one inside
+// an archive is read into a block backed by huge pages where the system allows, so filling it
+// costs a handful of page faults instead of one per 4 KB.
+class DataBlock {
+public:
+    DataBlock() = default;
+    DataBlock(const DataBlock&) = delete;
+    DataBlock& operator=(const DataBlock&) = delete;
+    ~DataBlock();
+    // False when the file cannot be read whole (missing, empty, unreadable, or refused by the
+    // data-file rules of platform.h).
+    bool read(std::string_view path);
+    const char* data() const { return mapping_ ? static_cast<const char*>(mapping_) : reinterpret_cast<const char*>(copy_.data()); }
+    std::size_t size() const { return size_; }
+
+private:
+    bool mapFile(int fd, std::size_t size);
+
+    void* mapping_ = nullptr;  // the file on disk mapped, or nullptr when it was read into copy_
+    std::size_t size_ = 0;
+    HugeBuffer copy_;
+};
+
+// The outlined text as drawOutlinedText renders it, as a new surface the caller frees, with
+// the offset from the asked position to the surface's top-left corner. nullptr when nothing
+// would be drawn.
+SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colour, Colour outline, int& offsetX,
+                                   int& offsetY);
+
+
+// A colour as one 24-bit number, for keys.
+inline std::uint32_t packColour(Colour c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+
+// Every drawing call states the rectangle of the target it may change, so that a transparent
+// canvas knows which of its parts were drawn into (see images.cpp); nothing on the screen.
+void noteDrawn(const SDL_Rect& area);
 
 // Shift-JIS (code page 932) bytes to UTF-8; bytes that do not convert become '?'.
 // Whether a window manager looks after the window's display (always true off X11).

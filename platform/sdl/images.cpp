@@ -668,7 +668,7 @@ void drawImage(int x, int y, int image, DrawOptions options) {
     SDL_Texture* texture = options.transparent ? sheet.keyed : sheet.plain;
     SDL_Rect source = found->rect;
     bool flip = options.mirrored;
-    if (flip && (options.transparent || !sheet.hasKey)) {
+    if (flip && (options.transparent || !sheet.hasKey) && sdl::backend().mirroredSheets) {
         // The keyed pixels are the plain ones when no pixel has the key colour.
         if (SDL_Texture* mirrored = sdl::mirroredKeyed(sheet)) {
             texture = mirrored;
@@ -698,6 +698,11 @@ void drawImageWithOutlinedText(int x, int y, int image, int textX, int textY, st
     SDL_Renderer* renderer = sdl::backend().renderer;
     const sdl::Image* found = sdl::findImage(image);
     if (!renderer || !found) return;
+    if (!sdl::backend().composedBalloons) {
+        drawImage(x, y, image, {.transparent = true});
+        drawOutlinedText(x + textX, y + textY, text, colour, outline, font);
+        return;
+    }
     // One probe key kept for the run, so a pair already composed is found without allocating.
     static sdl::ComposedKey probe;
     probe.image = image;

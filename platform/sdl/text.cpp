@@ -364,7 +364,7 @@ const CachedText& renderedText(Font& font, int handle, std::string_view text, Co
         gTextLru.splice(gTextLru.begin(), gTextLru, found->second);
         return *found->second;
     }
-    if (gTextLru.size() >= TextCacheSize) dropOldestText();
+    while (!gTextLru.empty() && gTextLru.size() >= (backend().textCache ? TextCacheSize : 1)) dropOldestText();
     CachedText entry{key};
     if (SDL_Surface* surface = renderSurface(font, key, text, colour, outline, entry.inset)) {
         entry.texture = SDL_CreateTextureFromSurface(backend().renderer, surface);
