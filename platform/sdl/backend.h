@@ -84,8 +84,15 @@ void reserveHugePageHeap();
 void startFillingAhead();
 void stopFillingAhead();
 
-// Sizes the memory kept for large blended fills (see images.cpp) for the current screen; its
-// start and length in bytes, or nullptr when there is none (no software screen, no memory).
+// ---- The dim layer kept (dim_layer.cpp) -----------------------------------------------------
+
+// Draws a blended fill of a quarter of the screen or more onto SDL's software screen, from the
+// kept result when it came over the very same pixels before; false when it draws nothing (the
+// fill is smaller, the target is no software screen, or the switch is set): the caller draws it.
+bool fillWithMemory(const SDL_Rect& box, Colour colour, int alpha);
+void forgetFills();
+// Sizes the memory kept for large blended fills for the current screen; its start and length
+// in bytes, or nullptr when there is none (no software screen, no memory).
 std::pair<void*, std::size_t> reserveFillMemory();
 
 // Anonymous memory for large buffers filled at once (copies of the screen, decoded pictures, a
@@ -142,9 +149,22 @@ SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colou
 // A colour as one 24-bit number, for keys.
 inline std::uint32_t packColour(Colour c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
 
-// Every drawing call states the rectangle of the target it may change, so that a transparent
-// canvas knows which of its parts were drawn into (see images.cpp); nothing on the screen.
-void noteDrawn(const SDL_Rect& area);
+// ---- Drawing onto the target (canvases.cpp) -------------------------------------------------
+// Every drawing goes through these, so that a transparent canvas knows which of its parts were
+// drawn into. Blend mode, colour and alpha are set by the caller as SDL wants them.
+
+// Keeps the drawn cells of a new transparent canvas (switch: VELTRASK_NO_CANVAS_CELLS=1).
+void keepCanvasCells(SDL_Texture* canvas, int width, int height);
+void forgetCanvases();
+// Draws into the canvas from now on, or onto the screen for nullptr. False when SDL refuses.
+bool setDrawTarget(SDL_Texture* canvas);
+// The whole target in one colour; a canvas cleared to alpha 0 holds nothing drawn.
+void clearTarget(Colour colour, int alpha);
+void copyToTarget(SDL_Texture* texture, const SDL_Rect* from, const SDL_Rect& to, bool mirrored = false);
+void boxOnTarget(const SDL_Rect& box, bool filled);
+// Copies a whole transparent canvas, only the cells drawn into; false (nothing drawn) when the
+// texture keeps no cells or `source` is not the whole canvas.
+bool copyCanvas(SDL_Texture* canvas, const SDL_Rect& source, int x, int y);
 
 // Shift-JIS (code page 932) bytes to UTF-8; bytes that do not convert become '?'.
 // Whether a window manager looks after the window's display (always true off X11).
@@ -167,22 +187,5 @@ using PixelMemory = std::function<std::uint8_t*(std::size_t size)>;
 // written straight into the memory `memory` hands out.
 bool decodePngArgb(std::string_view bytes, int& width, int& height, const PixelMemory& memory);
 bool encodePngFile(const std::string& path, int width, int height, const std::uint8_t* rgba);
-
-// ---- Images decoded ahead (decode_ahead.cpp) ------------------------------------------------
-
-struct DecodedImage {
-    int width = 0, height = 0;
-    std::uint32_t* argb = nullptr;  // width x height native ARGB words
-    std::size_t bytes = 0;
-};
-// Starts a worker decoding these data files in turn (after stopping any earlier one).
-void startDecodingAhead(const std::vector<std::string>& paths);
-// The pixels of a named image, waiting while the worker is on it; they stay valid until
-// released. False when the path was not named, was taken already, or the worker could not or
-// did not decode it: the caller decodes it.
-bool takeDecodedAhead(std::string_view path, DecodedImage& image);
-void releaseDecodedAhead(const DecodedImage& image);
-// Stops the worker and gives back its memory (pixels taken and not released included).
-void stopDecodingAhead();
 
 }  // namespace platform::sdl

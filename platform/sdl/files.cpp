@@ -319,7 +319,6 @@ void stopFiles() {
 
 bool setDataRoot(const std::string& folder) {
     if (!isDirectory(folder)) return false;
-    stopDecodingAhead();  // it reads from the old root
     gDataRoot = folder;
     gRootsSet = true;
     return !gMounted || mountDataFiles();

@@ -458,8 +458,7 @@ void drawRenderedText(int x, int y, std::string_view text, Colour colour, std::o
     const SDL_Rect target{std::clamp(x, -Far, Far) - rendered.inset,
                           std::clamp(y, -Far, Far) + found->drawOffsetY - rendered.inset, rendered.width,
                           rendered.height};
-    sdl::noteDrawn(target);
-    SDL_RenderCopy(renderer, rendered.texture, nullptr, &target);
+    sdl::copyToTarget(rendered.texture, nullptr, target);
 }
 
 }  // namespace

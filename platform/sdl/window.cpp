@@ -509,9 +509,7 @@ bool init(const Config& config) {
     }
     sdl::markStartupStep("SDL");
     // The data files come first: the window icon is one of them.
-    // The images named ahead decode on a worker while sound and the window start.
-    if (sdl::startFiles(config.archiveExtension) && !sdl::switchedOff("VELTRASK_NO_DECODE_AHEAD"))
-        sdl::startDecodingAhead(config.imagesAhead);
+    sdl::startFiles(config.archiveExtension);
     sdl::markStartupStep("files");
     // Sound starts before the window: a system driver that opened no device then stops on its
     // own thread while the window opens and the data loads.
@@ -525,7 +523,6 @@ bool init(const Config& config) {
     if (b.headless && !sdl::openOffscreen()) {
         std::fprintf(stderr, "Veltrask: the offscreen surface cannot be made: %s\n", SDL_GetError());
         sdl::stopAudio();
-        sdl::stopDecodingAhead();
         sdl::stopFiles();
         SDL_Quit();
         return false;
@@ -584,15 +581,12 @@ bool processMessages() {
 void clearScreen() {
     SDL_Renderer* renderer = gBackend.renderer;
     if (!renderer) return;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    sdl::noteDrawn(SDL_Rect{0, 0, 1 << 20, 1 << 20});  // a canvas being drawn into is now wholly black
+    sdl::clearTarget(Colour{0, 0, 0}, 255);
 }
 
 void present() {
     if (!gBackend.renderer) return;
     SDL_RenderPresent(gBackend.renderer);
-    sdl::stopDecodingAhead();  // start-up is over: what was decoded ahead and not taken will not be
     if (!gBackend.headless) sdl::paceFrame();
     sdl::countFrameForStatistics();
 }
