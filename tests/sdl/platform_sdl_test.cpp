@@ -273,6 +273,21 @@ TEST_F(SdlPlatform, CutImagesShowTheirRectangleOfTheParent) {
 
 // Images named at start-up are decoded on a worker; each still loads as it would unnamed: in any
 // order, twice, larger than the worker's memory, or when the worker cannot decode it.
+// Once the platform has started, blocks up to 32 MB come from the heap's reserve (kept in huge
+// pages) instead of mappings of their own; VELTRASK_NO_HUGE_HEAP=1 leaves malloc as it was.
+TEST_F(SdlPlatform, LargeBlocksComeFromTheHeapReserve) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the checking allocator keeps a heap of its own";
+#endif
+    const char* off = std::getenv("VELTRASK_NO_HUGE_HEAP");
+    if (off && std::strcmp(off, "1") == 0) GTEST_SKIP() << "the reserve is switched off";
+    void* block = std::malloc(std::size_t{20} << 20);
+    ASSERT_NE(block, nullptr);
+    const bool inHeap = block < ::sbrk(0);
+    std::free(block);
+    EXPECT_TRUE(inHeap);
+}
+
 TEST_F(SdlPlatform, ColourKeyHidesPureGreenOnlyWhenTransparentIsAsked) {
     // Left half pure green, right half red; a column of almost-green (0, 254, 0) at x = 1.
     const int image = makeImage("keyed.png", 8, 4, [](int x, int) {
