@@ -27,13 +27,14 @@ struct Backend {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* offscreen = nullptr;
-    // Speed devices, each on unless its switch is set in the environment (read by init()).
-    bool dimMemory = true;    // VELTRASK_NO_DIM_MEMORY=1
-    bool canvasCells = true;  // VELTRASK_NO_CANVAS_CELLS=1
-    bool textAhead = true;    // VELTRASK_NO_TEXT_AHEAD=1
-    bool textCache = true;    // VELTRASK_NO_TEXT_CACHE=1
-    bool composedBalloons = true;  // VELTRASK_NO_COMPOSED_BALLOONS=1
-    bool mirroredSheets = true;    // VELTRASK_NO_MIRRORED_SHEETS=1
+    // Speed devices, each on unless its switch is set in the environment (read by init(); the
+    // heap's reserve and the memory faulted in ahead read theirs in memory.cpp).
+    bool dimMemory = true;         // VELTRASK_NO_DIM_MEMORY=1 (dim_layer.cpp)
+    bool canvasCells = true;       // VELTRASK_NO_CANVAS_CELLS=1 (canvases.cpp)
+    bool textAhead = true;         // VELTRASK_NO_TEXT_AHEAD=1 (text.cpp)
+    bool textCache = true;         // VELTRASK_NO_TEXT_CACHE=1 (text.cpp): a cache of one text
+    bool composedBalloons = true;  // VELTRASK_NO_COMPOSED_BALLOONS=1 (images.cpp)
+    bool mirroredSheets = true;    // VELTRASK_NO_MIRRORED_SHEETS=1 (images.cpp)
 };
 // Whether the environment variable is set to 1 (a speed device's switch).
 bool switchedOff(const char* variable);
@@ -96,8 +97,9 @@ void forgetFills();
 std::pair<void*, std::size_t> reserveFillMemory();
 
 // Anonymous memory for large buffers filled at once (copies of the screen, decoded pictures, a
-// font read from an archive): it starts on a huge-page boundary and is asked to be backed by huge pages, so that touching it the first time
-// takes a handful of page faults instead of one per 4 KB. Kept until released or destroyed.
+// font read from an archive): it starts on a huge-page boundary and is asked to be backed by huge
+// pages, so that touching it the first time takes a handful of page faults instead of one per
+// 4 KB. Kept until released or destroyed.
 class HugeBuffer {
 public:
     HugeBuffer() = default;
@@ -128,7 +130,9 @@ public:
     // False when the file cannot be read whole (missing, empty, unreadable, or refused by the
     // data-file rules of platform.h).
     bool read(std::string_view path);
-    const char* data() const { return mapping_ ? static_cast<const char*>(mapping_) : reinterpret_cast<const char*>(copy_.data()); }
+    const char* data() const {
+        return mapping_ ? static_cast<const char*>(mapping_) : reinterpret_cast<const char*>(copy_.data());
+    }
     std::size_t size() const { return size_; }
 
 private:
@@ -144,7 +148,6 @@ private:
 // would be drawn.
 SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colour, Colour outline, int& offsetX,
                                    int& offsetY);
-
 
 // A colour as one 24-bit number, for keys.
 inline std::uint32_t packColour(Colour c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
