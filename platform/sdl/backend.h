@@ -6,9 +6,11 @@
 #include "platform/sdl/sdl_extras.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,7 +33,7 @@ struct Backend {
     // heap's reserve and the memory faulted in ahead read theirs in memory.cpp).
     bool dimMemory = true;         // VELTRASK_NO_DIM_MEMORY=1 (dim_layer.cpp)
     bool canvasCells = true;       // VELTRASK_NO_CANVAS_CELLS=1 (canvases.cpp)
-    bool textAhead = true;         // VELTRASK_NO_TEXT_AHEAD=1 (text.cpp)
+    bool textAhead = true;         // VELTRASK_NO_TEXT_AHEAD=1 (text_ahead.cpp)
     bool textCache = true;         // VELTRASK_NO_TEXT_CACHE=1 (text.cpp): a cache of one text
     bool composedBalloons = true;  // VELTRASK_NO_COMPOSED_BALLOONS=1 (images.cpp)
     bool mirroredSheets = true;    // VELTRASK_NO_MIRRORED_SHEETS=1 (images.cpp)
@@ -168,6 +170,57 @@ void boxOnTarget(const SDL_Rect& box, bool filled);
 // Copies a whole transparent canvas, only the cells drawn into; false (nothing drawn) when the
 // texture keeps no cells or `source` is not the whole canvas.
 bool copyCanvas(SDL_Texture* canvas, const SDL_Rect& source, int x, int y);
+
+// ---- Fonts and text (text.cpp) and texts rendered ahead (text_ahead.cpp) -----------------
+
+struct Font {
+    TTF_Font* ttf = nullptr;
+    TTF_Font* outlineTtf = nullptr;  // the same face stroked OutlineWidth wide; opened on first use
+    std::string faceUtf8;            // to open outlineTtf
+    int pointSize = 0;               // the size both are set to
+    int pixelSize = 0;
+    int drawOffsetY = 0;  // from the asked top edge to the top of a rendered line
+    int handle = -1;      // the main thread's handle; -1 for the worker's own fonts
+};
+
+constexpr int OutlineWidth = 1;
+constexpr std::uint32_t NoOutline = 0xFFFFFFFF;  // outline colours are 24-bit
+
+struct TextKey {
+    int font;
+    std::uint32_t colour;
+    std::string text;
+    std::uint32_t outline = NoOutline;
+    bool operator==(const TextKey&) const = default;
+};
+struct TextKeyHash {
+    std::size_t operator()(const TextKey& k) const {
+        return std::hash<std::string>()(k.text) ^ (static_cast<std::size_t>(k.font) * 0x9E3779B97F4A7C15ull) ^
+               (static_cast<std::size_t>(k.colour) << 7) ^ (static_cast<std::size_t>(k.outline) << 31);
+    }
+};
+
+Font* findFont(int handle);  // nullptr for a handle that is no open font
+// Opening and closing a font change the font library's shared lists, so both take a lock: the
+// main thread and the worker rendering texts ahead take turns at it.
+TTF_Font* openFont(std::string_view faceUtf8, int pointSize);
+void closeFont(TTF_Font* ttf);
+// The fill rendered over its stroked ring: one surface, the fill inset by the outline's width.
+SDL_Surface* renderOutlined(Font& font, const std::string& utf8, Colour colour, Colour outline);
+
+struct PreparedText {
+    SDL_Surface* surface = nullptr;  // nullptr: nothing to draw
+    int inset = 0;
+};
+// The text rendered ahead, now the caller's to free; nothing when it was not asked for or is not
+// ready yet (it is then no longer wanted: the caller renders it).
+std::optional<PreparedText> takePrepared(const TextKey& key);
+// The stroked copy of the main thread's font `handle`, opened by the worker; nullptr when none.
+TTF_Font* takeStrokedFont(int handle);
+// The width of a text rendered ahead (the key's colour 0), when the worker measured it.
+std::optional<int> preparedWidth(const TextKey& key);
+// Stops the worker and forgets every text asked for.
+void stopPreparing();
 
 // Shift-JIS (code page 932) bytes to UTF-8; bytes that do not convert become '?'.
 // Whether a window manager looks after the window's display (always true off X11).
