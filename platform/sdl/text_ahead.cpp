@@ -4,10 +4,11 @@
 // thread at the lowest priority renders them.
 //
 // The worker has fonts of its own, opened and sized as the main thread's, so it renders the very
-// pixels the main thread would. Everything the two threads share is under the lock; a finished text is handed over whole and never touched by the worker again.
-// A text is kept only while it is wanted: once the main thread takes it, or renders it itself
-// because it was not ready in time, it is forgotten (and dropped when the worker finishes it), so
-// texts asked for and drawn at once (the message lines) never pile up.
+// pixels the main thread would. Everything the two threads share is under the lock; a finished
+// text is handed over whole and never touched by the worker again. A text is kept only while it
+// is wanted: once the main thread takes it, or renders it itself because it was not ready in
+// time, it is forgotten (and dropped when the worker finishes it), so texts asked for and drawn
+// at once (the message lines) never pile up.
 #include "platform/sdl/backend.h"
 
 #include <sys/resource.h>
