@@ -6,9 +6,11 @@
 #include "platform/sdl/sdl_extras.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,7 +29,17 @@ struct Backend {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* offscreen = nullptr;
+    // Speed devices, each on unless its switch is set in the environment (read by init(); the
+    // heap's reserve and the memory faulted in ahead read theirs in memory.cpp).
+    bool dimMemory = true;         // VELTRASK_NO_DIM_MEMORY=1 (dim_layer.cpp)
+    bool canvasCells = true;       // VELTRASK_NO_CANVAS_CELLS=1 (canvases.cpp)
+    bool textAhead = true;         // VELTRASK_NO_TEXT_AHEAD=1 (text_ahead.cpp)
+    bool textCache = true;         // VELTRASK_NO_TEXT_CACHE=1 (text.cpp): a cache of one text
+    bool composedBalloons = true;  // VELTRASK_NO_COMPOSED_BALLOONS=1 (images.cpp)
+    bool mirroredSheets = true;    // VELTRASK_NO_MIRRORED_SHEETS=1 (images.cpp)
 };
+// Whether the environment variable is set to 1 (a speed device's switch).
+bool switchedOff(const char* variable);
 Backend& backend();
 
 // ---- Units' start and stop (called by init() and shutdown(), in that order) ----------------
@@ -64,50 +76,32 @@ std::string userPath(const std::string& path);
 // Null when the file cannot be opened. The stream closes the file when the reader closes it.
 SDL_RWops* openDataStream(std::string_view path);
 
-// A data file whole in memory of its own, for a reader that keeps the bytes as long as it runs
-// (a font). A file on disk is mapped from the system's file cache and read in at once; one inside
-// an archive is read into a block backed by huge pages where the system allows, so filling it
-// costs a handful of page faults instead of one per 4 KB.
-class DataBlock {
-public:
-    DataBlock() = default;
-    DataBlock(const DataBlock&) = delete;
-    DataBlock& operator=(const DataBlock&) = delete;
-    ~DataBlock();
-    // False when the file cannot be read whole (missing, empty, unreadable, or refused by the
-    // data-file rules of platform.h).
-    bool read(std::string_view path);
-    const char* data() const { return static_cast<const char*>(memory_); }
-    std::size_t size() const { return size_; }
+// ---- Memory (memory.cpp) --------------------------------------------------------------------
 
-private:
-    bool mapFile(int fd, std::size_t size);
+// Grows the heap once per process by a reserve advised for huge pages, and has malloc keep large
+// blocks in it (switch: VELTRASK_NO_HUGE_HEAP=1). Called by init() before anything is loaded.
+void reserveHugePageHeap();
+// Faults in ahead, on a thread of its own at the lowest priority, the part of the heap's reserve
+// that start-up and the first crowded frames use and the memory kept for large fills (switch:
+// VELTRASK_NO_FILL_AHEAD=1). stopFillingAhead() ends the thread, and is safe to call at any time.
+void startFillingAhead();
+void stopFillingAhead();
 
-    void* memory_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t mapped_ = 0;
-};
+// ---- The dim layer kept (dim_layer.cpp) -----------------------------------------------------
 
-// The outlined text as drawOutlinedText renders it, as a new surface the caller frees, with
-// the offset from the asked position to the surface's top-left corner. nullptr when nothing
-// would be drawn.
-SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colour, Colour outline, int& offsetX,
-                                   int& offsetY);
-
-// Sizes the memory kept for large blended fills (see images.cpp) for the current screen; its
-// start and length in bytes, or nullptr when there is none (no software screen, no memory).
+// Draws a blended fill of a quarter of the screen or more onto SDL's software screen, from the
+// kept result when it came over the very same pixels before; false when it draws nothing (the
+// fill is smaller, the target is no software screen, or the switch is set): the caller draws it.
+bool fillWithMemory(const SDL_Rect& box, Colour colour, int alpha);
+void forgetFills();
+// Sizes the memory kept for large blended fills for the current screen; its start and length
+// in bytes, or nullptr when there is none (no software screen, no memory).
 std::pair<void*, std::size_t> reserveFillMemory();
 
-// A colour as one 24-bit number, for keys.
-inline std::uint32_t packColour(Colour c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
-
-// Every drawing call states the rectangle of the target it may change, so that a transparent
-// canvas knows which of its parts were drawn into (see images.cpp); nothing on the screen.
-void noteDrawn(const SDL_Rect& area);
-
-// Anonymous memory for large buffers filled at once (copies of the screen): it starts on a
-// huge-page boundary and is asked to be backed by huge pages, so that touching it the first time
-// takes a handful of page faults instead of one per 4 KB. Kept until released or destroyed.
+// Anonymous memory for large buffers filled at once (copies of the screen, decoded pictures, a
+// font read from an archive): it starts on a huge-page boundary and is asked to be backed by huge
+// pages, so that touching it the first time takes a handful of page faults instead of one per
+// 4 KB. Kept until released or destroyed.
 class HugeBuffer {
 public:
     HugeBuffer() = default;
@@ -124,6 +118,109 @@ private:
     void* memory_ = nullptr;
     std::size_t mapped_ = 0;
 };
+
+// A data file whole in memory of its own, for a reader that keeps the bytes as long as it runs
+// (a font). A file on disk is mapped from the system's file cache and read in at once; one inside
+// an archive is read into a block backed by huge pages where the system allows, so filling it
+// costs a handful of page faults instead of one per 4 KB.
+class DataBlock {
+public:
+    DataBlock() = default;
+    DataBlock(const DataBlock&) = delete;
+    DataBlock& operator=(const DataBlock&) = delete;
+    ~DataBlock();
+    // False when the file cannot be read whole (missing, empty, unreadable, or refused by the
+    // data-file rules of platform.h).
+    bool read(std::string_view path);
+    const char* data() const {
+        return mapping_ ? static_cast<const char*>(mapping_) : reinterpret_cast<const char*>(copy_.data());
+    }
+    std::size_t size() const { return size_; }
+
+private:
+    bool mapFile(int fd, std::size_t size);
+
+    void* mapping_ = nullptr;  // the file on disk mapped, or nullptr when it was read into copy_
+    std::size_t size_ = 0;
+    HugeBuffer copy_;
+};
+
+// The outlined text as drawOutlinedText renders it, as a new surface the caller frees, with
+// the offset from the asked position to the surface's top-left corner. nullptr when nothing
+// would be drawn.
+SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colour, Colour outline, int& offsetX,
+                                   int& offsetY);
+
+// A colour as one 24-bit number, for keys.
+inline std::uint32_t packColour(Colour c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+
+// ---- Drawing onto the target (canvases.cpp) -------------------------------------------------
+// Every drawing goes through these, so that a transparent canvas knows which of its parts were
+// drawn into. Blend mode, colour and alpha are set by the caller as SDL wants them.
+
+// Keeps the drawn cells of a new transparent canvas (switch: VELTRASK_NO_CANVAS_CELLS=1).
+void keepCanvasCells(SDL_Texture* canvas, int width, int height);
+void forgetCanvases();
+// Draws into the canvas from now on, or onto the screen for nullptr. False when SDL refuses.
+bool setDrawTarget(SDL_Texture* canvas);
+// The whole target in one colour; a canvas cleared to alpha 0 holds nothing drawn.
+void clearTarget(Colour colour, int alpha);
+void copyToTarget(SDL_Texture* texture, const SDL_Rect* from, const SDL_Rect& to, bool mirrored = false);
+void boxOnTarget(const SDL_Rect& box, bool filled);
+// Copies a whole transparent canvas, only the cells drawn into; false (nothing drawn) when the
+// texture keeps no cells or `source` is not the whole canvas.
+bool copyCanvas(SDL_Texture* canvas, const SDL_Rect& source, int x, int y);
+
+// ---- Fonts and text (text.cpp) and texts rendered ahead (text_ahead.cpp) -----------------
+
+struct Font {
+    TTF_Font* ttf = nullptr;
+    TTF_Font* outlineTtf = nullptr;  // the same face stroked OutlineWidth wide; opened on first use
+    std::string faceUtf8;            // to open outlineTtf
+    int pointSize = 0;               // the size both are set to
+    int pixelSize = 0;
+    int drawOffsetY = 0;  // from the asked top edge to the top of a rendered line
+    int handle = -1;      // the main thread's handle; -1 for the worker's own fonts
+};
+
+constexpr int OutlineWidth = 1;
+constexpr std::uint32_t NoOutline = 0xFFFFFFFF;  // outline colours are 24-bit
+
+struct TextKey {
+    int font;
+    std::uint32_t colour;
+    std::string text;
+    std::uint32_t outline = NoOutline;
+    bool operator==(const TextKey&) const = default;
+};
+struct TextKeyHash {
+    std::size_t operator()(const TextKey& k) const {
+        return std::hash<std::string>()(k.text) ^ (static_cast<std::size_t>(k.font) * 0x9E3779B97F4A7C15ull) ^
+               (static_cast<std::size_t>(k.colour) << 7) ^ (static_cast<std::size_t>(k.outline) << 31);
+    }
+};
+
+Font* findFont(int handle);  // nullptr for a handle that is no open font
+// Opening and closing a font change the font library's shared lists, so both take a lock: the
+// main thread and the worker rendering texts ahead take turns at it.
+TTF_Font* openFont(std::string_view faceUtf8, int pointSize);
+void closeFont(TTF_Font* ttf);
+// The fill rendered over its stroked ring: one surface, the fill inset by the outline's width.
+SDL_Surface* renderOutlined(Font& font, const std::string& utf8, Colour colour, Colour outline);
+
+struct PreparedText {
+    SDL_Surface* surface = nullptr;  // nullptr: nothing to draw
+    int inset = 0;
+};
+// The text rendered ahead, now the caller's to free; nothing when it was not asked for or is not
+// ready yet (it is then no longer wanted: the caller renders it).
+std::optional<PreparedText> takePrepared(const TextKey& key);
+// The stroked copy of the main thread's font `handle`, opened by the worker; nullptr when none.
+TTF_Font* takeStrokedFont(int handle);
+// The width of a text rendered ahead (the key's colour 0), when the worker measured it.
+std::optional<int> preparedWidth(const TextKey& key);
+// Stops the worker and forgets every text asked for.
+void stopPreparing();
 
 // Shift-JIS (code page 932) bytes to UTF-8; bytes that do not convert become '?'.
 // Whether a window manager looks after the window's display (always true off X11).
@@ -146,22 +243,5 @@ using PixelMemory = std::function<std::uint8_t*(std::size_t size)>;
 // written straight into the memory `memory` hands out.
 bool decodePngArgb(std::string_view bytes, int& width, int& height, const PixelMemory& memory);
 bool encodePngFile(const std::string& path, int width, int height, const std::uint8_t* rgba);
-
-// ---- Images decoded ahead (decode_ahead.cpp) ------------------------------------------------
-
-struct DecodedImage {
-    int width = 0, height = 0;
-    std::uint32_t* argb = nullptr;  // width x height native ARGB words
-    std::size_t bytes = 0;
-};
-// Starts a worker decoding these data files in turn (after stopping any earlier one).
-void startDecodingAhead(const std::vector<std::string>& paths);
-// The pixels of a named image, waiting while the worker is on it; they stay valid until
-// released. False when the path was not named, was taken already, or the worker could not or
-// did not decode it: the caller decodes it.
-bool takeDecodedAhead(std::string_view path, DecodedImage& image);
-void releaseDecodedAhead(const DecodedImage& image);
-// Stops the worker and gives back its memory (pixels taken and not released included).
-void stopDecodingAhead();
 
 }  // namespace platform::sdl

@@ -319,7 +319,6 @@ void stopFiles() {
 
 bool setDataRoot(const std::string& folder) {
     if (!isDirectory(folder)) return false;
-    stopDecodingAhead();  // it reads from the old root
     gDataRoot = folder;
     gRootsSet = true;
     return !gMounted || mountDataFiles();
@@ -390,24 +389,6 @@ SDL_RWops* readOnlyStream(void* data, Sint64(SDLCALL* size)(SDL_RWops*), Sint64(
 }  // namespace
 
 namespace {
-
-constexpr std::size_t HugePage = std::size_t{2} << 20;
-
-// Anonymous memory of `size` bytes starting on a huge-page boundary, asked to be backed by huge
-// pages, so that filling it takes a handful of page faults instead of one per 4 KB.
-void* mapBlock(std::size_t size, std::size_t& mapped) {
-    mapped = (size + HugePage - 1) / HugePage * HugePage;
-    void* raw = ::mmap(nullptr, mapped + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (start + HugePage - 1) / HugePage * HugePage;
-    if (aligned > start) ::munmap(raw, aligned - start);
-    if (const std::size_t tail = start + mapped + HugePage - (aligned + mapped); tail > 0)
-        ::munmap(reinterpret_cast<void*>(aligned + mapped), tail);
-    void* block = reinterpret_cast<void*>(aligned);
-    ::madvise(block, mapped, MADV_HUGEPAGE);
-    return block;
-}
 
 // Where the data file `inside` lies on disk when it is in a folder rather than an archive.
 std::optional<std::string> pathOnDisk(const std::string& inside) {
@@ -492,22 +473,8 @@ bool readExactly(int fd, void* out, std::uint64_t size) {
 
 }  // namespace
 
-bool HugeBuffer::reserve(std::size_t size) {
-    if (memory_ && mapped_ >= size) return true;
-    release();
-    memory_ = size > 0 ? mapBlock(size, mapped_) : nullptr;
-    if (!memory_) mapped_ = 0;
-    return memory_ != nullptr;
-}
-
-void HugeBuffer::release() {
-    if (memory_) ::munmap(memory_, mapped_);
-    memory_ = nullptr;
-    mapped_ = 0;
-}
-
 DataBlock::~DataBlock() {
-    if (memory_) ::munmap(memory_, mapped_);
+    if (mapping_) ::munmap(mapping_, size_);
 }
 
 // A file on disk is mapped rather than copied: its pages are the system's file cache, so nothing
@@ -521,17 +488,16 @@ bool DataBlock::mapFile(int fd, std::size_t size) {
         ::munmap(memory, size);
         return false;
     }
-    memory_ = memory;
-    size_ = mapped_ = size;
+    mapping_ = memory;
+    size_ = size;
     return true;
 }
 
 bool DataBlock::read(std::string_view path) {
-    if (memory_) {
-        ::munmap(memory_, mapped_);
-        memory_ = nullptr;
-        size_ = mapped_ = 0;
-    }
+    if (mapping_) ::munmap(mapping_, size_);
+    mapping_ = nullptr;
+    size_ = 0;
+    copy_.release();
     if (!gMounted && !mountDataFiles()) return false;
     const std::string inside = dataPath(path);
     std::uint64_t length = 0;
@@ -540,33 +506,23 @@ bool DataBlock::read(std::string_view path) {
         if (fd < 0) return false;
         bool ok = length > 0 && mapFile(fd, static_cast<std::size_t>(length));
         if (!ok && length > 0) {
-            std::size_t mapped = 0;
-            void* memory = mapBlock(static_cast<std::size_t>(length), mapped);
-            ok = memory && readExactly(fd, memory, length);
-            if (ok) {
-                memory_ = memory;
-                size_ = static_cast<std::size_t>(length);
-                mapped_ = mapped;
-            } else if (memory) {
-                ::munmap(memory, mapped);
-            }
+            ok = copy_.reserve(static_cast<std::size_t>(length)) && readExactly(fd, copy_.data(), length);
+            if (ok) size_ = static_cast<std::size_t>(length);
+            else copy_.release();
         }
         ::close(fd);
         return ok;
     }
     PHYSFS_File* file = openDataFileInArchive(inside, path, length);
     if (!file) return false;
-    std::size_t mapped = 0;
-    void* memory = length > 0 ? mapBlock(static_cast<std::size_t>(length), mapped) : nullptr;
-    const bool ok = memory && PHYSFS_readBytes(file, memory, length) == static_cast<PHYSFS_sint64>(length);
+    const bool ok = length > 0 && copy_.reserve(static_cast<std::size_t>(length)) &&
+                    PHYSFS_readBytes(file, copy_.data(), length) == static_cast<PHYSFS_sint64>(length);
     PHYSFS_close(file);
     if (!ok) {
-        if (memory) ::munmap(memory, mapped);
+        copy_.release();
         return false;
     }
-    memory_ = memory;
     size_ = static_cast<std::size_t>(length);
-    mapped_ = mapped;
     return true;
 }
 

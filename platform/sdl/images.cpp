@@ -32,12 +32,6 @@ struct Sheet {
     // they are mirrored once for drawing mirrored.
     std::vector<std::uint32_t> keyedPixels;
     SDL_Texture* mirroredKeyed = nullptr;  // the keyed pixels flipped left-right; made on first use
-    // A transparent canvas: which cells of a grid of CanvasCell-square cells anything was drawn
-    // into since it was last cleared. Every other pixel is still fully transparent, and drawing
-    // the canvas copies only the marked cells (blending a transparent pixel changes nothing).
-    std::vector<bool> drawnCells;
-    int gridColumns = 0, gridRows = 0;
-    int height = 0;  // of a canvas
 };
 
 struct Image {
@@ -49,9 +43,6 @@ struct Image {
 
 std::vector<Sheet> gSheets;
 std::vector<Image> gImages;
-
-constexpr int CanvasCell = 32;
-int gTargetSheet = -1;  // the sheet of the canvas being drawn into, -1 for the screen
 
 // Sheets up to this many pixels keep their keyed pixels (a sprite sheet of 240 x 360 does).
 constexpr std::size_t ComposableSheetPixels = 131072;
@@ -108,31 +99,6 @@ void dropOldestComposed() {
 const Image* findImage(int handle) {
     if (handle < 0 || handle >= static_cast<int>(gImages.size())) return nullptr;
     return &gImages[static_cast<std::size_t>(handle)];
-}
-
-// Copies a transparent canvas cell row by cell row, each run of drawn cells as one rectangle.
-void copyDrawnCells(SDL_Renderer* renderer, SDL_Texture* texture, const Sheet& sheet, const SDL_Rect& whole, int x,
-                    int y) {
-    for (int row = 0; row < sheet.gridRows; ++row) {
-        for (int column = 0; column < sheet.gridColumns;) {
-            const auto cell = [&](int c) {
-                return sheet.drawnCells[static_cast<std::size_t>(row * sheet.gridColumns + c)];
-            };
-            if (!cell(column)) {
-                ++column;
-                continue;
-            }
-            const int first = column;
-            while (column < sheet.gridColumns && cell(column)) ++column;
-            SDL_Rect from{first * CanvasCell, row * CanvasCell, (column - first) * CanvasCell, CanvasCell};
-            from.w = std::min(from.w, whole.w - from.x);
-            from.h = std::min(from.h, whole.h - from.y);
-            const SDL_Rect to{x + from.x, y + from.y, from.w, from.h};
-            from.x += whole.x;
-            from.y += whole.y;
-            SDL_RenderCopy(renderer, texture, &from, &to);
-        }
-    }
 }
 
 // Textures are kept in the renderer's own pixel order (ARGB8888), so that drawing copies and
@@ -359,130 +325,11 @@ SDL_Texture* mirroredKeyed(Sheet& sheet) {
     return texture;
 }
 
-// The screen's pixels when the renderer is SDL's software one drawing onto the screen (not into
-// a canvas): the offscreen surface, or the window's surface. nullptr otherwise.
-SDL_Surface* softwareScreen() {
-    const Backend& b = backend();
-    if (!b.renderer || SDL_GetRenderTarget(b.renderer)) return nullptr;
-    if (b.headless) return b.offscreen;
-    SDL_RendererInfo info{};
-    if (!b.window || SDL_GetRendererInfo(b.renderer, &info) != 0 || std::strcmp(info.name, "software") != 0) return nullptr;
-    return SDL_GetWindowSurface(b.window);
-}
-
-// A large blended fill over an unchanged picture (the dim layer under a menu, frame after frame)
-// gives the pixels it gave last time. For the few large fills that come again, the screen's
-// pixels before and after are kept; a fill over the very same pixels copies the kept result
-// instead of blending every pixel again. A fill met for the first time keeps nothing, so a fade
-// (another alpha every frame) costs no copies.
-struct FillMemory {
-    SDL_Rect box{};
-    Colour colour;
-    int alpha = -1;
-    bool seen = false;
-    std::size_t kept = 0;  // bytes of the screen kept, before and after: 0 for none
-    std::uint64_t lastUse = 0;
-};
-constexpr int RememberedFillArea = 640 * 480 / 4;
-std::array<FillMemory, 2> gFills;  // a menu dims at most twice in a frame
-std::uint64_t gFillClock = 0;
-// The fills' kept pixels, one mapping for both: slot i holds before and after at
-// 2 * i * gFillSlotBytes. Made for the screen at start-up and kept for the run.
-HugeBuffer gFillPixels;
-std::size_t gFillSlotBytes = 0;
-
-std::size_t screenBytes(const SDL_Surface& screen) {
-    return static_cast<std::size_t>(screen.pitch) * static_cast<std::size_t>(screen.h);
-}
-
-// Room for both slots for a screen of `bytes`; a larger screen forgets what the slots kept.
-bool reserveFillSlots(std::size_t bytes) {
-    if (gFillPixels.data() && gFillSlotBytes >= bytes) return true;
-    for (FillMemory& memory : gFills) memory.kept = 0;
-    gFillSlotBytes = gFillPixels.reserve(bytes * 2 * gFills.size()) ? bytes : 0;
-    return gFillSlotBytes != 0;
-}
-
-std::uint8_t* slotPixels(const FillMemory& memory) {
-    return gFillPixels.data() + static_cast<std::size_t>(&memory - gFills.data()) * 2 * gFillSlotBytes;
-}
-
-// Draws the blended fill, from memory when it can; false when the screen's pixels are out of
-// reach (the caller then draws it).
-bool fillWithMemory(SDL_Renderer* renderer, const SDL_Rect& box, Colour colour, int alpha) {
-    SDL_Surface* screen = softwareScreen();
-    if (!screen || SDL_MUSTLOCK(screen) || !screen->pixels || screen->pitch <= 0 || screen->h <= 0) return false;
-    const std::size_t bytes = screenBytes(*screen);
-    const auto same = [&](const FillMemory& m) {
-        return m.alpha == alpha && m.colour == colour && m.box.x == box.x && m.box.y == box.y && m.box.w == box.w &&
-               m.box.h == box.h;
-    };
-    auto memory = std::find_if(gFills.begin(), gFills.end(), same);
-    if (memory == gFills.end()) {
-        memory = std::min_element(gFills.begin(), gFills.end(),
-                                  [](const FillMemory& a, const FillMemory& b) { return a.lastUse < b.lastUse; });
-        memory->box = box;
-        memory->colour = colour;
-        memory->alpha = alpha;
-        memory->seen = false;
-        memory->kept = 0;
-    }
-    memory->lastUse = ++gFillClock;
-    SDL_RenderFlush(renderer);
-    auto* pixels = static_cast<std::uint8_t*>(screen->pixels);
-    if (memory->kept == bytes && std::memcmp(slotPixels(*memory), pixels, bytes) == 0) {
-        std::memcpy(pixels, slotPixels(*memory) + bytes, bytes);
-        return true;
-    }
-    const bool keep = memory->seen && reserveFillSlots(bytes);
-    memory->seen = true;
-    memory->kept = 0;
-    if (keep) std::memcpy(slotPixels(*memory), pixels, bytes);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, static_cast<Uint8>(alpha));
-    SDL_RenderFillRect(renderer, &box);
-    if (keep) {
-        SDL_RenderFlush(renderer);
-        std::memcpy(slotPixels(*memory) + bytes, pixels, bytes);
-        memory->kept = bytes;
-    }
-    return true;
-}
-
 }  // namespace
 
-std::pair<void*, std::size_t> reserveFillMemory() {
-    const SDL_Surface* screen = softwareScreen();
-    if (!screen || screen->pitch <= 0 || screen->h <= 0 || !reserveFillSlots(screenBytes(*screen))) return {nullptr, 0};
-    return {gFillPixels.data(), 2 * gFills.size() * gFillSlotBytes};
-}
-
-void noteDrawn(const SDL_Rect& area) {
-    if (gTargetSheet < 0) return;
-    Sheet& sheet = gSheets[static_cast<std::size_t>(gTargetSheet)];
-    if (sheet.drawnCells.empty() || area.w <= 0 || area.h <= 0) return;
-    // Cells from the first to the last the area touches, within the grid.
-    const auto span = [](int from, int length, int cells) {
-        const long long first = std::clamp<long long>(from / CanvasCell - (from < 0 ? 1 : 0), 0, cells);
-        const long long last = std::clamp<long long>((static_cast<long long>(from) + length - 1) / CanvasCell, -1, cells - 1);
-        return std::pair<int, int>{static_cast<int>(first), static_cast<int>(last)};
-    };
-    const auto [c1, c2] = span(area.x, area.w, sheet.gridColumns);
-    const auto [r1, r2] = span(area.y, area.h, sheet.gridRows);
-    for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c) sheet.drawnCells[static_cast<std::size_t>(r * sheet.gridColumns + c)] = true;
-}
-
 void stopImages() {
-    stopDecodingAhead();
-    gTargetSheet = -1;
-    for (FillMemory& memory : gFills) {
-        memory.alpha = -1;
-        memory.seen = false;
-        memory.kept = 0;
-    }
-    gFillPixels.release();
-    gFillSlotBytes = 0;
+    forgetCanvases();
+    forgetFills();
     while (!gComposedLru.empty()) dropOldestComposed();
     gComposedIndex.clear();
     gShapes.clear();
@@ -505,26 +352,12 @@ using sdl::gSheets;
 int loadImage(std::string_view path) {
     if (!sdl::backend().renderer) return -1;
     int w = 0, h = 0;
-    std::uint32_t* argb = nullptr;
-    sdl::DecodedImage ahead;
-    struct Release {
-        const sdl::DecodedImage& image;
-        ~Release() {
-            if (image.argb) sdl::releaseDecodedAhead(image);
-        }
-    } release{ahead};
-    if (sdl::takeDecodedAhead(path, ahead)) {
-        w = ahead.width;
-        h = ahead.height;
-        argb = ahead.argb;
-    } else {
-        const auto bytes = readDataFile(path);
-        if (!bytes) return -1;
-        const auto memory = [](std::size_t size) { return sdl::gDecoded.reserve(size) ? sdl::gDecoded.data() : nullptr; };
-        if (!sdl::decodePngArgb(*bytes, w, h, memory)) return -1;
-        // The buffer is page-aligned, so it holds ARGB words.
-        argb = reinterpret_cast<std::uint32_t*>(sdl::gDecoded.data());
-    }
+    const auto bytes = readDataFile(path);
+    if (!bytes) return -1;
+    const auto memory = [](std::size_t size) { return sdl::gDecoded.reserve(size) ? sdl::gDecoded.data() : nullptr; };
+    if (!sdl::decodePngArgb(*bytes, w, h, memory)) return -1;
+    // The buffer is page-aligned, so it holds ARGB words.
+    auto* argb = reinterpret_cast<std::uint32_t*>(sdl::gDecoded.data());
     const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
 
     sdl::Sheet sheet;
@@ -600,12 +433,7 @@ int createCanvas(int width, int height, bool opaque) {
     sheet.hasAlpha = !opaque;
     sheet.canvas = true;
     sheet.width = width;
-    sheet.height = height;
-    if (!opaque) {
-        sheet.gridColumns = (width + sdl::CanvasCell - 1) / sdl::CanvasCell;
-        sheet.gridRows = (height + sdl::CanvasCell - 1) / sdl::CanvasCell;
-        sheet.drawnCells.assign(static_cast<std::size_t>(sheet.gridColumns) * static_cast<std::size_t>(sheet.gridRows), false);
-    }
+    if (!opaque) sdl::keepCanvasCells(texture, width, height);
     gSheets.push_back(std::move(sheet));
     gImages.push_back(sdl::Image{static_cast<int>(gSheets.size()) - 1, SDL_Rect{0, 0, width, height}});
     const int handle = static_cast<int>(gImages.size()) - 1;
@@ -619,19 +447,12 @@ bool drawIntoCanvas(int canvas) {
     SDL_Renderer* renderer = sdl::backend().renderer;
     if (!found || !renderer) return false;
     sdl::Sheet& sheet = gSheets[static_cast<std::size_t>(found->sheet)];
-    if (!sheet.canvas || SDL_SetRenderTarget(renderer, sheet.plain) != 0) return false;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, sheet.hasAlpha ? 0 : 255);
-    SDL_RenderClear(renderer);
-    std::fill(sheet.drawnCells.begin(), sheet.drawnCells.end(), false);
-    sdl::gTargetSheet = found->sheet;
+    if (!sheet.canvas || !sdl::setDrawTarget(sheet.plain)) return false;
+    sdl::clearTarget(Colour{0, 0, 0}, sheet.hasAlpha ? 0 : 255);
     return true;
 }
 
-void drawToScreen() {
-    if (SDL_Renderer* renderer = sdl::backend().renderer) SDL_SetRenderTarget(renderer, nullptr);
-    sdl::gTargetSheet = -1;
-}
+void drawToScreen() { sdl::setDrawTarget(nullptr); }
 
 int cutImage(int image, int x, int y, int w, int h) {
     const sdl::Image* parent = sdl::findImage(image);
@@ -668,7 +489,7 @@ void drawImage(int x, int y, int image, DrawOptions options) {
     SDL_Texture* texture = options.transparent ? sheet.keyed : sheet.plain;
     SDL_Rect source = found->rect;
     bool flip = options.mirrored;
-    if (flip && (options.transparent || !sheet.hasKey)) {
+    if (flip && (options.transparent || !sheet.hasKey) && sdl::backend().mirroredSheets) {
         // The keyed pixels are the plain ones when no pixel has the key colour.
         if (SDL_Texture* mirrored = sdl::mirroredKeyed(sheet)) {
             texture = mirrored;
@@ -680,17 +501,8 @@ void drawImage(int x, int y, int image, DrawOptions options) {
     const bool blend = alpha < 255 || sheet.hasAlpha || (options.transparent && sheet.hasKey);
     SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha));
-    const SDL_Rect target{x, y, found->rect.w, found->rect.h};
-    sdl::noteDrawn(target);
-    if (!sheet.drawnCells.empty() && !flip && source.x == 0 && source.y == 0 && source.w == sheet.width &&
-        source.h == sheet.height) {
-        sdl::copyDrawnCells(renderer, texture, sheet, source, x, y);
-        return;
-    }
-    if (flip)
-        SDL_RenderCopyEx(renderer, texture, &source, &target, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
-    else
-        SDL_RenderCopy(renderer, texture, &source, &target);
+    if (sheet.canvas && !flip && sdl::copyCanvas(texture, source, x, y)) return;
+    sdl::copyToTarget(texture, &source, SDL_Rect{x, y, found->rect.w, found->rect.h}, flip);
 }
 
 void drawImageWithOutlinedText(int x, int y, int image, int textX, int textY, std::string_view text, Colour colour,
@@ -698,6 +510,11 @@ void drawImageWithOutlinedText(int x, int y, int image, int textX, int textY, st
     SDL_Renderer* renderer = sdl::backend().renderer;
     const sdl::Image* found = sdl::findImage(image);
     if (!renderer || !found) return;
+    if (!sdl::backend().composedBalloons) {
+        drawImage(x, y, image, {.transparent = true});
+        drawOutlinedText(x + textX, y + textY, text, colour, outline, font);
+        return;
+    }
     // One probe key kept for the run, so a pair already composed is found without allocating.
     static sdl::ComposedKey probe;
     probe.image = image;
@@ -715,16 +532,14 @@ void drawImageWithOutlinedText(int x, int y, int image, int textX, int textY, st
         return;
     }
     const SDL_Rect middle{x + c.middleRect.x, y + c.middleRect.y, c.middleRect.w, c.middleRect.h};
-    sdl::noteDrawn(middle);
-    SDL_RenderCopy(renderer, c.middle, nullptr, &middle);
+    sdl::copyToTarget(c.middle, nullptr, middle);
     SDL_Texture* keyed = gSheets[static_cast<std::size_t>(found->sheet)].keyed;
     SDL_SetTextureBlendMode(keyed, SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(keyed, 255);
     for (const SDL_Rect& edge : c.shape->edges) {
         const SDL_Rect from{found->rect.x + edge.x, found->rect.y + edge.y, edge.w, edge.h};
         const SDL_Rect to{x + edge.x, y + edge.y, edge.w, edge.h};
-        sdl::noteDrawn(to);
-        SDL_RenderCopy(renderer, keyed, &from, &to);
+        sdl::copyToTarget(keyed, &from, to);
     }
 }
 
@@ -741,17 +556,10 @@ void drawBox(int x1, int y1, int x2, int y2, Colour colour, bool filled, int alp
     const SDL_Rect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) - std::min(x1, x2),
                        std::max(y1, y2) - std::min(y1, y2)};
     if (box.w == 0 || box.h == 0) return;
-    sdl::noteDrawn(box);
-    if (filled && alpha < 255 && static_cast<long long>(box.w) * box.h >= sdl::RememberedFillArea &&
-        sdl::fillWithMemory(renderer, box, colour, alpha)) {
-        return;
-    }
+    if (filled && alpha < 255 && sdl::fillWithMemory(box, colour, alpha)) return;
     SDL_SetRenderDrawBlendMode(renderer, alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, static_cast<Uint8>(alpha));
-    if (filled)
-        SDL_RenderFillRect(renderer, &box);
-    else
-        SDL_RenderDrawRect(renderer, &box);
+    sdl::boxOnTarget(box, filled);
 }
 
 }  // namespace platform

@@ -1,25 +1,19 @@
 // Fonts and text through SDL2_ttf. A registered font file is read once into memory and kept for
 // the whole run; fonts are opened from that memory at the asked pixel size. Rendered texts are
-// kept as textures in a least-recently-used cache, so a text drawn every frame is rendered once;
-// an outlined text is one texture too, its ring rendered by a second, stroked copy of the font.
-// Texts asked for ahead are rendered on a worker thread with fonts of its own (see Preparer).
+// kept as textures in a least-recently-used cache, so a text drawn every frame is rendered once
+// (VELTRASK_NO_TEXT_CACHE=1 keeps one text only); an outlined text is one texture too, its ring
+// rendered by a second, stroked copy of the font. Texts asked for ahead are rendered on a worker
+// thread with fonts of its own (text_ahead.cpp).
 #include "platform/sdl/backend.h"
 
 #include <SDL_ttf.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace platform::sdl {
 namespace {
@@ -42,32 +36,6 @@ struct RegisteredFile {
     std::vector<std::string> faceNames;  // UTF-8
 };
 
-struct Font {
-    TTF_Font* ttf = nullptr;
-    TTF_Font* outlineTtf = nullptr;  // the same face stroked OutlineWidth wide; opened on first use
-    std::string faceUtf8;            // to open outlineTtf
-    int pointSize = 0;               // the size both are set to
-    int pixelSize = 0;
-    int drawOffsetY = 0;  // from the asked top edge to the top of a rendered line
-    int handle = -1;      // the main thread's handle; -1 for the worker's own fonts
-};
-
-constexpr int OutlineWidth = 1;
-constexpr std::uint32_t NoOutline = 0xFFFFFFFF;  // outline colours are 24-bit
-
-struct TextKey {
-    int font;
-    std::uint32_t colour;
-    std::string text;
-    std::uint32_t outline = NoOutline;
-    bool operator==(const TextKey&) const = default;
-};
-struct TextKeyHash {
-    std::size_t operator()(const TextKey& k) const {
-        return std::hash<std::string>()(k.text) ^ (static_cast<std::size_t>(k.font) * 0x9E3779B97F4A7C15ull) ^
-               (static_cast<std::size_t>(k.colour) << 7) ^ (static_cast<std::size_t>(k.outline) << 31);
-    }
-};
 struct CachedText {
     TextKey key;
     SDL_Texture* texture = nullptr;  // nullptr: nothing to draw (empty or unrenderable text)
@@ -92,30 +60,6 @@ bool ttfReady() { return TTF_WasInit() || TTF_Init() == 0; }
 // that font.
 std::mutex gOpenLock;
 
-void closeFont(TTF_Font* ttf) {
-    if (!ttf) return;
-    const std::lock_guard lock(gOpenLock);
-    TTF_CloseFont(ttf);
-}
-
-Font* findFont(int handle) {
-    if (handle < 0 || handle >= static_cast<int>(gFonts.size())) return nullptr;
-    Font& font = gFonts[static_cast<std::size_t>(handle)];
-    return font.ttf ? &font : nullptr;
-}
-
-TTF_Font* openFont(std::string_view faceUtf8, int pointSize) {
-    const std::lock_guard lock(gOpenLock);
-    for (const RegisteredFile& file : gFiles) {
-        if (std::find(file.faceNames.begin(), file.faceNames.end(), faceUtf8) == file.faceNames.end()) continue;
-        SDL_RWops* rw = SDL_RWFromConstMem(file.bytes->data(), static_cast<int>(file.bytes->size()));
-        if (TTF_Font* ttf = TTF_OpenFontIndexRW(rw, 1, pointSize, 0)) return ttf;
-    }
-    for (const char* path : SystemFonts)
-        if (TTF_Font* ttf = TTF_OpenFontIndex(path, pointSize, 0)) return ttf;
-    return nullptr;
-}
-
 // Sizes the font so that a full-width character is pixelSize wide and places its em box: a
 // text drawn at y has its ideographic em box from y to y + pixelSize, with the baseline at
 // 88% of it as in CJK fonts.
@@ -132,8 +76,6 @@ void fitFont(Font& font) {
     font.drawOffsetY = baseline - TTF_FontAscent(font.ttf);
 }
 
-TTF_Font* takeStrokedFont(int handle);
-
 TTF_Font* outlineFont(Font& font) {
     if (!font.outlineTtf) font.outlineTtf = takeStrokedFont(font.handle);
     if (!font.outlineTtf) {
@@ -141,184 +83,6 @@ TTF_Font* outlineFont(Font& font) {
         if (font.outlineTtf) TTF_SetFontOutline(font.outlineTtf, OutlineWidth);
     }
     return font.outlineTtf;
-}
-
-// The fill rendered over its stroked ring: one surface, the fill inset by the outline's width.
-SDL_Surface* renderOutlined(Font& font, const std::string& utf8, Colour colour, Colour outline) {
-    TTF_Font* stroked = outlineFont(font);
-    if (!stroked) return TTF_RenderUTF8_Blended(font.ttf, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
-    SDL_Surface* ring = TTF_RenderUTF8_Blended(stroked, utf8.c_str(), SDL_Color{outline.r, outline.g, outline.b, 255});
-    SDL_Surface* fill = TTF_RenderUTF8_Blended(font.ttf, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
-    if (ring && fill) {
-        SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
-        SDL_Rect at{OutlineWidth, OutlineWidth, fill->w, fill->h};
-        SDL_BlitSurface(fill, nullptr, ring, &at);
-    }
-    if (fill) SDL_FreeSurface(fill);
-    return ring;
-}
-
-// Texts rendered ahead. The worker thread has fonts of its own, opened and sized as the main
-// thread's, so it renders the very pixels the main thread would. Everything the two threads share
-// is under the lock; a finished text is handed over whole and never touched by the worker again.
-// A text is kept only while it is wanted: once the main thread takes it, or renders it itself
-// because it was not ready in time, it is forgotten (and dropped when the worker finishes it), so
-// texts asked for and drawn at once (the message lines) never pile up.
-struct PreparedText {
-    SDL_Surface* surface = nullptr;  // nullptr: nothing to draw
-    int inset = 0;
-};
-struct PrepareJob {
-    TextKey key;
-    std::string utf8;
-    Colour colour, outline;
-    Font font;                    // the main thread's font: face and sizes only
-    bool mainHasStroked = false;  // the main thread's font has its stroked copy open already
-};
-struct Preparer {
-    std::mutex lock;
-    std::condition_variable wake, done;
-    std::deque<PrepareJob> queue;
-    bool busy = false, stop = false;
-    std::unordered_set<TextKey, TextKeyHash> wanted;              // asked for, not yet taken
-    std::unordered_map<TextKey, PreparedText, TextKeyHash> ready;  // finished, still wanted
-    std::unordered_map<TextKey, int, TextKeyHash> widths;          // colour 0 in the key
-    // Stroked fonts opened by the worker for the main thread's fonts, by handle: opening one
-    // takes longer than a frame, and the first outlined text would wait for it.
-    std::unordered_map<int, TTF_Font*> strokedForMain;
-    std::thread worker;
-
-    // A process that ends without shutting the platform down still stops its worker (a thread
-    // left running when it is destroyed would end the process with an abort).
-    ~Preparer() {
-        if (!worker.joinable()) return;
-        {
-            const std::lock_guard held(lock);
-            stop = true;
-        }
-        wake.notify_all();
-        worker.join();
-    }
-};
-Preparer gPreparer;
-bool gAnyAsked = false;  // main thread: no lock is taken before the first text is asked for
-
-TextKey widthKey(const TextKey& key) { return TextKey{key.font, 0, key.text}; }
-
-void prepareTexts() {
-    // Low priority: the game's own frames come first.
-    static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19));
-    std::unordered_map<int, Font> fonts;  // by the main thread's handle
-    std::unordered_set<int> offered;      // handles whose stroked font was opened for the main thread
-    for (;;) {
-        PrepareJob job;
-        bool wanted = false;
-        {
-            std::unique_lock held(gPreparer.lock);
-            gPreparer.wake.wait(held, [] { return gPreparer.stop || !gPreparer.queue.empty(); });
-            if (gPreparer.stop) break;
-            job = std::move(gPreparer.queue.front());
-            gPreparer.queue.pop_front();
-            wanted = gPreparer.wanted.contains(job.key);  // not when drawn meanwhile
-            gPreparer.busy = wanted;
-        }
-        if (!wanted) {
-            gPreparer.done.notify_all();
-            continue;
-        }
-        if (!job.mainHasStroked && offered.insert(job.key.font).second) {
-            if (TTF_Font* stroked = openFont(job.font.faceUtf8, job.font.pointSize)) {
-                TTF_SetFontOutline(stroked, OutlineWidth);
-                const std::lock_guard held(gPreparer.lock);
-                gPreparer.strokedForMain.emplace(job.key.font, stroked);
-            }
-        }
-        Font& font = fonts[job.key.font];
-        if (!font.ttf) {
-            font = job.font;
-            font.handle = -1;
-            font.outlineTtf = nullptr;
-            font.ttf = openFont(font.faceUtf8, font.pixelSize);
-            if (font.ttf && font.pointSize != font.pixelSize) TTF_SetFontSize(font.ttf, font.pointSize);
-        }
-        PreparedText text;
-        int width = 0;
-        if (font.ttf) {
-            text.surface = renderOutlined(font, job.utf8, job.colour, job.outline);
-            if (text.surface && font.outlineTtf) text.inset = OutlineWidth;
-            if (TTF_SizeUTF8(font.ttf, job.utf8.c_str(), &width, nullptr) != 0) width = 0;
-        }
-        {
-            const std::lock_guard held(gPreparer.lock);
-            if (font.ttf && gPreparer.wanted.contains(job.key)) {
-                gPreparer.widths.emplace(widthKey(job.key), width);
-                gPreparer.ready.emplace(std::move(job.key), text);
-                text.surface = nullptr;
-            }
-            gPreparer.busy = false;
-        }
-        if (text.surface) SDL_FreeSurface(text.surface);
-        gPreparer.done.notify_all();
-    }
-    for (auto& [handle, font] : fonts) {
-        closeFont(font.ttf);
-        closeFont(font.outlineTtf);
-    }
-}
-
-void stopPreparing() {
-    if (gPreparer.worker.joinable()) {
-        {
-            const std::lock_guard held(gPreparer.lock);
-            gPreparer.stop = true;
-        }
-        gPreparer.wake.notify_all();
-        gPreparer.worker.join();
-    }
-    for (auto& [key, text] : gPreparer.ready) {
-        if (text.surface) SDL_FreeSurface(text.surface);
-    }
-    for (auto& [handle, stroked] : gPreparer.strokedForMain) closeFont(stroked);
-    gPreparer.strokedForMain.clear();
-    gPreparer.ready.clear();
-    gPreparer.wanted.clear();
-    gPreparer.widths.clear();
-    gPreparer.queue.clear();
-    gPreparer.busy = false;
-    gPreparer.stop = false;
-    gAnyAsked = false;
-}
-
-// The text rendered ahead, now the caller's to free; nothing when it was not asked for or is not
-// ready yet (it is then no longer wanted: the caller renders it).
-std::optional<PreparedText> takePrepared(const TextKey& key) {
-    if (!gAnyAsked) return std::nullopt;
-    const std::lock_guard held(gPreparer.lock);
-    if (!gPreparer.wanted.erase(key)) return std::nullopt;
-    gPreparer.widths.erase(widthKey(key));
-    const auto found = gPreparer.ready.find(key);
-    if (found == gPreparer.ready.end()) return std::nullopt;
-    const PreparedText text = found->second;
-    gPreparer.ready.erase(found);
-    return text;
-}
-
-TTF_Font* takeStrokedFont(int handle) {
-    if (handle < 0 || !gAnyAsked) return nullptr;
-    const std::lock_guard held(gPreparer.lock);
-    const auto found = gPreparer.strokedForMain.find(handle);
-    if (found == gPreparer.strokedForMain.end()) return nullptr;
-    TTF_Font* stroked = found->second;
-    gPreparer.strokedForMain.erase(found);
-    return stroked;
-}
-
-std::optional<int> preparedWidth(const TextKey& key) {
-    if (!gAnyAsked) return std::nullopt;
-    const std::lock_guard held(gPreparer.lock);
-    const auto found = gPreparer.widths.find(key);
-    if (found == gPreparer.widths.end()) return std::nullopt;
-    return found->second;
 }
 
 void dropOldestText() {
@@ -364,7 +128,7 @@ const CachedText& renderedText(Font& font, int handle, std::string_view text, Co
         gTextLru.splice(gTextLru.begin(), gTextLru, found->second);
         return *found->second;
     }
-    if (gTextLru.size() >= TextCacheSize) dropOldestText();
+    while (!gTextLru.empty() && gTextLru.size() >= (backend().textCache ? TextCacheSize : 1)) dropOldestText();
     CachedText entry{key};
     if (SDL_Surface* surface = renderSurface(font, key, text, colour, outline, entry.inset)) {
         entry.texture = SDL_CreateTextureFromSurface(backend().renderer, surface);
@@ -379,6 +143,45 @@ const CachedText& renderedText(Font& font, int handle, std::string_view text, Co
 }
 
 }  // namespace
+
+void closeFont(TTF_Font* ttf) {
+    if (!ttf) return;
+    const std::lock_guard lock(gOpenLock);
+    TTF_CloseFont(ttf);
+}
+
+Font* findFont(int handle) {
+    if (handle < 0 || handle >= static_cast<int>(gFonts.size())) return nullptr;
+    Font& font = gFonts[static_cast<std::size_t>(handle)];
+    return font.ttf ? &font : nullptr;
+}
+
+TTF_Font* openFont(std::string_view faceUtf8, int pointSize) {
+    const std::lock_guard lock(gOpenLock);
+    for (const RegisteredFile& file : gFiles) {
+        if (std::find(file.faceNames.begin(), file.faceNames.end(), faceUtf8) == file.faceNames.end()) continue;
+        SDL_RWops* rw = SDL_RWFromConstMem(file.bytes->data(), static_cast<int>(file.bytes->size()));
+        if (TTF_Font* ttf = TTF_OpenFontIndexRW(rw, 1, pointSize, 0)) return ttf;
+    }
+    for (const char* path : SystemFonts)
+        if (TTF_Font* ttf = TTF_OpenFontIndex(path, pointSize, 0)) return ttf;
+    return nullptr;
+}
+
+// The fill rendered over its stroked ring: one surface, the fill inset by the outline's width.
+SDL_Surface* renderOutlined(Font& font, const std::string& utf8, Colour colour, Colour outline) {
+    TTF_Font* stroked = outlineFont(font);
+    if (!stroked) return TTF_RenderUTF8_Blended(font.ttf, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
+    SDL_Surface* ring = TTF_RenderUTF8_Blended(stroked, utf8.c_str(), SDL_Color{outline.r, outline.g, outline.b, 255});
+    SDL_Surface* fill = TTF_RenderUTF8_Blended(font.ttf, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
+    if (ring && fill) {
+        SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
+        SDL_Rect at{OutlineWidth, OutlineWidth, fill->w, fill->h};
+        SDL_BlitSurface(fill, nullptr, ring, &at);
+    }
+    if (fill) SDL_FreeSurface(fill);
+    return ring;
+}
 
 SDL_Surface* renderOutlinedSurface(int font, std::string_view text, Colour colour, Colour outline, int& offsetX,
                                    int& offsetY) {
@@ -458,8 +261,7 @@ void drawRenderedText(int x, int y, std::string_view text, Colour colour, std::o
     const SDL_Rect target{std::clamp(x, -Far, Far) - rendered.inset,
                           std::clamp(y, -Far, Far) + found->drawOffsetY - rendered.inset, rendered.width,
                           rendered.height};
-    sdl::noteDrawn(target);
-    SDL_RenderCopy(renderer, rendered.texture, nullptr, &target);
+    sdl::copyToTarget(rendered.texture, nullptr, target);
 }
 
 }  // namespace
@@ -487,41 +289,6 @@ int textWidth(std::string_view text, int font) {
     if (sdl::gWidths.size() >= sdl::WidthCacheSize) sdl::gWidths.clear();
     sdl::gWidths.emplace(probe, width);
     return width;
-}
-
-void prepareOutlinedText(std::string_view text, Colour colour, Colour outline, int font) {
-    const sdl::Font* found = sdl::findFont(font);
-    if (!found || text.empty()) return;
-    sdl::TextKey key{font, sdl::packColour(colour), std::string(text), sdl::packColour(outline)};
-    std::string utf8 = sdl::cp932ToUtf8(text);
-    if (utf8.empty()) return;
-    {
-        const std::lock_guard held(sdl::gPreparer.lock);
-        if (!sdl::gPreparer.wanted.insert(key).second) return;
-        sdl::Font params = *found;
-        params.ttf = params.outlineTtf = nullptr;
-        sdl::gPreparer.queue.push_back(sdl::PrepareJob{std::move(key), std::move(utf8), colour, outline, std::move(params),
-                                                       found->outlineTtf != nullptr});
-    }
-    sdl::gAnyAsked = true;
-    if (!sdl::gPreparer.worker.joinable()) {
-        try {
-            sdl::gPreparer.worker = std::thread(sdl::prepareTexts);
-        } catch (const std::system_error&) {
-            // No thread: every text is rendered as it is first drawn.
-            const std::lock_guard held(sdl::gPreparer.lock);
-            sdl::gPreparer.queue.clear();
-            sdl::gPreparer.wanted.clear();
-            return;
-        }
-    }
-    sdl::gPreparer.wake.notify_one();
-}
-
-void finishPreparedTexts() {
-    if (!sdl::gPreparer.worker.joinable()) return;
-    std::unique_lock held(sdl::gPreparer.lock);
-    sdl::gPreparer.done.wait(held, [] { return sdl::gPreparer.queue.empty() && !sdl::gPreparer.busy; });
 }
 
 bool fontHasGlyphs(std::string_view text, int font) {

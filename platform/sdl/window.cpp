@@ -7,15 +7,11 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <malloc.h>
 #include <signal.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,98 +23,6 @@
 
 namespace platform::sdl {
 namespace {
-
-constexpr std::uintptr_t HugePage = 2 << 20;
-
-// The heap's reserve: whole huge pages, empty when the heap could not be grown so.
-std::uintptr_t gReserveFrom = 0, gReserveTo = 0;
-
-// Memory faulted in ahead by a thread of its own (see fillAhead).
-struct Filler {
-    std::thread thread;
-    std::atomic<bool> stop{false};
-    void join() {
-        stop = true;
-        if (thread.joinable()) thread.join();
-        stop = false;
-    }
-    ~Filler() { join(); }
-};
-Filler gFiller;
-
-// Loading fills tens of megabytes of fresh heap (textures, data tables) once, and each 4 KB page
-// touched the first time costs a page fault. The heap is made to grow in one large step asked to
-// be backed by huge pages, and large blocks come from it too rather than from mappings of their
-// own, so loading takes a few faults per 2 MB instead of one per 4 KB. Done once per process.
-void adviseHeapHugePages() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    // Start-up takes about 40 MB of large blocks (pictures, textures); the first crowded frame of
-    // the town a few more (a texture per balloon, the town's canvases). Memory never touched
-    // costs nothing, so the heap grows by more than that.
-    constexpr int Step = 30 << 20;  // below the largest threshold malloc accepts (32 MB)
-    constexpr int Steps = 2;
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    void* probes[Steps] = {};
-    for (void*& probe : probes) probe = std::malloc(Step);  // grows the heap, kept once freed
-    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    // Only when the blocks did come from the heap (an allocator of a checking build may not use it).
-    bool fromHeap = after > before;
-    for (void* probe : probes) {
-        const auto at = reinterpret_cast<std::uintptr_t>(probe);
-        fromHeap = fromHeap && probe && at < after && at + Step <= after;
-    }
-    if (fromHeap) {
-        const std::uintptr_t from = (before + HugePage - 1) / HugePage * HugePage;
-        const std::uintptr_t to = after / HugePage * HugePage;
-        if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0) {
-            gReserveFrom = from;
-            gReserveTo = to;
-        }
-    }
-    for (void* probe : probes) std::free(probe);
-}
-
-// The first touch of a fresh huge page zeroes 2 MB, a good part of a millisecond on a virtual
-// machine: a frame that meets a few of them (the town's first crowded frame makes a texture per
-// balloon and three screen-sized canvases; the second frame under a menu keeps two copies of the
-// screen) stutters. So a thread at the lowest priority faults in ahead, 2 MB at a time, the part
-// of the heap's reserve that start-up and those frames use (the first time only) and the memory
-// kept for large fills, while loading runs on the main thread. Faulting in writes nothing: the
-// contents stay what their owners expect (zero where never used), and pages touched first by the
-// main thread are left as they are.
-void fillAhead() {
-    struct Range {
-        std::uintptr_t from, to;
-    };
-    std::vector<Range> ranges;
-    static bool heapDone = false;
-    if (!heapDone && gReserveTo > gReserveFrom) {
-        // The rest of the reserve faults as it is used, so that peak memory stays what the game needs.
-        constexpr std::uintptr_t Fill = 40 << 20;
-        ranges.push_back({gReserveFrom, std::min(gReserveTo, gReserveFrom + Fill)});
-    }
-    heapDone = true;
-    if (const auto [memory, size] = reserveFillMemory(); memory) {
-        const auto from = reinterpret_cast<std::uintptr_t>(memory);
-        ranges.push_back({from, from + size});
-    }
-    if (ranges.empty()) return;
-    gFiller.join();
-    gFiller.thread = std::thread([ranges] {
-        static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19));
-        for (const Range& range : ranges) {
-            for (std::uintptr_t at = range.from; at < range.to && !gFiller.stop; at += HugePage) {
-                // Where the kernel has no such advice (before Linux 5.14) the pages fault as used.
-                const std::uintptr_t length = std::min(HugePage, range.to - at);
-                if (madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0) return;
-            }
-        }
-    });
-}
 
 Backend gBackend;
 
@@ -154,6 +58,11 @@ extern "C" void onTerminateSignal(int) { gTerminateAsked = 1; }
 }  // namespace
 
 bool terminateAsked() { return gTerminateAsked != 0; }
+
+bool switchedOff(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && std::strcmp(value, "1") == 0;
+}
 
 namespace {
 
@@ -579,7 +488,13 @@ bool init(const Config& config) {
     sdl::gStats = sdl::Statistics{};
     if (const char* stats = std::getenv("VELTRASK_STATS")) sdl::gStats.interval = std::max(0, std::atoi(stats));
     sdl::gStats.initStart = sdl::Clock::now();
-    sdl::adviseHeapHugePages();
+    b.dimMemory = !sdl::switchedOff("VELTRASK_NO_DIM_MEMORY");
+    b.canvasCells = !sdl::switchedOff("VELTRASK_NO_CANVAS_CELLS");
+    b.textAhead = !sdl::switchedOff("VELTRASK_NO_TEXT_AHEAD");
+    b.textCache = !sdl::switchedOff("VELTRASK_NO_TEXT_CACHE");
+    b.composedBalloons = !sdl::switchedOff("VELTRASK_NO_COMPOSED_BALLOONS");
+    b.mirroredSheets = !sdl::switchedOff("VELTRASK_NO_MIRRORED_SHEETS");
+    sdl::reserveHugePageHeap();
 
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // see handleTerminateSignals
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -594,8 +509,7 @@ bool init(const Config& config) {
     }
     sdl::markStartupStep("SDL");
     // The data files come first: the window icon is one of them.
-    // The images named ahead decode on a worker while sound and the window start.
-    if (sdl::startFiles(config.archiveExtension)) sdl::startDecodingAhead(config.imagesAhead);
+    sdl::startFiles(config.archiveExtension);
     sdl::markStartupStep("files");
     // Sound starts before the window: a system driver that opened no device then stops on its
     // own thread while the window opens and the data loads.
@@ -609,7 +523,6 @@ bool init(const Config& config) {
     if (b.headless && !sdl::openOffscreen()) {
         std::fprintf(stderr, "Veltrask: the offscreen surface cannot be made: %s\n", SDL_GetError());
         sdl::stopAudio();
-        sdl::stopDecodingAhead();
         sdl::stopFiles();
         SDL_Quit();
         return false;
@@ -620,7 +533,7 @@ bool init(const Config& config) {
     if (!audio) std::fprintf(stderr, "Veltrask: no audio, sounds stay silent.\n");
     b.initialised = true;
     clearScreen();
-    sdl::fillAhead();
+    sdl::startFillingAhead();
     return true;
 }
 
@@ -629,7 +542,7 @@ void shutdown() {
     if (!b.initialised) return;
     sdl::printRunStatistics();
     sdl::handleTerminateSignals(false);
-    sdl::gFiller.join();
+    sdl::stopFillingAhead();
     sdl::stopInput();
     sdl::stopAudio();
     sdl::stopText();
@@ -668,15 +581,12 @@ bool processMessages() {
 void clearScreen() {
     SDL_Renderer* renderer = gBackend.renderer;
     if (!renderer) return;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    sdl::noteDrawn(SDL_Rect{0, 0, 1 << 20, 1 << 20});  // a canvas being drawn into is now wholly black
+    sdl::clearTarget(Colour{0, 0, 0}, 255);
 }
 
 void present() {
     if (!gBackend.renderer) return;
     SDL_RenderPresent(gBackend.renderer);
-    sdl::stopDecodingAhead();  // start-up is over: what was decoded ahead and not taken will not be
     if (!gBackend.headless) sdl::paceFrame();
     sdl::countFrameForStatistics();
 }

@@ -273,45 +273,19 @@ TEST_F(SdlPlatform, CutImagesShowTheirRectangleOfTheParent) {
 
 // Images named at start-up are decoded on a worker; each still loads as it would unnamed: in any
 // order, twice, larger than the worker's memory, or when the worker cannot decode it.
-TEST_F(SdlPlatform, ImagesNamedAheadLoadAsTheyWouldUnnamed) {
-    platform::shutdown();
-    const auto colourAt = [](int seed, int x, int y) {
-        return (x + y) % 3 == 0 ? Green : Rgb{(x * 7 + seed) % 256, (y * 5) % 256, seed};
-    };
-    const auto write = [&](const std::string& name, int seed, int w, int h) {
-        writeImage(name, w, h, [&](int x, int y) { return colourAt(seed, x, y); });
-    };
-    write("a.png", 1, 30, 20);
-    write("b.png", 2, 20, 30);
-    write("big.png", 3, 2048, 1600);  // 13 MB of pixels
-    writeFile(root / "Data/Img/garbage.png", "this is not a picture");
-    platform::Config config;
-    config.imagesAhead = {"Data/Img/a.png",   "Data/Img/garbage.png", "Data/Img/missing.png",
-                          "Data/Img/big.png", "Data/Img/b.png",       "Data/Img/a.png"};
-    ASSERT_TRUE(platform::sdl::initHeadless(config));
-
-    struct Case {
-        const char* path;
-        int seed, w, h;  // w == 0: the load fails
-    };
-    const Case cases[] = {{"Data/Img/b.png", 2, 20, 30},      {"Data/Img/a.png", 1, 30, 20},
-                          {"Data/Img/a.png", 1, 30, 20},      {"Data/Img/big.png", 3, 2048, 1600},
-                          {"Data/Img/garbage.png", 0, 0, 0},  {"Data/Img/missing.png", 0, 0, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        const int image = platform::loadImage(c.path);
-        if (c.w == 0) {
-            EXPECT_EQ(image, -1);
-            continue;
-        }
-        drawAloneOverWhite(image, c.w, c.h, 0, 0, {.transparent = true});
-        for (int y = 0; y < std::min(c.h, 480); y += 7) {
-            for (int x = 0; x < std::min(c.w, 640); x += 5) {
-                const Rgb want = colourAt(c.seed, x, y) == Green ? White : colourAt(c.seed, x, y);
-                ASSERT_EQ(at(x, y), want) << x << "," << y;
-            }
-        }
-    }
+// Once the platform has started, blocks up to 32 MB come from the heap's reserve (kept in huge
+// pages) instead of mappings of their own; VELTRASK_NO_HUGE_HEAP=1 leaves malloc as it was.
+TEST_F(SdlPlatform, LargeBlocksComeFromTheHeapReserve) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the checking allocator keeps a heap of its own";
+#endif
+    const char* off = std::getenv("VELTRASK_NO_HUGE_HEAP");
+    if (off && std::strcmp(off, "1") == 0) GTEST_SKIP() << "the reserve is switched off";
+    void* block = std::malloc(std::size_t{20} << 20);
+    ASSERT_NE(block, nullptr);
+    const bool inHeap = block < ::sbrk(0);
+    std::free(block);
+    EXPECT_TRUE(inHeap);
 }
 
 TEST_F(SdlPlatform, ColourKeyHidesPureGreenOnlyWhenTransparentIsAsked) {
