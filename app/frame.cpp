@@ -158,16 +158,6 @@ platform::Config platformConfig() {
     config.archiveExtension = "dat";
     config.runWhileInactive = true;
     config.transparentColour = {0, 255, 0};
-    // The pictures start-up loads, in the order it loads them: decoded ahead while the window
-    // opens. A picture left out (or named out of order) only loads the slower way.
-    config.imagesAhead = {
-        "Data/Img/chip00.png", "Data/Img/chip01.png", "Data/Img/wipe.png", "Data/Img/event_window.png",
-        "Data/Img/menu00.png", "Data/Img/menu01.png", "Data/Img/menu02.png", "Data/Img/menu03.png",
-        "Data/Img/menu04.png", "Data/Img/menu05.png", "Data/Img/menu06.png", "Data/Img/gage00.png",
-        "Data/Img/cursor00.png", "Data/Img/grade.png", "Data/Img/npc.png", "Data/Img/title.png",
-        "Data/Img/title_window.png", "Data/Img/title_cursor.png", "Data/Img/date_window.png",
-        "Data/Img/effect_window.png", "Data/Img/caution_window.png", "Data/Img/black.png",
-    };
     return config;
 }
 

@@ -33,9 +33,6 @@ struct Config {
     std::string archiveExtension;      // "dat": Data.dat may stand in for the folder Data/
     bool runWhileInactive = true;      // frames and music go on while the window is inactive
     std::array<std::uint8_t, 3> transparentColour{0, 255, 0};  // colour key of images
-    // Images the first scenes load, in the order they are loaded: decoded on a worker while the
-    // window opens, so that loading them only takes the pixels. Naming one changes nothing else.
-    std::vector<std::string> imagesAhead;
 };
 
 // Opens the 640 x 480 window (or the offscreen surface when no display is wanted) and the

@@ -270,14 +270,3 @@ TEST(FrameLoop, CautionIsDrawnInSixtyOneFrames) {
 }
 
 }  // namespace
-
-// The platform decodes the pictures named in its configuration ahead, in that order; a picture
-// named out of order or left out only loads the slower way, so the list follows start-up.
-TEST(StartUp, ThePicturesNamedAheadAreTheOnesStartUpLoadsInItsOrder) {
-    auto game = test::startedGame();
-    std::vector<std::string> loaded;
-    for (const platform::fake::Image& image : platform::fake::state().images) {
-        if (image.parent < 0 && image.path != "(stand-in)") loaded.push_back(image.path);
-    }
-    EXPECT_EQ(loaded, app::platformConfig().imagesAhead);
-}
