@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Checks the committed Data/: every generator reproduces it byte for byte, the layout fits, and
 # the data checker finds no problem. A generator or the checker that is missing is a failure,
-# never a silent skip. Argument: the build folder holding veltrask-check (default: build).
+# never a silent skip. Argument: the build folder holding veltrask-check (default: build); the
+# generators read the table schema from that checker, so it is built first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 export VELTRASK_HEADLESS=1
 py=/usr/bin/python3
 fail() { echo "check-data: $*" >&2; exit 1; }
+checker="$build/tools/check/veltrask-check"
+[ -x "$checker" ] || fail "$checker is not built (build the folder $build first)"
+export VELTRASK_CHECK="$PWD/$checker"
+case $checker in /*) VELTRASK_CHECK=$checker ;; esac
 for gen in tools/gen_tables.py tools/gen_town.py tools/gen_ui.py tools/gen_icons.py tools/gen_audio.py; do
   [ -f "$gen" ] || fail "the generator $gen is missing"
   echo "-- $gen --check"
@@ -19,7 +24,5 @@ echo "-- tools/check_audio.py (formats and levels)"
 [ -f tools/preview_ui.py ] || fail "tools/preview_ui.py is missing"
 echo "-- tools/preview_ui.py (layout fit)"
 "$py" tools/preview_ui.py > /dev/null
-checker="$build/tools/check/veltrask-check"
-[ -x "$checker" ] || fail "$checker is not built (build the folder $build first)"
 echo "-- veltrask-check Data"
 "$checker" .
