@@ -4,6 +4,7 @@
 #include "core/services.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -86,18 +87,18 @@ constexpr C ObjectCols[] = {{"id", N, IdRange},
                             {"stage0", F, {}, {}, tables::ObjectPatches},
                             {"stage1", F, {}, {}, tables::ObjectPatches},
                             {"stage2", F, {}, {}, tables::ObjectPatches}};
-constexpr C FloorCols[] = {{"id", N, IdRange},
-                           {"name", T, {}, Style20},
-                           {"requiredPeerage", N, LevelRange},
-                           {"stage0", F, {}, {}, tables::FloorPatches},
-                           {"stage1", F, {}, {}, tables::FloorPatches},
-                           {"stage2", F, {}, {}, tables::FloorPatches}};
-constexpr C WallCols[] = {{"id", N, IdRange},
-                          {"name", T, {}, Style20},
-                          {"requiredPeerage", N, LevelRange},
-                          {"stage0", F, {}, {}, tables::WallPatches},
-                          {"stage1", F, {}, {}, tables::WallPatches},
-                          {"stage2", F, {}, {}, tables::WallPatches}};
+// A decoration style: its name, the title that offers it, and its correction map file of each
+// shop stage.
+constexpr std::array<C, 6> styleColumns(const char* patches) {
+    return {{{"id", N, IdRange},
+             {"name", T, {}, Style20},
+             {"requiredPeerage", N, LevelRange},
+             {"stage0", F, {}, {}, patches},
+             {"stage1", F, {}, {}, patches},
+             {"stage2", F, {}, {}, patches}}};
+}
+constexpr auto FloorCols = styleColumns(tables::FloorPatches);
+constexpr auto WallCols = styleColumns(tables::WallPatches);
 constexpr C ClerkCols[] = {
     {"id", N, IdRange}, {"name", T, {}, Style20}, {"requiredPeerage", N, LevelRange}, {"spare", N, IdRange}};
 // Objects may also write the walk layer (layer 0, where the tile column holds a walk value).

@@ -34,7 +34,6 @@ SHOP_EXTENSION_LEVELS = (3, 6)
 WAREHOUSE_STEP_PERCENT = 15
 
 ENDING_CLOSING_ROW = 19
-ENDING_LAST_FRAME = 4200
 ENDING_CROSS_FRAMES = 551       # frames from entering at y 500 to leaving at y -51
 ENDING_CLOSING_RISE = 280       # frames the closing line rises before it stops
 SCRIPT_WRAP_BYTES = 38
@@ -506,14 +505,15 @@ class Builder:
         if len(out) <= ENDING_CLOSING_ROW:
             raise ContentError("ending.tsv: rows 0..%d are needed" % ENDING_CLOSING_ROW)
         closing = out[ENDING_CLOSING_ROW][1]
-        if closing + ENDING_CLOSING_RISE > ENDING_LAST_FRAME - 240:
+        last_frame = self.schema.range(path, "frame")[1]
+        if closing + ENDING_CLOSING_RISE > last_frame - 240:
             raise ContentError("ending.tsv: the closing line must stand still for at least 4 seconds")
         for row in out[:ENDING_CLOSING_ROW]:
-            if row[1] + ENDING_CROSS_FRAMES > ENDING_LAST_FRAME:
+            if row[1] + ENDING_CROSS_FRAMES > last_frame:
                 raise ContentError("ending.tsv: row %d does not leave the screen before the roll ends" % row[0])
         for row in out[ENDING_CLOSING_ROW + 1:]:
             # a line after the closing one rises through it: it must be gone before the end
-            if row[1] + ENDING_CROSS_FRAMES > ENDING_LAST_FRAME:
+            if row[1] + ENDING_CROSS_FRAMES > last_frame:
                 raise ContentError("ending.tsv: row %d is cut off by the end of the roll" % row[0])
         self.ending_rows = out
         self.table(path, out, wheres)
