@@ -41,17 +41,16 @@ void drawParade(const Game& game, int y) {
 }  // namespace
 
 void loadEndingEntries(Game& game) {
-    const core::TableText table = core::readTable(game, "Data/Ending/ending_info.csv", true, "エンディング情報ファイル読込に失敗しました",
-                                      "エンディング情報ファイル終了エラー");
-    // Entries are numbered rows of the roll; a frame beyond the roll's last frame is never reached.
-    constexpr std::size_t MaxEntries = 1000;
-    checkShape(game, table, 4, MaxEntries);
+    // Entries are numbered rows of the roll.
+    const core::TableSchema& schema = core::tableSchema(core::tables::Ending);
+    const core::TableText table = core::readTable(game, schema);
+    checkShape(game, table, schema);
     std::set<std::int32_t> numbers;
-    for (std::size_t r = 0; r < table.rows.size() && r < MaxEntries; ++r) {
+    for (std::size_t r = 0; r < table.rows.size() && r < schema.maxRows; ++r) {
         if (table.rows[r].empty()) continue;  // a blank record line holds no entry
-        game.endingEntries.push_back(EndingEntry{core::intField(game, table, r, 0, {0, 999}),
-                                                 core::intField(game, table, r, 1, {0, LastFrame}),
-                                                 core::intField(game, table, r, 2, {core::Font16, core::Font24}),
+        game.endingEntries.push_back(EndingEntry{core::intField(game, table, r, schema, 0),
+                                                 core::intField(game, table, r, schema, 1),
+                                                 core::intField(game, table, r, schema, 2),
                                                  core::textField(table.rows[r], 3)});
         // The roll draws the first entry of a number; a later one is never shown.
         if (!numbers.insert(game.endingEntries.back().number).second)

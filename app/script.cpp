@@ -8,9 +8,7 @@
 namespace app {
 namespace {
 
-constexpr std::string_view ListPath = "Data/List/script_list.csv";
-// Shown when the list or a script file fails to close.
-constexpr std::string_view CloseFailure = "スクリプトデータファイル終了エラー";
+constexpr std::string_view ListPath = core::tables::ScriptList;
 constexpr std::size_t WrapAfterBytes = 38;
 constexpr int MaxEmptyLinesSkipped = 256;
 // Steps a key press may take at once to finish the page: far more than five text lines, yet
@@ -307,10 +305,12 @@ void checkScript(Game& game, const std::string& path, const std::vector<std::str
 bool loadScripts(Game& game) {
     // The platform reads a file whole: a file that cannot be read was not opened, or could not
     // be closed. As with the tables, a failed read shows both the open and the close message.
+    const core::TableSchema& listSchema = core::tableSchema(ListPath);
+    const core::TableSchema& scriptSchema = core::tableSchema(listSchema.columns[1].names);
     const auto list = platform::readDataFile(ListPath);
     if (!list) {
-        core::showErrer("スクリプトリストファイル読み込みに失敗しました");
-        core::showErrer(CloseFailure);
+        core::showErrer(listSchema.openFailure);
+        core::showErrer(listSchema.closeFailure);
         core::reportUnreadableFile(game, ListPath);
         return false;
     }
@@ -324,18 +324,20 @@ bool loadScripts(Game& game) {
         // A list line is an id (0..9999) and a path; the first line of an id is the one started.
         const int line = static_cast<int>(n) + 1;
         const std::int32_t id = core::numberField(game, ListPath, line, 0, fields.front());
-        if (fields.size() != 2)
-            reportDataError(game, ListPath, line, core::format("項目の数が違います (%zu個あります。使うのは2個です)", fields.size()));
-        else if (id < 0 || id > 9999)
-            reportDataError(game, ListPath, line, core::format("番号 %d は使えません (0〜9999 の値にしてください)", id));
+        const core::Range idRange = listSchema.columns[0].range;
+        if (fields.size() != core::fieldCount(listSchema))
+            reportDataError(game, ListPath, line,
+                            core::format("項目の数が違います (%zu個あります。使うのは%zu個です)", fields.size(), core::fieldCount(listSchema)));
+        else if (id < idRange.min || id > idRange.max)
+            reportDataError(game, ListPath, line, core::format("番号 %d は使えません (%d〜%d の値にしてください)", id, idRange.min, idRange.max));
         else if (!ids.insert(id).second)
             reportDataError(game, ListPath, line, core::format("番号 %d のスクリプトは前の行にもあります (この行は使われません)", id));
         const std::string path = core::textField(fields, 1);
         const auto bytes = platform::readDataFile(path);
         if (!bytes) {
-            core::showErrer("スクリプトデータファイル読込に失敗しました");
+            core::showErrer(scriptSchema.openFailure);
             core::showErrer(path);
-            core::showErrer(CloseFailure);
+            core::showErrer(scriptSchema.closeFailure);
             core::reportUnreadableFile(game, path);
             return false;
         }

@@ -9,12 +9,6 @@
 namespace core {
 namespace {
 
-// Layout values are sizes and offsets on a 640 x 480 screen: a few screens' margin either way
-// keeps every sum the drawing code makes far from the integer limits.
-constexpr Range ConstantRange{-4096, 4096};
-constexpr Range CoordinateRange{-2048, 2048};
-constexpr std::size_t MaxLayoutNames = 4096;
-
 // A name given a second time: its first line wins, so this line is never used.
 void reportRepeatedName(Services& services, const TableText& table, std::size_t row) {
     reportDataError(services, table.path, table.firstLine + static_cast<int>(row),
@@ -24,23 +18,23 @@ void reportRepeatedName(Services& services, const TableText& table, std::size_t 
 }  // namespace
 
 void loadCommonData(Services& services) {
-    const TableText consts = readTable(services, "Data/Info/const.csv", false, "定数情報ファイル読込に失敗しました",
-                                       "定数情報ファイル終了エラー");
-    checkShape(services, consts, 2, MaxLayoutNames);
+    const TableSchema& constSchema = tableSchema(tables::Const);
+    const TableText consts = readTable(services, constSchema);
+    checkShape(services, consts, constSchema);
     for (std::size_t r = 0; r < consts.rows.size(); ++r) {
         if (consts.rows[r].empty()) continue;
         // the first line of a name wins
-        if (!services.constants.emplace(consts.rows[r][0], intField(services, consts, r, 1, ConstantRange)).second)
+        if (!services.constants.emplace(consts.rows[r][0], intField(services, consts, r, constSchema, 1)).second)
             reportRepeatedName(services, consts, r);
     }
-    const TableText points = readTable(services, "Data/Info/point.csv", false, "位置情報ファイル読込に失敗しました",
-                                       "位置情報ファイル読込終了エラー");
-    checkShape(services, points, 3, MaxLayoutNames);
+    const TableSchema& pointSchema = tableSchema(tables::Points);
+    const TableText points = readTable(services, pointSchema);
+    checkShape(services, points, pointSchema);
     for (std::size_t r = 0; r < points.rows.size(); ++r) {
         if (points.rows[r].empty()) continue;
         if (!services.layoutPoints
                  .emplace(points.rows[r][0],
-                          Point{intField(services, points, r, 1, CoordinateRange), intField(services, points, r, 2, CoordinateRange)})
+                          Point{intField(services, points, r, pointSchema, 1), intField(services, points, r, pointSchema, 2)})
                  .second)
             reportRepeatedName(services, points, r);
     }

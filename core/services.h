@@ -191,6 +191,137 @@ std::int32_t intField(Services& services, const TableText& table, std::size_t ro
 // rows are data errors (the extra rows stay in the table; the rules never address them).
 void checkShape(Services& services, const TableText& table, std::size_t columns, std::size_t maxRows);
 
+// ---- The table schema ------------------------------------------------------------------------
+//
+// Every table the game reads, described once: its path (or, for files other tables name, a
+// pattern), whether its first line is a header, the two texts a failed read shows, its columns
+// with their kinds, ranges and text limits, and the rows it holds. The loaders read their tables
+// through it, the data checker checks every file by it, and `veltrask-check --schema` prints it
+// for the table generators (schemaJson).
+
+// The tables by path; a '*' stands for the files another table names.
+namespace tables {
+inline constexpr const char* Const = "Data/Info/const.csv";
+inline constexpr const char* Points = "Data/Info/point.csv";
+inline constexpr const char* Goods = "Data/Goods/goods_info.csv";
+inline constexpr const char* GoodsInvestment = "Data/Investment/goods_investment.csv";
+inline constexpr const char* IndustryInvestment = "Data/Investment/industry_investment.csv";
+inline constexpr const char* PublicInvestment = "Data/Investment/public_investment.csv";
+inline constexpr const char* Peerage = "Data/Peerage/peerage_info.csv";
+inline constexpr const char* Publicity = "Data/Publicity/publicity_info.csv";
+inline constexpr const char* ShopExtension = "Data/Extention/shop_extention_info.csv";
+inline constexpr const char* Warehouse = "Data/Extention/warehouse_extention_info.csv";
+inline constexpr const char* Events = "Data/Event/event_info.csv";
+inline constexpr const char* MapList = "Data/Map/map_info.csv";
+inline constexpr const char* LevelMaps = "Data/Map/map*.csv";
+inline constexpr const char* SeasonTiles = "Data/Map/season_tiles.csv";
+inline constexpr const char* Objects = "Data/Object/object_info.csv";
+inline constexpr const char* ObjectPatches = "Data/Object/*.csv";
+inline constexpr const char* Floors = "Data/Decoration/Floor/floor_info.csv";
+inline constexpr const char* FloorPatches = "Data/Decoration/Floor/*.csv";
+inline constexpr const char* Walls = "Data/Decoration/Wall/wall_info.csv";
+inline constexpr const char* WallPatches = "Data/Decoration/Wall/*.csv";
+inline constexpr const char* Clerks = "Data/Decoration/Clerk/clerk_info.csv";
+inline constexpr const char* Road = "Data/Decoration/Road/road.csv";
+inline constexpr const char* Spawn = "Data/Npc/spawn.csv";
+inline constexpr const char* Entrance = "Data/Npc/entrance.csv";
+inline constexpr const char* CheckList = "Data/List/check_list.csv";
+inline constexpr const char* CheckPoints = "Data/List/check*.csv";
+inline constexpr const char* Register = "Data/Npc/register.csv";
+inline constexpr const char* ClerkPoints = "Data/Npc/clerk.csv";
+inline constexpr const char* Comments = "Data/Comment/comment_info.csv";
+inline constexpr const char* Ending = "Data/Ending/ending_info.csv";
+inline constexpr const char* ScriptList = "Data/List/script_list.csv";
+inline constexpr const char* Scripts = "Data/Script/*.txt";
+}  // namespace tables
+
+enum class FieldKind { Number, Text, File };
+// The drawn width a text must keep: at `font` (or at the font the row's column `fontColumn`
+// names), at most maxWidth pixels; a text the game never draws has font -1 and no fontColumn.
+struct TextLimit {
+    int font = -1;
+    int maxWidth = 0;
+    int fontColumn = -1;
+};
+struct ColumnSchema {
+    std::string_view name;
+    FieldKind kind = FieldKind::Number;
+    Range range{};                // Number: the values the loader accepts
+    TextLimit text{};             // Text: the width the game draws it in
+    std::string_view names{};     // File: the pattern of the files it names
+    std::size_t repeat = 1;       // the column stands this many times in a row (a map line)
+};
+// Rows [first, last) whose numbers take another range than their columns' (a map's walk layer).
+struct RowBand {
+    std::size_t first = 0, last = 0;
+    Range range{};
+    std::string_view what;
+};
+struct TableSchema {
+    std::string_view path;  // a pattern with '*' for files named in another table
+    bool hasHeader = false;
+    std::string_view openFailure, closeFailure;
+    std::span<const ColumnSchema> columns;
+    // The rows the rules address (fewer is a data error) and the rows read (more is one).
+    std::size_t minRows = 0, maxRows = 0;
+    std::string_view rowsAre;      // what a row stands for
+    bool wholeLines = false;       // read as whole lines, not cut into fields
+    bool patchCountHeader = false; // the header line promises the number of lines (patches=N)
+    std::span<const RowBand> bands{};
+};
+// How many fields a row of the table holds (repeated columns counted each time).
+std::size_t fieldCount(const TableSchema& table);
+// A column by its field position (repeated columns resolved); nullptr past the last.
+const ColumnSchema* columnAt(const TableSchema& table, std::size_t field);
+// The range of field `field` on row `row`, a row band's range where one covers the row.
+Range fieldRange(const TableSchema& table, std::size_t row, std::size_t field);
+
+// Rules a table's rows keep beyond their columns' ranges; each applies to rows [firstRow,
+// lastRow) and, with stages > 1, to the column groups column + s, other + s, third + s (a
+// table's columns by shop stage).
+enum class RuleKind {
+    Within,         // column's value within range
+    Schedule,       // column of row k holds values[k]
+    EqualsRow,      // column holds the row's number
+    Rising,         // column greater than the row before's
+    NotFalling,     // column at least the row before's
+    Greater,        // column > other (+ third)
+    StagesNotFalling,  // column + s at least column + s - 1 within the row
+    Unique,         // no two rows hold the same column
+    HasValue,       // some row's column holds range.min
+};
+inline constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
+struct TableRule {
+    std::string_view table;
+    RuleKind kind = RuleKind::Within;
+    std::size_t column = 0, other = NoColumn, third = NoColumn;
+    Range range{};
+    std::size_t stages = 1;
+    std::size_t firstRow = 0, lastRow = static_cast<std::size_t>(-1);
+    std::span<const std::int32_t> values{};
+    std::string_view text;  // the checker's report
+};
+
+std::span<const TableSchema> tableSchemas();
+std::span<const TableRule> tableRules();
+// The table by its path, or the pattern table a named file belongs to (nullptr: none).
+const TableSchema* findTable(std::string_view path);
+// The table by its exact path or pattern; a name the schema lacks is a programming error.
+const TableSchema& tableSchema(std::string_view path);
+// The goods levels the grant schedule unlocks goods k at (the goods table's requiredLevel).
+std::span<const std::int32_t> goodsGrantSchedule();
+// The schema as JSON: {"tables": [...], "rules": [...]}.
+std::string schemaJson();
+
+// A table read by its schema (a pattern table's file by `path`).
+TableText readTable(Services& services, const TableSchema& table, std::string_view path = {});
+LinesText readLines(Services& services, const TableSchema& table, std::string_view path = {});
+// checkShape with the schema's field count and maxRows.
+void checkShape(Services& services, const TableText& text, const TableSchema& table);
+// intField with the schema's range of the field.
+std::int32_t intField(Services& services, const TableText& text, std::size_t row, const TableSchema& table,
+                      std::size_t column);
+
 // Shows the modal warning box with the caption "errer".
 void showErrer(std::string_view text);
 

@@ -28,27 +28,20 @@ bool isUnlocked(const Economy& economy, int goodsIndex);
 // A message says so when the room was short.
 void grantNewGoods(Economy& economy, const std::array<int, 2>& goodsIndices);
 
-inline constexpr const char* GoodsTable = "Data/Goods/goods_info.csv";
-inline constexpr const char* InvestmentTables[3] = {"Data/Investment/goods_investment.csv",
-                                                    "Data/Investment/industry_investment.csv",
-                                                    "Data/Investment/public_investment.csv"};
-inline constexpr const char* PeerageTable = "Data/Peerage/peerage_info.csv";
-inline constexpr const char* PublicityTable = "Data/Publicity/publicity_info.csv";
-inline constexpr const char* ShopExtensionTable = "Data/Extention/shop_extention_info.csv";
-inline constexpr const char* WarehouseTable = "Data/Extention/warehouse_extention_info.csv";
-inline constexpr const char* EventTable = "Data/Event/event_info.csv";
-
-// The ranges of the numbers in the economy's tables: a money amount stays within what a
-// planned amount may hold, so sums and products of a few of them never reach the 64-bit limits.
-inline constexpr core::Range IdRange{0, 99'999};
-inline constexpr core::Range LevelRange{0, 9};
-inline constexpr core::Range MoneyRange{0, PlannedLimit};
-inline constexpr core::Range PriceRange{0, 99'999};
+// The economy's tables (their columns, ranges and rows are in the table schema).
+inline constexpr const char* GoodsTable = core::tables::Goods;
+inline constexpr const char* InvestmentTables[3] = {core::tables::GoodsInvestment, core::tables::IndustryInvestment,
+                                                    core::tables::PublicInvestment};
+inline constexpr const char* PeerageTable = core::tables::Peerage;
+inline constexpr const char* PublicityTable = core::tables::Publicity;
+inline constexpr const char* ShopExtensionTable = core::tables::ShopExtension;
+inline constexpr const char* WarehouseTable = core::tables::Warehouse;
+inline constexpr const char* EventTable = core::tables::Events;
 
 // Reports a data error once when a loaded table has fewer rows than the rules address.
 template <class T>
-void requireRows(Economy& economy, const std::vector<T>& table, std::size_t rows, const char* name) {
-    if (table.size() < rows) core::reportDataError(economy, name);
+void requireRows(Economy& economy, const std::vector<T>& rows, const core::TableSchema& table) {
+    if (rows.size() < table.minRows) core::reportDataError(economy, table.path);
 }
 
 }  // namespace economy

@@ -8,22 +8,21 @@ namespace economy {
 
 void loadEventTable(Economy& economy) {
     economy.eventWindow.windowImage = core::loadImageOrStandIn(economy, "Data/Img/event_window.png", 440, 340);
-    const core::TableText table = core::readTable(economy, EventTable, true, "イベント情報ファイル読込に失敗しました",
-                                                "イベント情報ファイル終了エラー");
+    const core::TableSchema& schema = core::tableSchema(EventTable);
+    const core::TableText table = core::readTable(economy, schema);
     economy.events.clear();
-    core::checkShape(economy, table, 10, notice::Count);
+    core::checkShape(economy, table, schema);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         GameEvent event;
-        event.id = core::intField(economy, table, r, 0, IdRange);
-        event.reservedNumber = core::intField(economy, table, r, 1, IdRange);
-        // A notice stays up at most ten minutes.
-        event.displayFrames = core::intField(economy, table, r, 2, {1, 36'000});
+        event.id = core::intField(economy, table, r, schema, 0);
+        event.reservedNumber = core::intField(economy, table, r, schema, 1);
+        event.displayFrames = core::intField(economy, table, r, schema, 2);
         event.title = core::textField(row, 3);
         for (std::size_t i = 0; i < 6; ++i) event.lines[i] = core::textField(row, 4 + i);
         economy.events.push_back(std::move(event));
     }
-    if (table.opened) requireRows(economy, economy.events, notice::Count, EventTable);
+    if (table.opened) requireRows(economy, economy.events, schema);
 }
 
 void pushNotice(Economy& economy, int id) { economy.eventQueue.push_back(id); }

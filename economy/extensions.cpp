@@ -28,40 +28,38 @@ constexpr ShopStep ShopSteps[2] = {
 }  // namespace
 
 void loadExtensionTables(Economy& economy) {
-    const core::TableText shopTable =
-        core::readTable(economy, ShopExtensionTable, true, "店舗増築情報ファイル読込に失敗しました",
-                       "店舗増築情報ファイル読込終了エラー");
+    const core::TableSchema& shopSchema = core::tableSchema(ShopExtensionTable);
+    const core::TableText shopTable = core::readTable(economy, shopSchema);
     economy.shopExtensions.clear();
-    core::checkShape(economy, shopTable, 7, 3);
+    core::checkShape(economy, shopTable, shopSchema);
     for (std::size_t r = 0; r < shopTable.rows.size(); ++r) {
         const auto& row = shopTable.rows[r];
         ShopExtension extension;
-        extension.id = core::intField(economy, shopTable, r, 0, IdRange);
-        extension.reservedNumber = core::intField(economy, shopTable, r, 1, IdRange);
-        extension.cost = core::intField(economy, shopTable, r, 2, MoneyRange);
+        extension.id = core::intField(economy, shopTable, r, shopSchema, 0);
+        extension.reservedNumber = core::intField(economy, shopTable, r, shopSchema, 1);
+        extension.cost = core::intField(economy, shopTable, r, shopSchema, 2);
         extension.purpose = core::textField(row, 3);
         for (std::size_t i = 0; i < 3; ++i) extension.conditionLines[i] = core::textField(row, 4 + i);
         economy.shopExtensions.push_back(std::move(extension));
     }
-    if (shopTable.opened) requireRows(economy, economy.shopExtensions, 3, ShopExtensionTable);
+    if (shopTable.opened) requireRows(economy, economy.shopExtensions, shopSchema);
 
-    const core::TableText warehouseTable =
-        core::readTable(economy, WarehouseTable, true, "倉庫拡張情報ファイル読込に失敗しました",
-                       "倉庫拡張情報ファイル終了エラー");
+    const core::TableSchema& warehouseSchema = core::tableSchema(WarehouseTable);
+    const core::TableText warehouseTable = core::readTable(economy, warehouseSchema);
     economy.warehouseExtensions.clear();
-    core::checkShape(economy, warehouseTable, 6, 10);
+    core::checkShape(economy, warehouseTable, warehouseSchema);
     for (std::size_t r = 0; r < warehouseTable.rows.size(); ++r) {
         const auto& row = warehouseTable.rows[r];
         WarehouseExtension extension;
-        extension.id = core::intField(economy, warehouseTable, r, 0, IdRange);
-        extension.requiredPeerage = core::intField(economy, warehouseTable, r, 1, LevelRange);
-        extension.cost = core::intField(economy, warehouseTable, r, 2, MoneyRange);
-        extension.capacity = core::intField(economy, warehouseTable, r, 3, {0, 99'999});
+        extension.id = core::intField(economy, warehouseTable, r, warehouseSchema, 0);
+        extension.requiredPeerage = core::intField(economy, warehouseTable, r, warehouseSchema, 1);
+        extension.cost = core::intField(economy, warehouseTable, r, warehouseSchema, 2);
+        extension.capacity = core::intField(economy, warehouseTable, r, warehouseSchema, 3);
         extension.purpose = core::textField(row, 4);
         extension.condition = core::textField(row, 5);
         economy.warehouseExtensions.push_back(std::move(extension));
     }
-    if (warehouseTable.opened) requireRows(economy, economy.warehouseExtensions, 10, WarehouseTable);
+    if (warehouseTable.opened) requireRows(economy, economy.warehouseExtensions, warehouseSchema);
 }
 
 int warehouseCapacity(const Economy& economy) {

@@ -30,27 +30,27 @@ const Goods* goodsAt(const Economy& economy, int goodsIndex) {
 }
 
 void loadGoodsCatalogue(Economy& economy) {
-    const core::TableText table = core::readTable(economy, GoodsTable, true, "商品データ読込に失敗しました",
-                                                "商品データ読込終了エラー");
+    const core::TableSchema& schema = core::tableSchema(GoodsTable);
+    const core::TableText table = core::readTable(economy, schema);
     economy.goods.clear();
-    core::checkShape(economy, table, 18, GoodsCount);
+    core::checkShape(economy, table, schema);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
-        auto number = [&](std::size_t column, core::Range range) { return core::intField(economy, table, r, column, range); };
+        auto number = [&](std::size_t column) { return core::intField(economy, table, r, schema, column); };
         Goods goods;
-        goods.id = number(0, IdRange);
+        goods.id = number(0);
         goods.name = core::textField(row, 1);
-        goods.requiredLevel = number(2, LevelRange);
+        goods.requiredLevel = number(2);
         for (std::size_t s = 0; s < 3; ++s) {
-            goods.basePrice[s] = number(3 + s, PriceRange);
-            goods.priceRange[s] = number(6 + s, PriceRange);
-            goods.priceStep[s] = number(9 + s, PriceRange);
-            goods.sellPrice[s] = number(12 + s, PriceRange);
-            goods.purchaseWeeks[s] = number(15 + s, {1, WeeksPerYear});
+            goods.basePrice[s] = number(3 + s);
+            goods.priceRange[s] = number(6 + s);
+            goods.priceStep[s] = number(9 + s);
+            goods.sellPrice[s] = number(12 + s);
+            goods.purchaseWeeks[s] = number(15 + s);
         }
         economy.goods.push_back(std::move(goods));
     }
-    if (table.opened) requireRows(economy, economy.goods, GoodsCount, GoodsTable);
+    if (table.opened) requireRows(economy, economy.goods, schema);
 }
 
 void initPriceHistory(Economy& economy) {

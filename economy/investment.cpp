@@ -7,37 +7,26 @@
 namespace economy {
 namespace {
 
-struct FailureTexts {
-    const char* open;
-    const char* close;
-};
-
-constexpr FailureTexts InvestmentFailures[3] = {
-    {"商品投資データ読込に失敗しました", "商品投資データ読込終了エラー"},
-    {"産業投資データ読込に失敗しました", "産業投資データ読込終了エラー"},
-    {"公共投資データ読込に失敗しました", "公共投資データ読込終了エラー"},
-};
-
 }  // namespace
 
 void loadInvestmentTables(Economy& economy) {
     for (std::size_t t = 0; t < 3; ++t) {
-        const core::TableText table =
-            core::readTable(economy, InvestmentTables[t], true, InvestmentFailures[t].open, InvestmentFailures[t].close);
+        const core::TableSchema& schema = core::tableSchema(InvestmentTables[t]);
+        const core::TableText table = core::readTable(economy, schema);
         auto& rows = economy.investments[t];
         rows.clear();
-        core::checkShape(economy, table, 5, 10);
+        core::checkShape(economy, table, schema);
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
             const auto& row = table.rows[r];
             Facility facility;
-            facility.level = core::intField(economy, table, r, 0, LevelRange);
-            facility.levelCost = core::intField(economy, table, r, 1, MoneyRange);
-            facility.weeklyLimit = core::intField(economy, table, r, 2, MoneyRange);
+            facility.level = core::intField(economy, table, r, schema, 0);
+            facility.levelCost = core::intField(economy, table, r, schema, 1);
+            facility.weeklyLimit = core::intField(economy, table, r, schema, 2);
             facility.facilityName = core::textField(row, 3);
             facility.facilityEffect = core::textField(row, 4);
             rows.push_back(std::move(facility));
         }
-        if (table.opened) requireRows(economy, rows, 10, InvestmentTables[t]);
+        if (table.opened) requireRows(economy, rows, schema);
     }
 }
 
@@ -105,19 +94,19 @@ void payInvestment(Economy& economy, int track, std::int32_t amount) {
 // ---- Titles ----------------------------------------------------------------------------------
 
 void loadPeerageTable(Economy& economy) {
-    const core::TableText table = core::readTable(economy, PeerageTable, true, "爵位情報ファイル読込に失敗しました",
-                                                "爵位情報ファイル読込終了エラー");
+    const core::TableSchema& schema = core::tableSchema(PeerageTable);
+    const core::TableText table = core::readTable(economy, schema);
     economy.peerage.clear();
-    core::checkShape(economy, table, 3, 10);
+    core::checkShape(economy, table, schema);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         Peerage peerage;
-        peerage.id = core::intField(economy, table, r, 0, LevelRange);
+        peerage.id = core::intField(economy, table, r, schema, 0);
         peerage.title = core::textField(row, 1);
-        peerage.requiredInvestment = core::intField(economy, table, r, 2, MoneyRange);
+        peerage.requiredInvestment = core::intField(economy, table, r, schema, 2);
         economy.peerage.push_back(std::move(peerage));
     }
-    if (table.opened) requireRows(economy, economy.peerage, 10, PeerageTable);
+    if (table.opened) requireRows(economy, economy.peerage, schema);
 }
 
 std::string currentTitle(const Economy& economy) {
@@ -146,23 +135,23 @@ const Peerage* nextTitle(const Economy& economy) {
 // ---- Publicity -------------------------------------------------------------------------------
 
 void loadPublicityTable(Economy& economy) {
-    const core::TableText table = core::readTable(economy, PublicityTable, true, "宣伝データ読込に失敗しました",
-                                                "宣伝データ読込終了エラー");
+    const core::TableSchema& schema = core::tableSchema(PublicityTable);
+    const core::TableText table = core::readTable(economy, schema);
     economy.publicity.clear();
-    core::checkShape(economy, table, 7, 6);
+    core::checkShape(economy, table, schema);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         Publicity campaign;
-        campaign.id = core::intField(economy, table, r, 0, IdRange);
+        campaign.id = core::intField(economy, table, r, schema, 0);
         campaign.name = core::textField(row, 1);
-        campaign.cost = core::intField(economy, table, r, 2, MoneyRange);
-        campaign.popularityGain = core::intField(economy, table, r, 3, {0, 100});
-        campaign.requiredPeerage = core::intField(economy, table, r, 4, LevelRange);
+        campaign.cost = core::intField(economy, table, r, schema, 2);
+        campaign.popularityGain = core::intField(economy, table, r, schema, 3);
+        campaign.requiredPeerage = core::intField(economy, table, r, schema, 4);
         campaign.effectText = core::textField(row, 5);
         campaign.explanation = core::textField(row, 6);
         economy.publicity.push_back(std::move(campaign));
     }
-    if (table.opened) requireRows(economy, economy.publicity, 6, PublicityTable);
+    if (table.opened) requireRows(economy, economy.publicity, schema);
 }
 
 bool campaignAvailable(const Economy& economy, int row) {

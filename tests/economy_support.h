@@ -9,15 +9,14 @@
 
 namespace econtest {
 
-// Goods k: requiredLevel as the standard catalogue orders them; base prices 100 + 10k, 200 +
-// 10k, 300 + 10k per stage; band +-10, +-20, +-30; steps 3, 4, 5; sell prices 150 + 10k, 250 +
-// 10k, 350 + 10k; purchase weeks 3, 2, 5.
-inline constexpr int RequiredLevels[18] = {0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9};
+// Goods k: requiredLevel by the grant schedule; base prices 100 + 10k, 200 + 10k, 300 + 10k per
+// stage; band +-10, +-20, +-30; steps 3, 4, 5; sell prices 150 + 10k, 250 + 10k, 350 + 10k;
+// purchase weeks 3, 2, 5.
 
 inline std::string goodsCsv() {
     std::string csv = "id,name,level,b0,b1,b2,r0,r1,r2,s0,s1,s2,p0,p1,p2,w0,w1,w2\r\n";
     for (int k = 0; k < 18; ++k) {
-        csv += std::to_string(k) + ",品" + std::to_string(k) + "," + std::to_string(RequiredLevels[k]);
+        csv += std::to_string(k) + ",品" + std::to_string(k) + "," + std::to_string(core::goodsGrantSchedule()[static_cast<std::size_t>(k)]);
         for (int s = 0; s < 3; ++s) csv += "," + std::to_string(100 * (s + 1) + 10 * k);
         csv += ",10,20,30,3,4,5";
         for (int s = 0; s < 3; ++s) csv += "," + std::to_string(150 + 100 * s + 10 * k);

@@ -1,5 +1,6 @@
 // The economy's table loaders: columns to fields, each file's own failure texts, and short
-// tables reported once as data errors while the rules fall back to safe values.
+// tables reported once as data errors while the rules fall back to safe values; the table
+// schema against the sizes the rules are written in.
 #include "economy_support.h"
 
 #include <functional>
@@ -166,6 +167,33 @@ TEST(EconomyTables, RulesOverMissingTablesDoNothing) {
     EXPECT_EQ(game.shop.money, 5000);
     economy::extendShop(game);
     EXPECT_EQ(game.shop.goodsLevel, 3);
+}
+
+// The schema's rows and columns are the sizes the game's rules address: a table read to another
+// size would leave rows the rules need unread or read rows no rule addresses.
+TEST(EconomyTables, TheSchemaHoldsTheSizesTheRulesAddress) {
+    const auto rows = [](const char* path) { return core::tableSchema(path).minRows; };
+    EXPECT_EQ(rows(core::tables::Goods), static_cast<std::size_t>(economy::GoodsCount));
+    EXPECT_EQ(core::goodsGrantSchedule().size(), static_cast<std::size_t>(economy::GoodsCount));
+    EXPECT_EQ(rows(core::tables::Events), static_cast<std::size_t>(notice::Count));
+    EXPECT_EQ(rows(core::tables::Objects), static_cast<std::size_t>(core::ObjectCount));
+    EXPECT_EQ(rows(core::tables::Comments), static_cast<std::size_t>(town::CommentCount));
+    for (const char* perLevel : {core::tables::MapList, core::tables::CheckList, core::tables::Entrance, core::tables::Register,
+                                 core::tables::ClerkPoints, core::tables::GoodsInvestment, core::tables::Peerage})
+        EXPECT_EQ(rows(perLevel), static_cast<std::size_t>(town::LevelCount)) << perLevel;
+    const core::TableSchema& map = core::tableSchema(core::tables::LevelMaps);
+    EXPECT_EQ(core::fieldCount(map), static_cast<std::size_t>(town::MapSize));
+    EXPECT_EQ(map.minRows, static_cast<std::size_t>(town::LayerCount * town::MapSize));
+    EXPECT_EQ(core::fieldRange(map, map.minRows - 1, 0).max, town::TileCount - 1);
+    EXPECT_EQ(core::tableSchema(core::tables::SeasonTiles).maxRows, static_cast<std::size_t>(town::TileCount));
+    EXPECT_EQ(core::tableSchema(core::tables::Goods).columns[15].range.max, economy::WeeksPerYear);
+    EXPECT_EQ(core::tableSchema(core::tables::GoodsInvestment).columns[1].range.max, economy::PlannedLimit);
+    // Every file a column names belongs to a table of the schema.
+    for (const core::TableSchema& table : core::tableSchemas())
+        for (const core::ColumnSchema& column : table.columns)
+            if (column.kind == core::FieldKind::File) {
+                EXPECT_NE(core::findTable(column.names), nullptr) << column.names;
+            }
 }
 
 }  // namespace

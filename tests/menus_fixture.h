@@ -13,8 +13,8 @@
 
 namespace menutest {
 
-// Goods k needs goods level RequiredLevels[k]; every week it costs 100 + 10k in stage 0.
-inline constexpr int RequiredLevels[18] = {0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9};
+// Goods k needs the goods level the grant schedule gives it; every week it costs 100 + 10k in
+// stage 0.
 inline int priceOf(int k) {
     return 100 + 10 * k;
 }
@@ -25,7 +25,7 @@ inline void installTables(Game& game) {
         economy::Goods g;
         g.id = k;
         g.name = "品" + std::to_string(k);
-        g.requiredLevel = RequiredLevels[k];
+        g.requiredLevel = core::goodsGrantSchedule()[static_cast<std::size_t>(k)];
         g.basePrice = {priceOf(k), priceOf(k), priceOf(k)};
         g.priceRange = {10, 10, 10};
         g.priceStep = {1, 1, 1};

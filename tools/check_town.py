@@ -18,6 +18,8 @@
 
     /usr/bin/python3 tools/check_town.py              exit status 1 on any problem
     /usr/bin/python3 tools/check_town.py --root DIR   check DIR/Data instead
+
+The tables' sizes, ranges and rows come from the game's table schema (tools/table_schema.py).
 """
 
 import os
@@ -25,10 +27,14 @@ import sys
 
 from PIL import Image
 
+import table_schema
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 KEY = (0, 255, 0)
-N = 100
-MAX_TILE = 840
+SCHEMA = table_schema.load()
+MAPS = "Data/Map/map*.csv"
+N = SCHEMA.column(MAPS, "cell")["repeat"]
+MAX_TILE = SCHEMA.range(MAPS, "cell")[1] + 1
 
 problems = []
 
@@ -75,12 +81,14 @@ def table(rel, header, width):
 def load_maps():
     maps = []
     paths = [l.split(",")[0] for l in read_lines("Data/Map/map_info.csv")]
-    if len(paths) != 10:
-        problem("map_info.csv names %d maps, expected 10" % len(paths))
+    levels = SCHEMA.rows("Data/Map/map_info.csv")[0]
+    if len(paths) != levels:
+        problem("map_info.csv names %d maps, expected %d" % (len(paths), levels))
+    lines = SCHEMA.rows(MAPS)[0]
     for rel in paths:
         rows = [ints(l, rel) for l in read_lines(rel)]
-        if len(rows) != 700:
-            problem("%s: %d lines, expected 700" % (rel, len(rows)))
+        if len(rows) != lines:
+            problem("%s: %d lines, expected %d" % (rel, len(rows), lines))
         flat = []
         for k, r in enumerate(rows):
             if len(r) != N:
@@ -105,9 +113,10 @@ def load_maps():
 
 
 def check_tile_patch(rel, rows, walk):
+    low, high = SCHEMA.range("Data/Decoration/Road/road.csv", "layer")
     for r in rows:
         layer, x, y, tile = r[:4]
-        if not 1 <= layer <= 6:
+        if not low <= layer <= high:
             problem("%s: writes layer %d" % (rel, layer))
         if not (0 <= x < N and 0 <= y < N):
             problem("%s: cell (%d, %d) outside the map" % (rel, x, y))
@@ -118,18 +127,20 @@ def check_tile_patch(rel, rows, walk):
 
 
 def load_patches():
-    floors = [[table("Data/Decoration/Floor/floor%02d_s%d.csv" % (i, s), True, 4)
-               for s in range(3)] for i in range(10)]
-    walls = [[table("Data/Decoration/Wall/wall%02d_s%d.csv" % (i, s), True, 4)
-              for s in range(3)] for i in range(10)]
-    objs = [[table("Data/Object/obj%02d_s%d.csv" % (i, s), True, 5)
-             for s in range(3)] for i in range(11)]
-    road = table("Data/Decoration/Road/road.csv", True, 4)
-    for i in range(10):
+    styles, objects = SCHEMA.rows("Data/Decoration/Floor/floor_info.csv")[0], SCHEMA.rows("Data/Object/object_info.csv")[0]
+    style_width = len(SCHEMA.columns("Data/Decoration/Floor/*.csv"))
+    floors = [[table("Data/Decoration/Floor/floor%02d_s%d.csv" % (i, s), True, style_width)
+               for s in range(3)] for i in range(styles)]
+    walls = [[table("Data/Decoration/Wall/wall%02d_s%d.csv" % (i, s), True, style_width)
+              for s in range(3)] for i in range(styles)]
+    objs = [[table("Data/Object/obj%02d_s%d.csv" % (i, s), True, len(SCHEMA.columns("Data/Object/*.csv")))
+             for s in range(3)] for i in range(objects)]
+    road = table("Data/Decoration/Road/road.csv", True, len(SCHEMA.columns("Data/Decoration/Road/road.csv")))
+    for i in range(styles):
         for s in range(3):
             check_tile_patch("floor%02d_s%d" % (i, s), floors[i][s], False)
             check_tile_patch("wall%02d_s%d" % (i, s), walls[i][s], False)
-    for i in range(11):
+    for i in range(objects):
         for s in range(3):
             check_tile_patch("obj%02d_s%d" % (i, s), objs[i][s], True)
     check_tile_patch("road", road, False)
@@ -142,10 +153,11 @@ DRAWN_SEASON = 2  # the season the maps and patches are drawn in
 def load_season_rows(maps, patch_tables):
     """The season table's rows, checked; returns {tile id: row} for every id of a row."""
     rel = "Data/Map/season_tiles.csv"
-    if read_lines(rel)[:1] != ["spring,summer,autumn,winter"]:
-        problem("%s: header is not spring,summer,autumn,winter" % rel)
+    header = SCHEMA.columns(rel)
+    if read_lines(rel)[:1] != [",".join(header)]:
+        problem("%s: header is not %s" % (rel, ",".join(header)))
     row_of = {}
-    for row in table(rel, True, 4):
+    for row in table(rel, True, len(header)):
         if len(set(row)) < 2:
             problem("%s: row %r changes nothing" % (rel, row))
         for t in set(row):
@@ -247,30 +259,24 @@ def main():
                                for st in range(3)] +
                               [("obj%02d_s%d" % (i, st), objs[i][st]) for i in range(11)
                                for st in range(3)] + [("road", road)])
-    spawn = table("Data/Npc/spawn.csv", False, 3)
-    entrance = table("Data/Npc/entrance.csv", False, 3)
-    register = table("Data/Npc/register.csv", False, 3)
-    clerk = table("Data/Npc/clerk.csv", False, 3)
+    points = {rel: table(rel, False, len(SCHEMA.columns(rel)))
+              for rel in ("Data/Npc/spawn.csv", "Data/Npc/entrance.csv", "Data/Npc/register.csv", "Data/Npc/clerk.csv")}
+    spawn, entrance, register, clerk = points.values()
     check_paths = read_lines("Data/List/check_list.csv")
-    for name, t, n in (("spawn", spawn, 16), ("entrance", entrance, 10),
-                       ("register", register, 10), ("clerk", clerk, 10),
-                       ("check_list", check_paths, 10)):
-        if len(t) < n:
-            problem("%s has %d rows, needs %d" % (name, len(t), n))
-    checks = [table(p, False, 3) for p in check_paths]
+    points["Data/List/check_list.csv"] = check_paths
+    checks = [table(p, False, len(SCHEMA.columns("Data/List/check*.csv"))) for p in check_paths]
     for i, c in enumerate(checks):
-        if len(c) < 2:
-            problem("check list %d has %d points, needs 2" % (i, len(c)))
+        points["Data/List/check*.csv %d" % i] = c
         if len(set(map(tuple, c))) != len(c):
             problem("check list %d repeats a point" % i)
-    for name, t in (("spawn", spawn), ("entrance", entrance), ("register", register),
-                    ("clerk", clerk)) + tuple(("check%d" % i, c) for i, c in enumerate(checks)):
-        for r in t:
-            if r[2] not in (0, 1, 2, 3):
-                problem("%s: facing %d" % (name, r[2]))
-    for i, r in enumerate(clerk):
-        if r[2] not in (1, 2):
-            problem("clerk point of level %d faces %d: no clerk would be drawn" % (i, r[2]))
+    for name, rows in points.items():
+        path = name.split(" ")[0]
+        wheres = ["%s row %d" % (name, k) for k in range(len(rows))]
+        if path != "Data/List/check_list.csv":
+            for p in SCHEMA.check(path, rows, wheres):
+                problem(p)
+        elif len(rows) < SCHEMA.rows(path)[0]:
+            problem("%s has %d rows, needs %d" % (name, len(rows), SCHEMA.rows(path)[0]))
     for side in range(4):
         for lane in range(4):
             x, y = spawn[4 * side + lane][:2]

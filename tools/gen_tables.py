@@ -2,12 +2,14 @@
 """Writes the game's text tables under Data/ from the UTF-8 sources in tools/content/.
 
 Every output is CP932 with CR LF after every line; fields are separated by commas and no field
-holds a comma or a tab. The sources are validated first (row counts, orderings, text widths at
-the game's font sizes, CP932 encodability, glyph coverage) and any problem stops the run.
+holds a comma or a tab. The sources are validated first (the columns, ranges, row counts, text widths and rules of the
+game's table schema, CP932 encodability, glyph coverage, and what the texts must say) and any
+problem stops the run. The schema is read from the built data checker (tools/table_schema.py).
 
     /usr/bin/python3 tools/gen_tables.py            write the tables into Data/
     /usr/bin/python3 tools/gen_tables.py --check    regenerate into a temp dir, compare with Data/
     /usr/bin/python3 tools/gen_tables.py --widths   also print the widest text of every table
+    --checker PATH                                   the data checker to read the schema from
 """
 
 import argparse
@@ -16,6 +18,8 @@ import re
 import sys
 import tempfile
 
+import table_schema
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "tools", "content")
 FONT_PATH = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
@@ -23,22 +27,19 @@ FONT_PATH = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 BLANK = "\u3000"          # a full-width space stands for an empty text field
 BLANK_MARK = "-"          # how a writer asks for an empty line in a notice
 
-GOODS_SCHEDULE = [0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9]
 # Goods levels that are reached through the shop extension, and the titles it needs.
 SHOP_EXTENSION_TITLES = (3, 6)
 SHOP_EXTENSION_LEVELS = (3, 6)
 # Every warehouse step adds at least this share of the capacity before it.
 WAREHOUSE_STEP_PERCENT = 15
 
-ENDING_PARADE_ROW = 18
 ENDING_CLOSING_ROW = 19
-ENDING_LAST_FRAME = 4200
 ENDING_CROSS_FRAMES = 551       # frames from entering at y 500 to leaving at y -51
 ENDING_CLOSING_RISE = 280       # frames the closing line rises before it stops
 SCRIPT_WRAP_BYTES = 38
 SCRIPT_LINES_PER_PAGE = 5
-COMMENTS_DRAWN = 530
-NOTICE_COUNT = 72
+# Columns the generator fills itself: row numbers, spare numbers and the correction map files.
+FILLED = ("id", "level", "number", "reservedNumber", "spare", "stage0", "stage1", "stage2")
 
 
 class ContentError(Exception):
@@ -99,8 +100,11 @@ class Texts:
         self.measure = measure
         self.widest = {}
 
-    def check(self, table, where, text, chars, size, allow_blank=False):
-        """A text of at most `chars` full-width characters at `size` pixels."""
+    def check(self, table, where, text, limit, allow_blank=False):
+        """A text that fits its window: limit is (font pixels, most pixels); at most as many
+        full-width characters as fit in that many pixels."""
+        size, width = limit
+        chars = width // size
         if text == "" or (text == BLANK and not allow_blank):
             raise ContentError("%s: empty text" % where)
         if "," in text or "\t" in text or "\r" in text or "\n" in text:
@@ -109,14 +113,14 @@ class Texts:
         if len(data) > 2 * chars:
             raise ContentError("%s: %r is %d bytes, limit %d" % (where, text, len(data), 2 * chars))
         px = self.measure.pixels(text, size)
-        if px > chars * size:
-            raise ContentError("%s: %r is %d px at %d px, limit %d" % (where, text, px, size, chars * size))
+        if px > width:
+            raise ContentError("%s: %r is %d px at %d px, limit %d" % (where, text, px, size, width))
         missing = self.measure.missing_glyphs(text)
         if missing:
             raise ContentError("%s: no glyph for %s" % (where, " ".join(missing)))
         best = self.widest.get(table)
         if best is None or px > best[0]:
-            self.widest[table] = (px, size, chars * size, text)
+            self.widest[table] = (px, size, width, text)
         return text
 
 
@@ -155,7 +159,8 @@ def read_tsv(name, columns):
     return rows
 
 
-def integer(row, key, where, low=None, high=None):
+def integer(row, key, where, bounds=(None, None)):
+    low, high = bounds
     value = row[key]
     if not re.fullmatch(r"-?[0-9]+", value):
         raise ContentError("%s: %s %r is not an integer" % (where, key, value))
@@ -167,83 +172,70 @@ def integer(row, key, where, low=None, high=None):
     return number
 
 
-def expect_rows(name, rows, count):
-    if len(rows) != count:
-        raise ContentError("%s: %d rows, expected %d" % (name, len(rows), count))
-
-
 # --------------------------------------------------------------------------------------------
 # Tables
 
 class Builder:
-    def __init__(self, texts):
+    def __init__(self, texts, schema):
         self.texts = texts
+        self.schema = schema
         self.files = {}       # path under the project root -> list of lines (str)
         self.names = {}       # shared names for cross-table checks
 
-    def table(self, path, header, rows):
-        lines = [] if header is None else [",".join(header)]
+    def source(self, name, path):
+        """The rows of a source: the table's columns but those the generator fills."""
+        return read_tsv(name, [c for c in self.schema.columns(path) if c not in FILLED])
+
+    def number(self, path, row, key, where):
+        return integer(row, key, where, self.schema.range(path, key))
+
+    def text(self, kind, path, column, where, text, font=None, allow_blank=False):
+        return self.texts.check(kind, where, text, self.schema.text_limit(path, column, font), allow_blank)
+
+    def table(self, path, rows, wheres):
+        """Writes a table after checking its rows against the schema."""
+        problems = self.schema.check(path, rows, wheres)
+        if problems:
+            raise ContentError("; ".join(problems[:5]))
+        table = self.schema.table(path)
+        lines = [",".join(self.schema.columns(path))] if table["header"] else []
         for row in rows:
             lines.append(",".join(str(v) for v in row))
         self.files[path] = lines
 
     # goods ---------------------------------------------------------------------------------
     def goods(self):
-        cols = ["name", "requiredLevel"] + ["%s%d" % (k, s) for k in
-                ("base", "range", "step", "sell", "weeks") for s in range(3)]
-        rows = read_tsv("goods.tsv", cols)
-        expect_rows("goods.tsv", rows, 18)
-        out, names = [], []
+        path = "Data/Goods/goods_info.csv"
+        rows = self.source("goods.tsv", path)
+        out, names, wheres = [], [], []
         for index, (where, row) in enumerate(rows):
-            name = self.texts.check("goods", where, row["name"], 6, 20)
-            level = integer(row, "requiredLevel", where, 0, 9)
-            if level != GOODS_SCHEDULE[index]:
-                raise ContentError("%s: goods %d needs requiredLevel %d" % (where, index, GOODS_SCHEDULE[index]))
-            v = {k: integer(row, k, where, 0) for k in cols[2:]}
-            for s in range(3):
-                if v["range%d" % s] < 1 or v["range%d" % s] >= v["base%d" % s]:
-                    raise ContentError("%s: range%d must be 1..base-1" % (where, s))
-                if v["sell%d" % s] <= v["base%d" % s] + v["range%d" % s]:
-                    raise ContentError("%s: sell%d must exceed base%d + range%d" % (where, s, s, s))
-                if v["weeks%d" % s] < 1:
-                    raise ContentError("%s: weeks%d must be at least 1" % (where, s))
-            for k in ("base", "sell"):
-                if not v[k + "0"] <= v[k + "1"] <= v[k + "2"]:
-                    raise ContentError("%s: %s must not fall from stage to stage" % (where, k))
-            if name in names:
-                raise ContentError("%s: goods name %s used twice" % (where, name))
+            name = self.text("goods", path, "name", where, row["name"])
+            values = [self.number(path, row, k, where) for k in self.schema.columns(path)[2:]]
             names.append(name)
-            out.append([index, name, level] + [v[k] for k in cols[2:]])
+            out.append([index, name] + values)
+            wheres.append(where)
         self.names["goods"] = names
-        header = ["id", "name", "requiredLevel"] + cols[2:]
-        self.table("Data/Goods/goods_info.csv", header, out)
+        self.table(path, out, wheres)
 
     # investment ----------------------------------------------------------------------------
     def investment(self):
-        cols = ["levelCost", "weeklyLimit", "facilityName", "facilityEffect"]
         self.names["facility"] = {}
         self.investment_rows = {}
         for track in ("goods", "industry", "public"):
-            src = "investment_%s.tsv" % track
-            rows = read_tsv(src, cols)
-            expect_rows(src, rows, 10)
-            out, names = [], []
-            previous_cost = previous_limit = 0
+            path = "Data/Investment/%s_investment.csv" % track
+            rows = self.source("investment_%s.tsv" % track, path)
+            out, names, wheres = [], [], []
             for level, (where, row) in enumerate(rows):
-                cost = integer(row, "levelCost", where, 0, 99999999)
-                limit = integer(row, "weeklyLimit", where, 0, 99999999)
-                if level > 0:
-                    if cost <= previous_cost or limit < previous_limit or limit < 1:
-                        raise ContentError("%s: levelCost must rise and weeklyLimit must not fall" % where)
-                    previous_cost, previous_limit = cost, limit
-                name = self.texts.check("facility name", where, row["facilityName"], 6, 20)
-                effect = self.texts.check("facility effect", where, row["facilityEffect"], 16, 20)
+                cost = self.number(path, row, "levelCost", where)
+                limit = self.number(path, row, "weeklyLimit", where)
+                name = self.text("facility name", path, "facilityName", where, row["facilityName"])
+                effect = self.text("facility effect", path, "facilityEffect", where, row["facilityEffect"])
                 names.append(name)
                 out.append([level, cost, limit, name, effect])
+                wheres.append(where)
             self.names["facility"][track] = names
             self.investment_rows[track] = out
-            self.table("Data/Investment/%s_investment.csv" % track,
-                       ["level", "levelCost", "weeklyLimit", "facilityName", "facilityEffect"], out)
+            self.table(path, out, wheres)
         self.check_investment_effects()
 
     def check_investment_effects(self):
@@ -252,7 +244,7 @@ class Builder:
         for level, row in enumerate(self.investment_rows["goods"]):
             if level == 0:
                 continue
-            for index, need in enumerate(GOODS_SCHEDULE):
+            for index, need in enumerate(self.schema.schedule("Data/Goods/goods_info.csv", 2)):
                 if need == level and goods[index] not in row[4]:
                     raise ContentError("investment_goods.tsv: level %d effect must name %s" % (level, goods[index]))
         most = [3, 4, 4, 4, 5, 5, 8, 8, 8, 10]
@@ -269,58 +261,50 @@ class Builder:
 
     # peerage -------------------------------------------------------------------------------
     def peerage(self):
-        rows = read_tsv("peerage.tsv", ["title", "requiredInvestment"])
-        expect_rows("peerage.tsv", rows, 10)
-        out, names, previous = [], [], -1
+        path = "Data/Peerage/peerage_info.csv"
+        rows = self.source("peerage.tsv", path)
+        out, names, wheres = [], [], []
         for index, (where, row) in enumerate(rows):
-            title = self.texts.check("title", where, row["title"], 8, 20)
-            need = integer(row, "requiredInvestment", where, 0, 2000000000)
-            if index == 0 and need != 0:
-                raise ContentError("%s: the starting title needs 0" % where)
-            if need <= previous:
-                raise ContentError("%s: requiredInvestment must rise" % where)
-            previous = need
+            title = self.text("title", path, "title", where, row["title"])
+            need = self.number(path, row, "requiredInvestment", where)
             names.append(title)
             out.append([index, title, need])
+            wheres.append(where)
         total = sum(r[1] for t in self.investment_rows.values() for r in t[1:])
-        if out[9][2] > total:
-            raise ContentError("peerage.tsv: the highest title needs %d, more than all levels cost (%d)" % (out[9][2], total))
+        if out[-1][2] > total:
+            raise ContentError("peerage.tsv: the highest title needs %d, more than all levels cost (%d)" % (out[-1][2], total))
         self.names["title"] = names
-        self.table("Data/Peerage/peerage_info.csv", ["id", "title", "requiredInvestment"], out)
+        self.table(path, out, wheres)
 
     # publicity -----------------------------------------------------------------------------
     def publicity(self):
-        cols = ["name", "cost", "popularityGain", "requiredPeerage", "effectText", "explanation"]
-        rows = read_tsv("publicity.tsv", cols)
-        expect_rows("publicity.tsv", rows, 6)
-        out, previous = [], 0
+        path = "Data/Publicity/publicity_info.csv"
+        rows = self.source("publicity.tsv", path)
+        out, wheres = [], []
         for index, (where, row) in enumerate(rows):
-            name = self.texts.check("campaign name", where, row["name"], 6, 20)
-            cost = integer(row, "cost", where, 1)
-            gain = integer(row, "popularityGain", where, 1, 100)
-            need = integer(row, "requiredPeerage", where, 0, 9)
-            if (index == 0 and need != 0) or need < previous:
-                raise ContentError("%s: campaigns go by requiredPeerage, the first at 0" % where)
-            previous = need
-            effect = self.texts.check("campaign effect", where, row["effectText"], 12, 20)
+            name = self.text("campaign name", path, "name", where, row["name"])
+            cost = self.number(path, row, "cost", where)
+            gain = self.number(path, row, "popularityGain", where)
+            need = self.number(path, row, "requiredPeerage", where)
+            effect = self.text("campaign effect", path, "effectText", where, row["effectText"])
             if str(gain) not in effect:
                 raise ContentError("%s: the effect text must give the gain %d" % (where, gain))
-            explanation = self.texts.check("campaign explanation", where, row["explanation"], 24, 20)
+            explanation = self.text("campaign explanation", path, "explanation", where, row["explanation"])
             out.append([index, name, cost, gain, need, effect, explanation])
+            wheres.append(where)
         self.publicity_rows = out
-        self.table("Data/Publicity/publicity_info.csv",
-                   ["id", "name", "cost", "popularityGain", "requiredPeerage", "effectText", "explanation"], out)
+        self.table(path, out, wheres)
 
     # extensions ----------------------------------------------------------------------------
     def extensions(self):
         titles = self.names["title"]
-        cols = ["cost", "purpose", "condition1", "condition2", "condition3"]
-        rows = read_tsv("shop_extension.tsv", cols)
-        expect_rows("shop_extension.tsv", rows, 3)
-        out = []
+        path = "Data/Extention/shop_extention_info.csv"
+        rows = self.source("shop_extension.tsv", path)
+        out, wheres = [], []
         for index, (where, row) in enumerate(rows):
-            cost = integer(row, "cost", where, 0)
-            texts = [self.texts.check("shop extension", where, row[k], 16, 20) for k in cols[1:]]
+            cost = self.number(path, row, "cost", where)
+            texts = [self.text("shop extension", path, k, where, row[k]) for k in list(row)[1:]]
+            wheres.append(where)
             if index < 2:
                 joined = "".join(texts)
                 need = [titles[SHOP_EXTENSION_TITLES[index]], str(SHOP_EXTENSION_LEVELS[index]), "100", str(cost)]
@@ -329,27 +313,24 @@ class Builder:
                         raise ContentError("%s: the conditions must state %s" % (where, word))
             out.append([index, 0, cost] + texts)
         self.shop_rows = out
-        self.table("Data/Extention/shop_extention_info.csv",
-                   ["id", "reservedNumber", "cost", "purpose", "condition1", "condition2", "condition3"], out)
+        self.table(path, out, wheres)
 
-        cols = ["requiredPeerage", "cost", "capacity", "purpose", "condition"]
-        rows = read_tsv("warehouse_extension.tsv", cols)
-        expect_rows("warehouse_extension.tsv", rows, 10)
-        out, previous_need, previous_cap = [], 0, 0
+        path = "Data/Extention/warehouse_extention_info.csv"
+        rows = self.source("warehouse_extension.tsv", path)
+        out, wheres, previous_cap = [], [], 0
         for index, (where, row) in enumerate(rows):
-            need = integer(row, "requiredPeerage", where, 0, 9)
-            cost = integer(row, "cost", where, 0)
-            capacity = integer(row, "capacity", where, 1)
-            if (index == 0 and need != 0) or need < previous_need or capacity <= previous_cap:
-                raise ContentError("%s: requiredPeerage must not fall (row 0 at 0), capacity must rise" % where)
+            need = self.number(path, row, "requiredPeerage", where)
+            cost = self.number(path, row, "cost", where)
+            capacity = self.number(path, row, "capacity", where)
             if index > 0 and (capacity - previous_cap) * 100 < WAREHOUSE_STEP_PERCENT * previous_cap:
                 raise ContentError("%s: the step from %d to %d adds less than %d%% of the capacity before it"
                                    % (where, previous_cap, capacity, WAREHOUSE_STEP_PERCENT))
-            previous_need, previous_cap = need, capacity
-            purpose = self.texts.check("warehouse extension", where, row["purpose"], 16, 20)
-            condition = self.texts.check("warehouse extension", where, row["condition"], 16, 20)
+            previous_cap = capacity
+            purpose = self.text("warehouse extension", path, "purpose", where, row["purpose"])
+            condition = self.text("warehouse extension", path, "condition", where, row["condition"])
             out.append([index, need, cost, capacity, purpose, condition])
-        for index in range(9):
+            wheres.append(where)
+        for index in range(len(out) - 1):
             where = "warehouse_extension.tsv row %d" % index
             if str(out[index + 1][3]) not in out[index][4]:
                 raise ContentError("%s: the purpose must give the new capacity %d" % (where, out[index + 1][3]))
@@ -358,42 +339,34 @@ class Builder:
             if out[index][1] > 0 and titles[out[index][1]] not in out[index][5]:
                 raise ContentError("%s: the condition must name the title %s" % (where, titles[out[index][1]]))
         self.warehouse_rows = out
-        self.table("Data/Extention/warehouse_extention_info.csv",
-                   ["id", "requiredPeerage", "cost", "capacity", "purpose", "condition"], out)
+        self.table(path, out, wheres)
 
     # town objects and decorations ----------------------------------------------------------
     def objects(self):
-        rows = read_tsv("objects.tsv", ["name", "unitsSoldRequired"])
-        expect_rows("objects.tsv", rows, 11)
-        out, names, previous = [], [], 0
+        path = "Data/Object/object_info.csv"
+        rows = self.source("objects.tsv", path)
+        out, names, wheres = [], [], []
         for index, (where, row) in enumerate(rows):
-            name = self.texts.check("object name", where, row["name"], 8, 20)
-            need = integer(row, "unitsSoldRequired", where, 1)
-            if need <= previous:
-                raise ContentError("%s: unitsSoldRequired must rise" % where)
-            previous = need
+            name = self.text("object name", path, "name", where, row["name"])
+            need = self.number(path, row, "unitsSoldRequired", where)
             names.append(name)
             out.append([index, name, need] + ["Data/Object/obj%02d_s%d.csv" % (index, s) for s in range(3)])
+            wheres.append(where)
         self.names["object"] = names
         self.object_rows = out
-        self.table("Data/Object/object_info.csv",
-                   ["id", "name", "unitsSoldRequired", "stage0", "stage1", "stage2"], out)
+        self.table(path, out, wheres)
 
     def decorations(self):
         self.decoration_rows = {}
         for kind, path, folder in (("floor", "Data/Decoration/Floor/floor_info.csv", "Floor"),
                                    ("wall", "Data/Decoration/Wall/wall_info.csv", "Wall"),
                                    ("clerk", "Data/Decoration/Clerk/clerk_info.csv", "Clerk")):
-            src = "%ss.tsv" % kind
-            rows = read_tsv(src, ["name", "requiredPeerage"])
-            expect_rows(src, rows, 10)
-            out, previous = [], 0
+            rows = self.source("%ss.tsv" % kind, path)
+            out, wheres = [], []
             for index, (where, row) in enumerate(rows):
-                name = self.texts.check("decoration name", where, row["name"], 5, 20)
-                need = integer(row, "requiredPeerage", where, 0, 9)
-                if (index == 0 and need != 0) or need < previous:
-                    raise ContentError("%s: requiredPeerage must not fall, row 0 at 0" % where)
-                previous = need
+                name = self.text("decoration name", path, "name", where, row["name"])
+                need = self.number(path, row, "requiredPeerage", where)
+                wheres.append(where)
                 if kind == "clerk":
                     out.append([index, name, need, 0])
                 else:
@@ -401,8 +374,7 @@ class Builder:
                                                       for s in range(3)])
             self.names[kind] = [r[1] for r in out]
             self.decoration_rows[kind] = [(r[1], r[2]) for r in out]
-            header = ["id", "name", "requiredPeerage"] + (["spare"] if kind == "clerk" else ["stage0", "stage1", "stage2"])
-            self.table(path, header, out)
+            self.table(path, out, wheres)
 
     # notices -------------------------------------------------------------------------------
     def events(self):
@@ -430,27 +402,27 @@ class Builder:
             current[3].append((where, line.strip()))
         if current is not None and len(current[3]) != 6:
             raise ContentError("%s: notice %d has %d lines, expected 6" % (current[4], current[0], len(current[3])))
-        if sorted(blocks) != list(range(NOTICE_COUNT)):
-            missing = sorted(set(range(NOTICE_COUNT)) - set(blocks))
-            raise ContentError("events.txt: notices 0..71 needed, missing %s" % missing)
-        out = []
-        for ident in range(NOTICE_COUNT):
+        path = "Data/Event/event_info.csv"
+        count = self.schema.rows(path)[0]
+        if sorted(blocks) != list(range(count)):
+            missing = sorted(set(range(count)) - set(blocks))
+            raise ContentError("events.txt: notices 0..%d needed, missing %s" % (count - 1, missing))
+        out, wheres = [], []
+        for ident in range(count):
             _, frames, title, lines, where = blocks[ident]
-            if not 300 <= frames <= 1800:
-                raise ContentError("%s: displayFrames %d outside 300..1800" % (where, frames))
             title = self.fill(title, where)
-            self.texts.check("notice title", where, title, 16, 24)
+            self.text("notice title", path, "title", where, title)
             texts = []
             for line_where, text in lines:
                 if text == BLANK_MARK:
                     text = BLANK
                 text = self.fill(text, line_where)
-                texts.append(self.texts.check("notice line", line_where, text, 24, 16, allow_blank=True))
+                texts.append(self.text("notice line", path, "line1", line_where, text, allow_blank=True))
             out.append([ident, 0, frames, title] + texts)
+            wheres.append(where)
         self.notices = out
         self.check_notice_names()
-        self.table("Data/Event/event_info.csv",
-                   ["id", "reservedNumber", "displayFrames", "title", "line1", "line2", "line3", "line4", "line5", "line6"], out)
+        self.table(path, out, wheres)
 
     def fill(self, text, where):
         """Replaces {kind:row} by the name or number from the other tables."""
@@ -485,7 +457,7 @@ class Builder:
             need.append((level + 10, self.names["facility"]["goods"][level]))
             need.append((level + 19, self.names["facility"]["industry"][level]))
             need.append((level + 28, self.names["facility"]["public"][level]))
-            for index, req in enumerate(GOODS_SCHEDULE):
+            for index, req in enumerate(self.schema.schedule("Data/Goods/goods_info.csv", 2)):
                 if req == level:
                     need.append((level + 10, self.names["goods"][index]))
         for i, name in enumerate(self.names["object"]):
@@ -506,70 +478,65 @@ class Builder:
 
     # comments ------------------------------------------------------------------------------
     def comments(self):
-        out, seen = [], {}
+        path = "Data/Comment/comment_info.csv"
+        out, wheres = [], []
         for number, line in enumerate(source_lines("comments.txt"), 1):
             line = line.rstrip("\r").strip()
             if not line or line.startswith("#"):
                 continue
             where = "comments.txt:%d" % number
-            self.texts.check("comment", where, line, 15, 16)
-            if line in seen:
-                raise ContentError("%s: same comment as line %d" % (where, seen[line]))
-            seen[line] = number
+            self.text("comment", path, "text", where, line)
             out.append([line])
-        if len(out) < COMMENTS_DRAWN:
-            raise ContentError("comments.txt: %d comments, at least %d needed" % (len(out), COMMENTS_DRAWN))
+            wheres.append(where)
         self.comment_count = len(out)
-        self.table("Data/Comment/comment_info.csv", None, out)
+        self.table(path, out, wheres)
 
     # ending roll ---------------------------------------------------------------------------
     def ending(self):
-        rows = read_tsv("ending.tsv", ["frame", "font", "text"])
-        out, previous = [], 0
-        limits = {0: (36, 16), 1: (30, 20), 2: (24, 24)}
+        path = "Data/Ending/ending_info.csv"
+        rows = self.source("ending.tsv", path)
+        out, wheres = [], []
         for number, (where, row) in enumerate(rows):
-            frame = integer(row, "frame", where, 1, ENDING_LAST_FRAME)
-            font = integer(row, "font", where, 0, 2)
-            if frame <= previous:
-                raise ContentError("%s: frames must rise" % where)
-            previous = frame
-            chars, size = limits[font]
-            text = self.texts.check("ending", where, row["text"], chars, size)
+            frame = self.number(path, row, "frame", where)
+            font = self.number(path, row, "font", where)
+            text = self.text("ending", path, "text", where, row["text"], font)
             out.append([number, frame, font, text])
+            wheres.append(where)
         if len(out) <= ENDING_CLOSING_ROW:
             raise ContentError("ending.tsv: rows 0..%d are needed" % ENDING_CLOSING_ROW)
         closing = out[ENDING_CLOSING_ROW][1]
-        if closing + ENDING_CLOSING_RISE > ENDING_LAST_FRAME - 240:
+        last_frame = self.schema.range(path, "frame")[1]
+        if closing + ENDING_CLOSING_RISE > last_frame - 240:
             raise ContentError("ending.tsv: the closing line must stand still for at least 4 seconds")
         for row in out[:ENDING_CLOSING_ROW]:
-            if row[1] + ENDING_CROSS_FRAMES > ENDING_LAST_FRAME:
+            if row[1] + ENDING_CROSS_FRAMES > last_frame:
                 raise ContentError("ending.tsv: row %d does not leave the screen before the roll ends" % row[0])
         for row in out[ENDING_CLOSING_ROW + 1:]:
             # a line after the closing one rises through it: it must be gone before the end
-            if row[1] + ENDING_CROSS_FRAMES > ENDING_LAST_FRAME:
+            if row[1] + ENDING_CROSS_FRAMES > last_frame:
                 raise ContentError("ending.tsv: row %d is cut off by the end of the roll" % row[0])
         self.ending_rows = out
-        self.table("Data/Ending/ending_info.csv", ["number", "frame", "font", "text"], out)
+        self.table(path, out, wheres)
 
     # scripts -------------------------------------------------------------------------------
     def scripts(self):
+        path = "Data/List/script_list.csv"
         rows = read_tsv("scripts.tsv", ["id", "source"])
-        out = []
+        out, wheres = [], []
         ids = set()
         for where, row in rows:
-            ident = integer(row, "id", where, 0)
+            ident = self.number(path, row, "id", where)
             if ident in ids:
                 raise ContentError("%s: script id %d used twice" % (where, ident))
             ids.add(ident)
             source = row["source"]
             if not re.fullmatch(r"[a-z0-9_]+\.txt", source):
                 raise ContentError("%s: script file name %r must be lower case .txt" % (where, source))
-            path = "Data/Script/%s" % source
-            self.files[path] = self.script(source)
-            out.append([ident, path])
-        if 0 not in ids:
-            raise ContentError("scripts.tsv: the opening script needs id 0")
-        self.table("Data/List/script_list.csv", None, out)
+            script = "Data/Script/%s" % source
+            self.files[script] = self.script(source)
+            out.append([ident, script])
+            wheres.append(where)
+        self.table(path, out, wheres)
 
     def script(self, source):
         tags = ["[window_on]", "[window_off]", "[l]", "[r]", "[p]", "[feed_out]", "[feed_in]",
@@ -653,9 +620,9 @@ def encode(lines, path):
     return bytes(out)
 
 
-def build():
+def build(schema):
     texts = Texts(Measure())
-    b = Builder(texts)
+    b = Builder(texts, schema)
     b.goods()
     b.investment()
     b.peerage()
@@ -702,9 +669,14 @@ def main():
     parser = argparse.ArgumentParser(description="Write the game's tables from tools/content/.")
     parser.add_argument("--check", action="store_true", help="compare Data/ with fresh output, write nothing")
     parser.add_argument("--widths", action="store_true", help="print the widest text of every table")
+    parser.add_argument("--checker", help="the data checker to read the table schema from (default: $VELTRASK_CHECK, "
+                        "else build/tools/check/veltrask-check)")
     args = parser.parse_args()
     try:
-        outputs, texts, builder = build()
+        outputs, texts, builder = build(table_schema.load(args.checker))
+    except table_schema.SchemaError as err:
+        print("gen_tables: %s" % err, file=sys.stderr)
+        return 2
     except ContentError as err:
         print("gen_tables: %s" % err, file=sys.stderr)
         return 2

@@ -8,7 +8,7 @@ namespace town {
 
 namespace {
 
-constexpr const char* CommentFile = "Data/Comment/comment_info.csv";
+constexpr const char* CommentFile = core::tables::Comments;
 
 // A comment is text: Shift-JIS characters without control bytes (a tab is allowed).
 bool isCommentText(std::string_view line) {
@@ -29,8 +29,8 @@ bool isCommentText(std::string_view line) {
 
 void loadComments(Town& town) {
     town.balloonImage = core::loadImageOrStandIn(town, "Data/Img/wipe.png", 260, 44);
-    const core::LinesText text =
-        core::readLines(town, CommentFile, false, "コメントデータ読込に失敗しました", "コメントデータ読込終了エラー");
+    const core::TableSchema& schema = core::tableSchema(CommentFile);
+    const core::LinesText text = core::readLines(town, schema);
     town.comments.clear();
     town.comments.reserve(text.lines.size());
     for (std::size_t i = 0; i < text.lines.size(); ++i) {
@@ -46,12 +46,13 @@ void loadComments(Town& town) {
     // Without a single line every balloon would be a data error of its own, late and far from
     // its cause: it is one now. So is a table shorter or longer than the comment roll draws from.
     const auto count = static_cast<int>(town.comments.size());
+    const auto rows = static_cast<int>(schema.maxRows);
     if (count == 0)
         core::reportDataError(town, CommentFile, 0, "コメントが一行もありません (ファイルがないか、空です)");
-    else if (count != CommentCount)
-        core::reportDataError(town, CommentFile, std::min(count, CommentCount) + 1,
-                             core::format("コメントは%d行です (%d行あります。%s)", CommentCount, count,
-                                         count < CommentCount ? "足りない行のコメントは出ません" : "余りの行は使いません"));
+    else if (count != rows)
+        core::reportDataError(town, CommentFile, std::min(count, rows) + 1,
+                             core::format("コメントは%d行です (%d行あります。%s)", rows, count,
+                                         count < rows ? "足りない行のコメントは出ません" : "余りの行は使いません"));
 }
 
 void commentRoll(Customer& customer) {

@@ -31,16 +31,14 @@ bool effectInForce(const Town& town, int eventId) {
 
 // A point list: x and y are map cells, the third column a facing 0..3. maxRows is what the
 // rules address (the browsing points of a level have no fixed count).
-std::vector<TownPoint> readPoints(Town& town, std::string_view path, std::string_view openText, std::string_view closeText,
-                                  std::size_t maxRows) {
+std::vector<TownPoint> readPoints(Town& town, const core::TableSchema& schema, std::string_view path = {}) {
     std::vector<TownPoint> points;
-    const core::TableText table = core::readTable(town, path, false, openText, closeText);
-    core::checkShape(town, table, 3, maxRows);
-    constexpr core::Range CellRange{0, MapSize - 1};
-    for (std::size_t r = 0; r < table.rows.size() && r < maxRows; ++r) {
+    const core::TableText table = core::readTable(town, schema, path);
+    core::checkShape(town, table, schema);
+    for (std::size_t r = 0; r < table.rows.size() && r < schema.maxRows; ++r) {
         if (table.rows[r].empty()) continue;  // a blank line is no point
-        points.push_back(TownPoint{core::intField(town, table, r, 0, CellRange), core::intField(town, table, r, 1, CellRange),
-                                   core::intField(town, table, r, 2, {0, 3})});
+        points.push_back(TownPoint{core::intField(town, table, r, schema, 0), core::intField(town, table, r, schema, 1),
+                                   core::intField(town, table, r, schema, 2)});
     }
     return points;
 }
@@ -504,34 +502,32 @@ void loadCustomerData(Town& town) {
             crowd.npcCells.push_back(platform::cutImage(crowd.npcSheet, NpcWidth * c, NpcHeight * r, NpcWidth, NpcHeight));
         }
     }
-    crowd.spawnPoints = readPoints(town, "Data/Npc/spawn.csv", "スポーン地点読込に失敗しました", "スポーン地点読込終了エラー", 16);
-    crowd.entrancePoints = readPoints(town, "Data/Npc/entrance.csv", "エントランス地点読込に失敗しました",
-                                      "エントランス地点読込終了エラー", LevelCount);
+    crowd.spawnPoints = readPoints(town, core::tableSchema(core::tables::Spawn));
+    crowd.entrancePoints = readPoints(town, core::tableSchema(core::tables::Entrance));
 
-    const core::LinesText lists = core::readLines(town, "Data/List/check_list.csv", false, "チェック地点リスト読込に失敗しました",
-                                                "チェック地点リスト読込終了エラー");
-    if (lists.opened && lists.lines.size() < static_cast<std::size_t>(LevelCount)) {
-        core::reportDataError(town, "Data/List/check_list.csv");
+    const core::TableSchema& listSchema = core::tableSchema(core::tables::CheckList);
+    const core::LinesText lists = core::readLines(town, listSchema);
+    if (lists.opened && lists.lines.size() < listSchema.minRows) {
+        core::reportDataError(town, listSchema.path);
     }
-    if (lists.lines.size() > static_cast<std::size_t>(LevelCount)) {
-        core::reportDataError(town, "Data/List/check_list.csv", LevelCount + 1,
-                             core::format("行が多すぎます (%zu行あります。使うのは%d行までです)", lists.lines.size(), LevelCount));
+    if (lists.lines.size() > listSchema.maxRows) {
+        core::reportDataError(town, listSchema.path, static_cast<int>(listSchema.maxRows) + 1,
+                             core::format("行が多すぎます (%zu行あります。使うのは%zu行までです)", lists.lines.size(), listSchema.maxRows));
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(LevelCount); ++i) {
         crowd.checkLists[i].clear();
         if (i < lists.lines.size()) {
-            crowd.checkLists[i] = readPoints(town, lists.lines[i], "チェックリスト読込に失敗しました",
-                                             "チェック地点読込終了エラー", LayerCells);
+            crowd.checkLists[i] = readPoints(town, core::tableSchema(listSchema.columns[0].names), lists.lines[i]);
             // A list line is one file name; a field more is a column too many.
-            if (core::splitFields(lists.lines[i]).size() > 1)
-                core::reportDataError(town, "Data/List/check_list.csv", static_cast<int>(i) + 1, "項目が多すぎます (ファイル名だけを書きます)");
+            if (core::splitFields(lists.lines[i]).size() > core::fieldCount(listSchema))
+                core::reportDataError(town, listSchema.path, static_cast<int>(i) + 1, "項目が多すぎます (ファイル名だけを書きます)");
             else
                 checkBrowsingPoints(town, lists.lines[i], crowd.checkLists[i]);
         }
     }
 
-    crowd.registerPoints = readPoints(town, "Data/Npc/register.csv", "レジ地点読込に失敗しました", "レジ地点読込終了エラー", LevelCount);
-    crowd.clerkPoints = readPoints(town, "Data/Npc/clerk.csv", "店員地点読込に失敗しました", "店員地点読込終了エラー", LevelCount);
+    crowd.registerPoints = readPoints(town, core::tableSchema(core::tables::Register));
+    crowd.clerkPoints = readPoints(town, core::tableSchema(core::tables::ClerkPoints));
 }
 
 TownPixel customerPixel(const Customer& c) {

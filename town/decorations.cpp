@@ -16,26 +16,26 @@ constexpr const char* StyleStageOpenTexts[3] = {"段階0の修正マップファ
                                                 "段階1の修正マップファイル読込に失敗しました",
                                                 "段階2の修正マップファイル読込に失敗しました"};
 
-constexpr core::Range IdRange{0, 99'999};
-constexpr core::Range PeerageRange{0, 9};
 constexpr std::size_t MaxPatches = LayerCount * LayerCells;
 
 // One patch per line after the header: layer, x, y, tile and, when the file carries it, the
 // walk value (0 otherwise). A blank line is no patch. Decorations and the road draw on layers
 // 1..6 only; objects may also write the walk layer.
-std::vector<MapPatch> readPatches(Town& town, const core::TableText& table, bool withWalkValue) {
+std::vector<MapPatch> readPatches(Town& town, const core::TableText& table, const core::TableSchema& schema) {
     std::vector<MapPatch> patches;
-    core::checkShape(town, table, withWalkValue ? 5 : 4, MaxPatches);
-    patches.reserve(std::min(table.rows.size(), MaxPatches));
-    for (std::size_t r = 0; r < table.rows.size() && r < MaxPatches; ++r) {
+    const bool withWalkValue = core::fieldCount(schema) > 4;
+    core::checkShape(town, table, schema);
+    patches.reserve(std::min(table.rows.size(), schema.maxRows));
+    for (std::size_t r = 0; r < table.rows.size() && r < schema.maxRows; ++r) {
         if (table.rows[r].empty()) continue;
-        auto number = [&](std::size_t column, core::Range range) { return core::intField(town, table, r, column, range); };
+        auto number = [&](std::size_t column) { return core::intField(town, table, r, schema, column); };
         MapPatch p;
-        p.layer = number(0, {withWalkValue ? 0 : 1, LayerCount - 1});
-        p.x = number(1, {0, MapSize - 1});
-        p.y = number(2, {0, MapSize - 1});
-        p.tile = number(3, {p.layer == 0 ? 0 : -1, p.layer == 0 ? 9 : TileCount - 1});
-        p.walkValue = withWalkValue ? number(4, {0, 9}) : 0;
+        p.layer = number(0);
+        p.x = number(1);
+        p.y = number(2);
+        // On the walk layer the tile column holds a walk value.
+        p.tile = p.layer == 0 ? core::intField(town, table, r, 3, core::fieldRange(schema, r, 4)) : number(3);
+        p.walkValue = withWalkValue ? number(4) : 0;
         patches.push_back(p);
     }
     return patches;
@@ -44,9 +44,9 @@ std::vector<MapPatch> readPatches(Town& town, const core::TableText& table, bool
 // A correction map file: its header line, then the patches. A file that cannot be read, one
 // without even its header, and one whose patch lines differ in number from the count its header
 // promises are data errors; the patches that are there are used.
-std::vector<MapPatch> readPatchFile(Town& town, std::string_view path, bool withWalkValue, std::string_view openText,
+std::vector<MapPatch> readPatchFile(Town& town, std::string_view path, const core::TableSchema& schema, std::string_view openText,
                                     std::string_view closeText) {
-    core::TableText file = core::readTable(town, path, false, openText, closeText);
+    core::TableText file = core::readTable(town, path, schema.hasHeader, openText, closeText);
     if (!file.opened) {
         core::reportDataError(town, path, 0, "修正マップファイルがないか、読めません");
         return {};
@@ -58,7 +58,7 @@ std::vector<MapPatch> readPatchFile(Town& town, std::string_view path, bool with
     const std::optional<std::int32_t> promised = patchCount(file.rows.front());
     file.rows.erase(file.rows.begin());
     file.firstLine = 2;
-    std::vector<MapPatch> patches = readPatches(town, file, withWalkValue);
+    std::vector<MapPatch> patches = readPatches(town, file, schema);
     const auto lines = std::count_if(file.rows.begin(), file.rows.end(), [](const auto& row) { return !row.empty(); });
     if (promised && lines != *promised)
         core::reportDataError(town, path, 1,
@@ -70,7 +70,7 @@ std::vector<MapPatch> readPatchFile(Town& town, std::string_view path, bool with
 // Reads the three correction files named in columns 4, 5 and 6 of row r of a table; a row
 // without one of the names is a data error of the table, and that stage changes nothing.
 std::array<std::vector<MapPatch>, 3> readStagePatches(Town& town, const core::TableText& table, std::size_t r,
-                                                     bool withWalkValue, const char* const (&openTexts)[3]) {
+                                                     const core::TableSchema& schema, const char* const (&openTexts)[3]) {
     std::array<std::vector<MapPatch>, 3> stages;
     const auto& row = table.rows[r];
     for (std::size_t stage = 0; stage < 3; ++stage) {
@@ -80,24 +80,25 @@ std::array<std::vector<MapPatch>, 3> readStagePatches(Town& town, const core::Ta
                                  core::format("%zu列目 (段階%zuの修正マップファイル名) がありません", column + 1, stage));
             continue;
         }
-        stages[stage] = readPatchFile(town, row[column], withWalkValue, openTexts[stage], StageCloseTexts[stage]);
+        const core::TableSchema& patches = core::tableSchema(core::columnAt(schema, column)->names);
+        stages[stage] = readPatchFile(town, row[column], patches, openTexts[stage], StageCloseTexts[stage]);
     }
     return stages;
 }
 
-std::vector<DecorationStyle> readStyles(Town& town, std::string_view path, std::string_view openText,
-                                        std::string_view closeText) {
+std::vector<DecorationStyle> readStyles(Town& town, std::string_view path) {
     std::vector<DecorationStyle> styles;
-    const core::TableText table = core::readTable(town, path, true, openText, closeText);
-    core::checkShape(town, table, 6, 10);
+    const core::TableSchema& schema = core::tableSchema(path);
+    const core::TableText table = core::readTable(town, schema);
+    core::checkShape(town, table, schema);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         if (row.empty()) continue;
         DecorationStyle style;
-        style.id = core::intField(town, table, r, 0, IdRange);
+        style.id = core::intField(town, table, r, schema, 0);
         style.name = core::textField(row, 1);
-        style.requiredPeerage = core::intField(town, table, r, 2, PeerageRange);
-        style.patches = readStagePatches(town, table, r, false, StyleStageOpenTexts);
+        style.requiredPeerage = core::intField(town, table, r, schema, 2);
+        style.patches = readStagePatches(town, table, r, schema, StyleStageOpenTexts);
         styles.push_back(std::move(style));
     }
     return styles;
@@ -118,51 +119,50 @@ std::optional<std::int32_t> patchCount(const std::vector<std::string>& header) {
 
 void loadTownObjects(Town& town) {
     town.townObjects.clear();
-    const core::TableText table = core::readTable(town, "Data/Object/object_info.csv", true, "オブジェクト情報ファイル読込に失敗しました",
-                                                "オブジェクト情報ファイル読込終了エラー");
-    core::checkShape(town, table, 6, core::ObjectCount);
+    const core::TableSchema& schema = core::tableSchema(core::tables::Objects);
+    const core::TableText table = core::readTable(town, schema);
+    core::checkShape(town, table, schema);
     // A sales milestone places each object by its row: a row missing is an object never shown.
-    if (table.rows.size() < static_cast<std::size_t>(core::ObjectCount))
+    if (table.rows.size() < schema.minRows)
         core::reportDataError(town, table.path, 0,
-                             core::format("オブジェクトの行が足りません (%zu行あります。%d行必要です)", table.rows.size(),
-                                         core::ObjectCount));
+                             core::format("オブジェクトの行が足りません (%zu行あります。%zu行必要です)", table.rows.size(),
+                                         schema.minRows));
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.rows[r];
         if (row.empty()) continue;
         TownObject object;
-        object.id = core::intField(town, table, r, 0, IdRange);
+        object.id = core::intField(town, table, r, schema, 0);
         object.name = core::textField(row, 1);
-        object.unitsSoldRequired = core::intField(town, table, r, 2, {0, 999'999'999});
-        object.patches = readStagePatches(town, table, r, true, ObjectStageOpenTexts);
+        object.unitsSoldRequired = core::intField(town, table, r, schema, 2);
+        object.patches = readStagePatches(town, table, r, schema, ObjectStageOpenTexts);
         town.townObjects.push_back(std::move(object));
     }
 }
 
 void loadDecorations(Town& town) {
-    town.floorStyles = readStyles(town, "Data/Decoration/Floor/floor_info.csv", "フロア情報ファイル読込に失敗しました",
-                                  "フロア情報読込終了エラー");
-    town.wallStyles = readStyles(town, "Data/Decoration/Wall/wall_info.csv", "壁情報ファイル読込に失敗しました", "壁情報読込終了エラー");
+    town.floorStyles = readStyles(town, core::tables::Floors);
+    town.wallStyles = readStyles(town, core::tables::Walls);
 
     town.clerkFigures.clear();
-    const core::TableText clerks = core::readTable(town, "Data/Decoration/Clerk/clerk_info.csv", true, "店員情報ファイル読込に失敗しました",
-                                                 "店員情報読込終了エラー");
-    core::checkShape(town, clerks, 4, 10);
+    const core::TableSchema& clerkSchema = core::tableSchema(core::tables::Clerks);
+    const core::TableText clerks = core::readTable(town, clerkSchema);
+    core::checkShape(town, clerks, clerkSchema);
     // The decoration menu lists the clerk figures: without one the menu has nothing to show.
     if (clerks.rows.empty())
-        core::reportDataError(town, "Data/Decoration/Clerk/clerk_info.csv", 0, "店員の行が一つもありません (ファイルがないか、空です)");
+        core::reportDataError(town, clerkSchema.path, 0, "店員の行が一つもありません (ファイルがないか、空です)");
     for (std::size_t r = 0; r < clerks.rows.size(); ++r) {
         const auto& row = clerks.rows[r];
         if (row.empty()) continue;
         ClerkFigure figure;
-        figure.id = core::intField(town, clerks, r, 0, IdRange);
+        figure.id = core::intField(town, clerks, r, clerkSchema, 0);
         figure.name = core::textField(row, 1);
-        figure.requiredPeerage = core::intField(town, clerks, r, 2, PeerageRange);
-        figure.spare = core::intField(town, clerks, r, 3, IdRange);
+        figure.requiredPeerage = core::intField(town, clerks, r, clerkSchema, 2);
+        figure.spare = core::intField(town, clerks, r, clerkSchema, 3);
         town.clerkFigures.push_back(std::move(figure));
     }
 
-    town.roadPatches = readPatchFile(town, "Data/Decoration/Road/road.csv", false, "道路情報ファイル読込に失敗しました",
-                                     "道路情報ファイル読込終了エラー");
+    const core::TableSchema& road = core::tableSchema(core::tables::Road);
+    town.roadPatches = readPatchFile(town, road.path, road, road.openFailure, road.closeFailure);
 }
 
 std::optional<std::string> chooseDecoration(Town& town, int kind, int row) {

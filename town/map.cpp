@@ -32,19 +32,19 @@ void cutSheet(TownMap& map, int sheet) {
 // A level map: 100 lines of walk values (0 walkable), then six layers of 100 lines of tile ids
 // (-1 draws nothing). Lines beyond the seven layers are reported and left out.
 void readLevelMap(Town& town, const std::string& path, std::vector<std::int32_t>& levelMap) {
-    const core::TableText text = core::readTable(town, path, false, "基礎マップファイル読込に失敗しました",
-                                               "基礎マップファイル読込終了エラー");
-    constexpr std::size_t Lines = static_cast<std::size_t>(LayerCount) * MapSize;
-    core::checkShape(town, text, MapSize, Lines);
-    if (text.opened && text.rows.size() < Lines) {
+    const core::TableSchema& schema = core::tableSchema(core::tables::LevelMaps);
+    const core::TableText text = core::readTable(town, schema, path);
+    const std::size_t lineCount = schema.minRows;
+    core::checkShape(town, text, schema);
+    if (text.opened && text.rows.size() < lineCount) {
         core::reportDataError(town, path, static_cast<int>(text.rows.size()) + 1,
-                             core::format("行が足りません (%zu行あります。%zu行必要です)", text.rows.size(), Lines));
+                             core::format("行が足りません (%zu行あります。%zu行必要です)", text.rows.size(), lineCount));
     }
-    levelMap.reserve(std::min(text.rows.size(), Lines) * MapSize);
-    for (std::size_t line = 0; line < text.rows.size() && line < Lines; ++line) {
+    levelMap.reserve(std::min(text.rows.size(), lineCount) * MapSize);
+    for (std::size_t line = 0; line < text.rows.size() && line < lineCount; ++line) {
         const auto& row = text.rows[line];
         const bool walkLayer = line < static_cast<std::size_t>(MapSize);
-        const core::Range range = walkLayer ? core::Range{0, 9} : core::Range{MissingTile, TileCount - 1};
+        const core::Range range = core::fieldRange(schema, line, 0);
         const std::int32_t missing = walkLayer ? MissingWalk : MissingTile;
         for (std::size_t x = 0; x < static_cast<std::size_t>(MapSize); ++x) {
             levelMap.push_back(x < row.size() ? core::intField(town, text, line, x, range) : missing);
@@ -57,17 +57,17 @@ void readLevelMap(Town& town, const std::string& path, std::vector<std::int32_t>
 // form found on the map names its row; a row repeating an earlier row's id is reported and
 // left out.
 void readSeasonForms(Town& town) {
-    constexpr std::string_view Path = "Data/Map/season_tiles.csv";
+    const core::TableSchema& schema = core::tableSchema(core::tables::SeasonTiles);
+    const std::string_view Path = schema.path;
     TownMap& map = town.townMap;
     map.seasonForms.clear();
     map.seasonRowOf.assign(TileCount, -1);
-    const core::TableText text = core::readTable(town, Path, true, "季節タイル表ファイル読込に失敗しました",
-                                               "季節タイル表ファイル読込終了エラー");
-    core::checkShape(town, text, 4, TileCount);
-    if (text.rows.empty()) core::reportDataError(town, Path, text.firstLine, "行がありません");  // missing or empty
-    for (std::size_t r = 0; r < text.rows.size() && r < static_cast<std::size_t>(TileCount); ++r) {
+    const core::TableText text = core::readTable(town, schema);
+    core::checkShape(town, text, schema);
+    if (text.rows.size() < schema.minRows) core::reportDataError(town, Path, text.firstLine, "行がありません");  // missing or empty
+    for (std::size_t r = 0; r < text.rows.size() && r < schema.maxRows; ++r) {
         std::array<std::int32_t, 4> forms{};
-        for (std::size_t s = 0; s < forms.size(); ++s) forms[s] = core::intField(town, text, r, s, {0, TileCount - 1});
+        for (std::size_t s = 0; s < forms.size(); ++s) forms[s] = core::intField(town, text, r, schema, s);
         const auto taken = std::find_if(forms.begin(), forms.end(),
                                         [&](std::int32_t t) { return map.seasonRowOf[static_cast<std::size_t>(t)] != -1; });
         if (taken != forms.end()) {
@@ -128,12 +128,12 @@ void loadTownMap(Town& town) {
     cutSheet(map, map.chipSheets[0]);
     cutSheet(map, map.chipSheets[1]);
 
-    const core::TableText list = core::readTable(town, "Data/Map/map_info.csv", false, "基礎マップ情報ファイル読込に失敗しました",
-                                               "基礎マップ情報ファイル読込終了エラー");
-    if (list.opened && list.rows.size() < static_cast<std::size_t>(LevelCount)) {
-        core::reportDataError(town, "Data/Map/map_info.csv");
+    const core::TableSchema& listSchema = core::tableSchema(core::tables::MapList);
+    const core::TableText list = core::readTable(town, listSchema);
+    if (list.opened && list.rows.size() < listSchema.minRows) {
+        core::reportDataError(town, listSchema.path);
     }
-    core::checkShape(town, list, 1, LevelCount);
+    core::checkShape(town, list, listSchema);
     for (std::size_t i = 0; i < static_cast<std::size_t>(LevelCount); ++i) {
         map.levelMaps[i].clear();
         if (i >= list.rows.size()) continue;

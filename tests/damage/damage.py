@@ -25,11 +25,12 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import table_schema  # noqa: E402
 FRAMES = 700
 # Every DRAW_EVERY-th frame is drawn, and every frame on which a key is down or has just gone up
 # (so each menu screen the keys open is drawn); the rest are updated only.
 DRAW_EVERY = 30
-TEXT_EXT = (".csv", ".txt")
 
 
 def keys():
@@ -48,22 +49,43 @@ def keys():
     return " ".join(events)
 
 
+SCHEMA = None  # the game's table schema, read from the checker in main
+
+
+def table_of(path):
+    """The schema's table of a file (an exact path first, then a pattern), or None."""
+    if path in SCHEMA.tables:
+        return SCHEMA.tables[path]
+    for pattern, table in SCHEMA.tables.items():
+        head, star, tail = pattern.partition("*")
+        if star and path.startswith(head) and path.endswith(tail) and "/" not in path[len(head):]:
+            return table
+    return None
+
+
 def is_table(path):
-    return path.endswith(TEXT_EXT)
+    return table_of(path) is not None
 
 
-# (file, damage) cases no reader can notice, each with the reason. They stay in the table,
-# skipped, so a sample drawn with a seed stays the same.
-FREE_TEXT_REASON = "a comment is free text: a comma more or less is still a good line"
-# A level's browsing points have no fixed count: a list cut to fewer whole lines, two or more,
-# is as good a list as the one it came from.
-SHORTER_LIST_REASON = "a browsing-point list of two or more whole lines is valid at any length"
-UNNOTICEABLE = {
-    ("Data/Comment/comment_info.csv", "extra-column"): FREE_TEXT_REASON,
-    ("Data/Comment/comment_info.csv", "missing-column"): FREE_TEXT_REASON,
-    **{(f"Data/List/check{n}.csv", "missing-rows"): SHORTER_LIST_REASON for n in range(2, 10)},
-    **{(f"Data/List/check{n}.csv", "truncated"): SHORTER_LIST_REASON for n in (3, 5, 7)},
-}
+def unnoticeable(path, kind, damaged):
+    """Why no reader can notice a (file, damage) case, or None. Such cases stay in the table,
+    skipped, so a sample drawn with a seed stays the same."""
+    table = table_of(path)
+    if table is None:
+        return None
+    # A whole line of text the game draws as it is (a script line is read for its tags).
+    free_text = table["wholeLines"] and "maxWidth" in table["columns"][0]
+    if free_text and kind in ("extra-column", "missing-column"):
+        return "%s is free text: a comma more or less is still a good line" % table["rowsAre"]
+    # Rows of a table without a fixed count, none of them addressed by its place: the table cut
+    # to fewer whole lines, as many as it needs or more, is as good as the one it came from.
+    interchangeable = (table["minRows"] < table["maxRows"] and "*" in table["path"] and not table["patchCountHeader"] and
+                       all(c["kind"] == "number" for c in table["columns"]))
+    lines = damaged.split(b"\r\n")
+    if (interchangeable and kind in ("missing-rows", "truncated") and damaged.endswith(b"\r\n") and
+            len(lines) - 1 >= table["minRows"]):
+        return "a list of %d or more whole lines (%s each) is valid at any length" % (table["minRows"], table["rowsAre"])
+    return None
 
 
 def numbers_replaced(data, value):
@@ -203,14 +225,15 @@ UNREAD = {"Data/Img/message_window.png", "Data/Img/white.png", "Data/Img/orenge.
 
 def run_case(args, path, kind):
     applies, damage, noticed = damages()[kind]
-    if (path, kind) in UNNOTICEABLE:
-        return (path, kind, "skip", UNNOTICEABLE[(path, kind)])
+    original = open(os.path.join(ROOT, path), "rb").read()
+    reason = unnoticeable(path, kind, damage(original)) if callable(damage) else None
+    if reason:
+        return (path, kind, "skip", reason)
     work = tempfile.mkdtemp(prefix="veltrask-damage-")
     try:
         tree = os.path.join(work, "Data")
         shutil.copytree(os.path.join(ROOT, "Data"), tree, copy_function=os.link)
         target = os.path.join(work, path)
-        original = open(target, "rb").read()
         os.unlink(target)  # a fresh file, not the hard link
         if isinstance(damage, str):
             SPECIAL[damage](target)
@@ -262,6 +285,8 @@ def main():
     args = parser.parse_args()
     args.shot = os.path.abspath(args.shot)
     args.check = os.path.abspath(args.check)
+    global SCHEMA
+    SCHEMA = table_schema.load(args.check)
     kinds = damages()
     cases = [(p, k) for p in data_files() if args.only in p for k, (applies, _, _) in kinds.items() if applies(p)]
     if args.case:

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Game& game = fuzzgame::freshGame();
     if (pick == 0) {
         fuzzgame::replaceFile("Data/Map/fuzz.csv", file);
-        platform::fake::state().dataFiles["Data/Map/map_info.csv"] = "Data/Map/fuzz.csv\r\n";
+        platform::fake::state().dataFiles[core::tables::MapList] = "Data/Map/fuzz.csv\r\n";
         town::loadTownMap(game);
     } else {
         fuzzgame::replaceFile(PatchFiles[pick - 1], file);

@@ -21,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The largest buy price (base + range) and sale price of a goods item: an order of 9999 units
-// then stays far inside the money limit.
-constexpr std::int64_t MaxUnitPrice = 9'999'999;
-// The longest delivery time of a goods item: a year.
-constexpr int MaxPurchaseWeeks = 48;
 
 struct Report {
     std::vector<Problem> problems;
@@ -154,13 +149,6 @@ std::string mp3Damage(std::string_view b) {
     return frames > 0 ? std::string() : "holds no MPEG audio frame";
 }
 
-// Files whose first line is a header, for mapping table rows back to file lines.
-int fileLine(bool header, std::size_t row) { return static_cast<int>(row) + (header ? 2 : 1); }
-
-struct TextRule {
-    int font;      // core::Font16 / Font20 / Font24
-    int maxWidth;  // pixels
-};
 
 class Checker {
 public:
@@ -169,8 +157,8 @@ public:
     std::vector<Problem> run() {
         loadEverything();
         checkRawFiles();
+        checkFont();
         checkTables();
-        checkTexts();
         checkMaps();
         checkReachability();
         return std::move(report_.problems);
@@ -191,56 +179,29 @@ private:
 
     // ---- raw form of every table, list and script ------------------------------------------
     void checkRawFiles() {
-        std::set<std::string> files = {
-            "Data/Info/const.csv", "Data/Info/point.csv", "Data/Goods/goods_info.csv",
-            "Data/Investment/goods_investment.csv", "Data/Investment/industry_investment.csv",
-            "Data/Investment/public_investment.csv", "Data/Peerage/peerage_info.csv",
-            "Data/Publicity/publicity_info.csv", "Data/Extention/shop_extention_info.csv",
-            "Data/Extention/warehouse_extention_info.csv", "Data/Event/event_info.csv",
-            "Data/Map/map_info.csv", "Data/Object/object_info.csv",
-            "Data/Decoration/Floor/floor_info.csv", "Data/Decoration/Wall/wall_info.csv",
-            "Data/Decoration/Clerk/clerk_info.csv", "Data/Decoration/Road/road.csv",
-            "Data/Npc/spawn.csv", "Data/Npc/entrance.csv", "Data/List/check_list.csv",
-            "Data/Npc/register.csv", "Data/Npc/clerk.csv", "Data/Comment/comment_info.csv",
-            "Data/List/script_list.csv", "Data/Ending/ending_info.csv", "Data/Map/season_tiles.csv",
-        };
-        // Files named inside tables.
-        auto addNamed = [&](const std::string& list, bool header, std::size_t firstColumn, std::size_t count,
-                            bool wholeLine) {
-            bool ok = false;
-            const std::string bytes = readBytes(list, ok);
-            if (!ok) return;
-            auto lines = core::splitLines(bytes);
-            if (header && !lines.empty()) lines.erase(lines.begin());
-            for (const auto& l : lines) {
-                if (wholeLine) {
-                    if (!l.empty()) files.insert(l);
-                    continue;
-                }
-                const auto fields = core::splitFields(l);
-                for (std::size_t k = 0; k < count; ++k)
-                    if (firstColumn + k < fields.size()) files.insert(fields[firstColumn + k]);
-            }
-        };
-        const std::set<std::string> tables = files;
-        addNamed("Data/Object/object_info.csv", true, 3, 3, false);
-        addNamed("Data/Decoration/Floor/floor_info.csv", true, 3, 3, false);
-        addNamed("Data/Decoration/Wall/wall_info.csv", true, 3, 3, false);
+        // Every table of the schema, then the files its tables name, each with its own schema.
+        for (const core::TableSchema& table : core::tableSchemas())
+            if (table.path.find('*') == std::string_view::npos) files_.emplace(table.path, &table);
+        for (std::size_t named = 0; named != files_.size();) {
+            named = files_.size();
+            for (const auto& [path, table] : std::map(files_))
+                for (const auto& row : rawTable(*table, path).rows)
+                    for (std::size_t k = 0; k < row.size(); ++k) {
+                        const core::ColumnSchema* column = core::columnAt(*table, k);
+                        if (column && column->kind == core::FieldKind::File && !row[k].empty())
+                            if (const core::TableSchema* file = core::findTable(row[k])) files_.emplace(row[k], file);
+                    }
+        }
         // Every correction map file says in its header how many patch lines follow (the game
         // counts them against it), so a file that lost or gained lines shows.
-        std::set<std::string> patchFiles = {"Data/Decoration/Road/road.csv"};
-        std::set_difference(files.begin(), files.end(), tables.begin(), tables.end(),
-                            std::inserter(patchFiles, patchFiles.end()));
-        for (const auto& f : patchFiles) {
+        for (const auto& [f, table] : files_) {
+            if (!table->patchCountHeader) continue;
             bool read = false;
             const auto lines = core::splitLines(readBytes(f, read));
             if (read && !lines.empty() && !town::patchCount(core::splitFields(lines.front())))
                 report_.add(f, 1, "the header names no patch count (patches=N)");
         }
-        addNamed("Data/Map/map_info.csv", false, 0, 1, false);
-        addNamed("Data/List/check_list.csv", false, 0, 0, true);
-        addNamed("Data/List/script_list.csv", false, 1, 1, false);
-        for (const auto& f : files) checkTextForm(report_, f);
+        for (const auto& [f, table] : files_) checkTextForm(report_, f);
 
         const char* images[] = {
             "Data/Img/title.png", "Data/Img/title_window.png", "Data/Img/title_cursor.png",
@@ -286,207 +247,128 @@ private:
         }
     }
 
-    // ---- row counts and orders ------------------------------------------------------------
-    void needRows(const std::string& file, std::size_t have, std::size_t need) {
-        if (have < need)
-            report_.add(file, 0, "holds " + std::to_string(have) + " rows, the game needs " + std::to_string(need));
+    // ---- row counts, rules, text fit and glyphs ------------------------------------------------
+    // A table file's rows as its loader cuts them (header dropped), each with its file line;
+    // blank lines hold no row.
+    struct RawTable {
+        std::vector<std::vector<std::string>> rows;
+        std::vector<int> lines;
+    };
+    static RawTable rawTable(const core::TableSchema& table, const std::string& path) {
+        RawTable raw;
+        bool ok = false;
+        const std::vector<std::string> lines = core::splitLines(readBytes(path, ok));
+        for (std::size_t k = table.hasHeader ? 1 : 0; k < lines.size(); ++k) {
+            std::vector<std::string> fields = table.wholeLines ? std::vector<std::string>{lines[k]} : core::splitFields(lines[k]);
+            if (fields.empty() || (table.wholeLines && lines[k].empty() && !table.columns.empty() &&
+                                   table.columns[0].kind == core::FieldKind::File))
+                continue;
+            raw.rows.push_back(std::move(fields));
+            raw.lines.push_back(static_cast<int>(k) + 1);
+        }
+        return raw;
+    }
+
+    // A number as the loader reads it: within its range (a missing field as the end nearest 0).
+    static std::int64_t value(const core::TableSchema& table, const RawTable& raw, std::size_t row, std::size_t column) {
+        const core::Range range = core::fieldRange(table, static_cast<std::size_t>(raw.lines[row] - (table.hasHeader ? 2 : 1)), column);
+        const auto& fields = raw.rows[row];
+        return std::clamp(column < fields.size() ? core::parseInt(fields[column]) : 0, range.min, range.max);
     }
 
     void checkTables() {
-        Game& g = game();
-        needRows("Data/Goods/goods_info.csv", g.goods.size(), 18);
-        static constexpr int schedule[18] = {0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9};
-        for (std::size_t i = 0; i < g.goods.size() && i < 18; ++i) {
-            const auto& goods = g.goods[i];
-            if (goods.requiredLevel != schedule[i])
-                report_.add("Data/Goods/goods_info.csv", fileLine(true, i),
-                            "requiredLevel " + std::to_string(goods.requiredLevel) + " breaks the grant schedule (row " +
-                                std::to_string(i) + " needs " + std::to_string(schedule[i]) + ")");
-            for (int s = 0; s < 3; ++s) {
-                const auto su = static_cast<std::size_t>(s);
-                if (goods.priceRange[su] < 1 || goods.basePrice[su] - goods.priceRange[su] < 1)
-                    report_.add("Data/Goods/goods_info.csv", fileLine(true, i),
-                                "stage " + std::to_string(s) + " price band must stay above 0 with a range of at least 1");
-                if (goods.priceStep[su] < 0 || goods.purchaseWeeks[su] < 1)
-                    report_.add("Data/Goods/goods_info.csv", fileLine(true, i),
-                                "stage " + std::to_string(s) + " needs priceStep >= 0 and purchaseWeeks >= 1");
-                if (goods.sellPrice[su] <= goods.basePrice[su])
-                    report_.add("Data/Goods/goods_info.csv", fileLine(true, i),
-                                "stage " + std::to_string(s) + " sells at or below its usual buy price");
-                // Bounds that keep every save the game writes loadable and every order's cost
-                // far inside the money limit.
-                if (std::int64_t{goods.basePrice[su]} + goods.priceRange[su] > MaxUnitPrice ||
-                    goods.sellPrice[su] > MaxUnitPrice)
-                    report_.add("Data/Goods/goods_info.csv", fileLine(true, i),
-                                "stage " + std::to_string(s) + " prices above " + std::to_string(MaxUnitPrice));
-                if (goods.purchaseWeeks[su] > MaxPurchaseWeeks)
-                    report_.add("Data/Goods/goods_info.csv", fileLine(true, i),
-                                "stage " + std::to_string(s) + " purchaseWeeks above " + std::to_string(MaxPurchaseWeeks));
+        for (const auto& [path, table] : files_) {
+            const RawTable raw = rawTable(*table, path);
+            bool read = false;
+            readBytes(path, read);
+            if (read && raw.rows.size() < table->minRows)
+                report_.add(path, 0, "holds " + std::to_string(raw.rows.size()) + " rows, the game needs " +
+                                         std::to_string(table->minRows));
+            for (const core::TableRule& rule : core::tableRules())
+                if (rule.table == table->path && read) checkRule(*table, rule, path, raw);
+            checkTexts(*table, path, raw);
+        }
+    }
+
+    void checkRule(const core::TableSchema& table, const core::TableRule& rule, const std::string& path, const RawTable& raw) {
+        const std::size_t last = std::min(rule.lastRow, raw.rows.size());
+        auto at = [&](std::size_t row, std::size_t column) { return value(table, raw, row, column); };
+        if (rule.kind == core::RuleKind::HasValue) {
+            bool found = false;
+            for (std::size_t r = 0; r < raw.rows.size(); ++r) found = found || at(r, rule.column) == rule.range.min;
+            if (!found) report_.add(path, 0, std::string(rule.text));
+            return;
+        }
+        std::map<std::string, int> seen;
+        for (std::size_t s = 0; s < rule.stages; ++s) {
+            const std::string say = (rule.stages > 1 ? "stage " + std::to_string(s) + " " : std::string()) + std::string(rule.text);
+            const std::size_t a = rule.column + s, b = rule.other + s, c = rule.third + s;
+            for (std::size_t r = rule.firstRow; r < last; ++r) {
+                const int line = raw.lines[r];
+                const std::int64_t v = at(r, a);
+                const bool follows = r > rule.firstRow;
+                switch (rule.kind) {
+                    case core::RuleKind::Within:
+                        if (v < rule.range.min || v > rule.range.max) report_.add(path, line, say);
+                        break;
+                    case core::RuleKind::Schedule:
+                        if (r < rule.values.size() && v != rule.values[r])
+                            report_.add(path, line, std::string(core::columnAt(table, a)->name) + " " + std::to_string(v) + " " + say +
+                                                        " (row " + std::to_string(r) + " needs " + std::to_string(rule.values[r]) + ")");
+                        break;
+                    case core::RuleKind::EqualsRow:
+                        if (v != static_cast<std::int64_t>(r)) report_.add(path, line, say);
+                        break;
+                    case core::RuleKind::Rising:
+                        if (follows && v <= at(r - 1, a)) report_.add(path, line, say);
+                        break;
+                    case core::RuleKind::NotFalling:
+                        if (follows && v < at(r - 1, a)) report_.add(path, line, say);
+                        break;
+                    case core::RuleKind::Greater:
+                        if (v <= at(r, b) + (rule.third == core::NoColumn ? 0 : at(r, c))) report_.add(path, line, say);
+                        break;
+                    case core::RuleKind::StagesNotFalling:
+                        if (s > 0 && v < at(r, a - 1)) report_.add(path, line, say);
+                        break;
+                    case core::RuleKind::Unique: {
+                        const std::string& text = raw.rows[r][std::min(a, raw.rows[r].size() - 1)];
+                        if (!seen.emplace(text, line).second) report_.add(path, line, say + " (line " + std::to_string(seen[text]) + ")");
+                        break;
+                    }
+                    case core::RuleKind::HasValue: break;
+                }
             }
         }
-        const char* investmentFiles[3] = {"Data/Investment/goods_investment.csv",
-                                          "Data/Investment/industry_investment.csv",
-                                          "Data/Investment/public_investment.csv"};
-        for (std::size_t t = 0; t < 3; ++t) {
-            needRows(investmentFiles[t], g.investments[t].size(), 10);
-            for (std::size_t k = 0; k < g.investments[t].size(); ++k) {
-                const auto& f = g.investments[t][k];
-                if (f.level != static_cast<int>(k))
-                    report_.add(investmentFiles[t], fileLine(true, k), "level column must equal the row number");
-                if (k >= 1 && (f.levelCost <= 0 || f.weeklyLimit <= 0))
-                    report_.add(investmentFiles[t], fileLine(true, k), "levelCost and weeklyLimit must be positive");
+    }
+
+    // Every text column: each character has a glyph in the game's font, and a text the game
+    // draws fits its window at its font.
+    void checkTexts(const core::TableSchema& table, const std::string& path, const RawTable& raw) {
+        for (std::size_t r = 0; r < raw.rows.size(); ++r)
+            for (std::size_t k = 0; k < raw.rows[r].size(); ++k) {
+                const core::ColumnSchema* column = core::columnAt(table, k);
+                if (!column || column->kind != core::FieldKind::Text) continue;
+                const core::TextLimit limit = column->text;
+                const std::int64_t font = limit.fontColumn >= 0 ? value(table, raw, r, static_cast<std::size_t>(limit.fontColumn))
+                                          : limit.font >= 0 ? limit.font : core::Font16;
+                const int handle = game().fonts[static_cast<std::size_t>(font)];
+                const std::string& text = raw.rows[r][k];
+                if (!platform::fontHasGlyphs(text, handle))
+                    report_.add(path, raw.lines[r], "a character has no glyph in the game's font");
+                const int w = limit.maxWidth > 0 ? platform::textWidth(text, handle) : 0;
+                if (w > limit.maxWidth)
+                    report_.add(path, raw.lines[r],
+                                "text is " + std::to_string(w) + " px wide, its window holds " + std::to_string(limit.maxWidth));
             }
-        }
-        needRows("Data/Peerage/peerage_info.csv", g.peerage.size(), 10);
-        for (std::size_t k = 2; k < g.peerage.size(); ++k)
-            if (g.peerage[k].requiredInvestment <= g.peerage[k - 1].requiredInvestment)
-                report_.add("Data/Peerage/peerage_info.csv", fileLine(true, k), "title thresholds must rise");
-        needRows("Data/Publicity/publicity_info.csv", g.publicity.size(), 6);
-        nonDecreasing("Data/Publicity/publicity_info.csv", g.publicity,
-                      [](const economy::Publicity& p) { return p.requiredPeerage; });
-        needRows("Data/Extention/shop_extention_info.csv", g.shopExtensions.size(), 3);
-        needRows("Data/Extention/warehouse_extention_info.csv", g.warehouseExtensions.size(), 10);
-        nonDecreasing("Data/Extention/warehouse_extention_info.csv", g.warehouseExtensions,
-                      [](const economy::WarehouseExtension& w) { return w.requiredPeerage; });
-        for (std::size_t k = 1; k < g.warehouseExtensions.size(); ++k)
-            if (g.warehouseExtensions[k].capacity <= g.warehouseExtensions[k - 1].capacity)
-                report_.add("Data/Extention/warehouse_extention_info.csv", fileLine(true, k), "capacity must rise");
-        needRows("Data/Event/event_info.csv", g.events.size(), notice::Count);
-        for (std::size_t k = 0; k < g.events.size(); ++k)
-            if (g.events[k].displayFrames <= 0)
-                report_.add("Data/Event/event_info.csv", fileLine(true, k), "displayFrames must be positive");
-        needRows("Data/Comment/comment_info.csv", g.comments.size(), 530);
-        needRows("Data/Object/object_info.csv", g.townObjects.size(), 11);
-        for (std::size_t k = 1; k < g.townObjects.size(); ++k)
-            if (g.townObjects[k].unitsSoldRequired <= g.townObjects[k - 1].unitsSoldRequired)
-                report_.add("Data/Object/object_info.csv", fileLine(true, k), "unitsSoldRequired must rise");
-        decorations("Data/Decoration/Floor/floor_info.csv", g.floorStyles);
-        decorations("Data/Decoration/Wall/wall_info.csv", g.wallStyles);
-        decorations("Data/Decoration/Clerk/clerk_info.csv", g.clerkFigures);
-        needRows("Data/Ending/ending_info.csv", g.endingEntries.size(), 20);
-        for (std::size_t k = 0; k < g.endingEntries.size(); ++k) {
-            const auto& e = g.endingEntries[k];
-            const int line = fileLine(true, k);
-            if (e.number != static_cast<int>(k))
-                report_.add("Data/Ending/ending_info.csv", line, "rows must be numbered 0, 1, 2, ... in order");
-            if (e.font < 0 || e.font > 2) report_.add("Data/Ending/ending_info.csv", line, "font must be 0..2");
-            if (e.frame < 1 || e.frame > 4200)
-                report_.add("Data/Ending/ending_info.csv", line, "frame must be within 1..4200");
-        }
-        if (g.scripts.empty() || std::none_of(g.scripts.begin(), g.scripts.end(), [](const app::Script& s) { return s.id == 0; }))
-            report_.add("Data/List/script_list.csv", 0, "no script with id 0 (the opening)");
-
-        const auto& crowd = g.crowd;
-        needRows("Data/Npc/spawn.csv", crowd.spawnPoints.size(), 16);
-        needRows("Data/Npc/entrance.csv", crowd.entrancePoints.size(), 10);
-        needRows("Data/Npc/register.csv", crowd.registerPoints.size(), 10);
-        needRows("Data/Npc/clerk.csv", crowd.clerkPoints.size(), 10);
-        for (std::size_t k = 0; k < crowd.clerkPoints.size(); ++k)
-            if (crowd.clerkPoints[k].facing != 1 && crowd.clerkPoints[k].facing != 2)
-                report_.add("Data/Npc/clerk.csv", static_cast<int>(k) + 1, "facing must be 1 or 2 or the clerk is not drawn");
-        for (std::size_t k = 0; k < crowd.checkLists.size(); ++k)
-            if (crowd.checkLists[k].size() < 2)
-                report_.add("Data/List/check_list.csv", static_cast<int>(k) + 1, "check list holds fewer than two points");
     }
 
-    template <class T, class F>
-    void nonDecreasing(const std::string& file, const std::vector<T>& rows, F key) {
-        for (std::size_t k = 1; k < rows.size(); ++k)
-            if (key(rows[k]) < key(rows[k - 1]))
-                report_.add(file, fileLine(true, k), "requiredPeerage must not fall below an earlier row's");
-    }
-
-    template <class T>
-    void decorations(const std::string& file, const std::vector<T>& rows) {
-        needRows(file, rows.size(), 10);
-        for (std::size_t k = 0; k < rows.size(); ++k)
-            if (rows[k].id != static_cast<int>(k)) report_.add(file, fileLine(true, k), "id must equal the row number");
-        if (!rows.empty() && rows[0].requiredPeerage != 0) report_.add(file, 2, "row 0 must be offered from the start");
-        nonDecreasing(file, rows, [](const T& r) { return r.requiredPeerage; });
-    }
-
-    // ---- text fit and glyphs -----------------------------------------------------------------
-    void text(const std::string& file, int line, const std::string& value, TextRule rule) {
-        const int font = game().fonts[static_cast<std::size_t>(rule.font)];
-        if (!platform::fontHasGlyphs(value, font)) report_.add(file, line, "a character has no glyph in the game's font");
-        const int w = platform::textWidth(value, font);
-        if (w > rule.maxWidth)
-            report_.add(file, line,
-                        "text is " + std::to_string(w) + " px wide, its window holds " + std::to_string(rule.maxWidth));
-    }
-
-    void checkTexts() {
-        Game& g = game();
+    void checkFont() {
         // A font cut short or of another script fails every text; it is named once here. The
         // probe is "あア亜" in Shift-JIS (this tool's own strings are not converted).
-        if (g.fonts[0] < 0 || !platform::fontHasGlyphs("\x82\xa0\x83\x41\x88\x9f", g.fonts[0]))
+        const int font = game().fonts[0];
+        if (font < 0 || !platform::fontHasGlyphs("\x82\xa0\x83\x41\x88\x9f", font))
             report_.add("Data/Font/meiryo.ttc", 0, "the font lacks the game's characters (damaged, or not the game's font)");
-        const TextRule name20{core::Font20, 120}, long20{core::Font20, 320}, title20{core::Font20, 160};
-        for (std::size_t k = 0; k < g.goods.size(); ++k) text("Data/Goods/goods_info.csv", fileLine(true, k), g.goods[k].name, name20);
-        const char* investmentFiles[3] = {"Data/Investment/goods_investment.csv",
-                                          "Data/Investment/industry_investment.csv",
-                                          "Data/Investment/public_investment.csv"};
-        for (std::size_t t = 0; t < 3; ++t)
-            for (std::size_t k = 0; k < g.investments[t].size(); ++k) {
-                text(investmentFiles[t], fileLine(true, k), g.investments[t][k].facilityName, name20);
-                text(investmentFiles[t], fileLine(true, k), g.investments[t][k].facilityEffect, long20);
-            }
-        for (std::size_t k = 0; k < g.peerage.size(); ++k) text("Data/Peerage/peerage_info.csv", fileLine(true, k), g.peerage[k].title, title20);
-        for (std::size_t k = 0; k < g.publicity.size(); ++k) {
-            const auto& p = g.publicity[k];
-            text("Data/Publicity/publicity_info.csv", fileLine(true, k), p.name, name20);
-            text("Data/Publicity/publicity_info.csv", fileLine(true, k), p.effectText, {core::Font20, 240});
-            text("Data/Publicity/publicity_info.csv", fileLine(true, k), p.explanation, {core::Font20, 480});
-        }
-        for (std::size_t k = 0; k < g.shopExtensions.size(); ++k) {
-            const auto& s = g.shopExtensions[k];
-            text("Data/Extention/shop_extention_info.csv", fileLine(true, k), s.purpose, long20);
-            for (const auto& c : s.conditionLines) text("Data/Extention/shop_extention_info.csv", fileLine(true, k), c, long20);
-        }
-        for (std::size_t k = 0; k < g.warehouseExtensions.size(); ++k) {
-            text("Data/Extention/warehouse_extention_info.csv", fileLine(true, k), g.warehouseExtensions[k].purpose, long20);
-            text("Data/Extention/warehouse_extention_info.csv", fileLine(true, k), g.warehouseExtensions[k].condition, long20);
-        }
-        for (std::size_t k = 0; k < g.events.size(); ++k) {
-            text("Data/Event/event_info.csv", fileLine(true, k), g.events[k].title, {core::Font24, 384});
-            for (const auto& l : g.events[k].lines) text("Data/Event/event_info.csv", fileLine(true, k), l, {core::Font16, 384});
-        }
-        for (std::size_t k = 0; k < g.comments.size(); ++k)
-            text("Data/Comment/comment_info.csv", static_cast<int>(k) + 1, g.comments[k].text, {core::Font16, 240});
-        for (std::size_t k = 0; k < g.townObjects.size(); ++k)
-            text("Data/Object/object_info.csv", fileLine(true, k), g.townObjects[k].name, {core::Font16, 160});
-        for (std::size_t k = 0; k < g.floorStyles.size(); ++k)
-            text("Data/Decoration/Floor/floor_info.csv", fileLine(true, k), g.floorStyles[k].name, {core::Font20, 100});
-        for (std::size_t k = 0; k < g.wallStyles.size(); ++k)
-            text("Data/Decoration/Wall/wall_info.csv", fileLine(true, k), g.wallStyles[k].name, {core::Font20, 100});
-        for (std::size_t k = 0; k < g.clerkFigures.size(); ++k)
-            text("Data/Decoration/Clerk/clerk_info.csv", fileLine(true, k), g.clerkFigures[k].name, {core::Font20, 100});
-        for (std::size_t k = 0; k < g.endingEntries.size(); ++k) {
-            const auto& e = g.endingEntries[k];
-            if (e.number == 18 || e.font < 0 || e.font > 2) continue;
-            text("Data/Ending/ending_info.csv", fileLine(true, k), e.text, {e.font, 600});
-        }
-        const std::map<std::int32_t, std::string> scriptFiles = scriptPaths();
-        for (const auto& script : g.scripts) {
-            const auto file = scriptFiles.find(script.id);
-            const std::string name = file != scriptFiles.end() ? file->second : "script " + std::to_string(script.id);
-            for (std::size_t k = 0; k < script.lines.size(); ++k) {
-                const int font = g.fonts[0];
-                if (!platform::fontHasGlyphs(script.lines[k], font))
-                    report_.add(name, static_cast<int>(k) + 1, "a character has no glyph in the game's font");
-            }
-        }
-    }
-
-    // The file of each script id, as the script list names it (the first line of an id).
-    static std::map<std::int32_t, std::string> scriptPaths() {
-        std::map<std::int32_t, std::string> paths;
-        bool ok = false;
-        for (const auto& line : core::splitLines(readBytes("Data/List/script_list.csv", ok))) {
-            const auto fields = core::splitFields(line);
-            if (fields.size() >= 2) paths.emplace(core::parseInt(fields[0]), fields[1]);
-        }
-        return paths;
     }
 
     // ---- maps and patches ----------------------------------------------------------------------
@@ -506,8 +388,7 @@ private:
     void checkMaps() {
         Game& g = game();
         bool ok = false;
-        const auto mapList = core::splitLines(readBytes("Data/Map/map_info.csv", ok));
-        if (ok && mapList.size() < 10) report_.add("Data/Map/map_info.csv", 0, "needs ten map files");
+        const auto mapList = core::splitLines(readBytes(core::tables::MapList, ok));
         for (std::size_t level = 0; level < town::LevelCount; ++level) {
             const auto& map = g.townMap.levelMaps[level];
             const std::string file =
@@ -534,7 +415,7 @@ private:
         for (std::size_t k = 0; k < g.wallStyles.size(); ++k)
             for (std::size_t s = 0; s < 3; ++s)
                 checkPatches("wall " + std::to_string(k) + " stage " + std::to_string(s), g.wallStyles[k].patches[s], false);
-        checkPatches("Data/Decoration/Road/road.csv", g.roadPatches, false);
+        checkPatches(core::tables::Road, g.roadPatches, false);
         checkEveryTileUsed();
     }
 
@@ -566,7 +447,7 @@ private:
         const auto inUse = static_cast<std::size_t>(used.rend() - last);
         for (std::size_t t = 0; t < inUse; ++t)
             if (!used[t]) {
-                report_.add("Data/Map/season_tiles.csv", 0,
+                report_.add(core::tables::SeasonTiles, 0,
                             "tile " + std::to_string(t) + " of the sheets is used by no map, patch or season row");
                 return;
             }
@@ -578,7 +459,10 @@ private:
     void checkReachability() {
         Game& g = game();
         const auto& crowd = g.crowd;
-        if (crowd.spawnPoints.size() < 16 || crowd.entrancePoints.size() < 10 || crowd.registerPoints.size() < 10) return;
+        const auto fewer = [](const auto& points, const char* table) { return points.size() < core::tableSchema(table).minRows; };
+        if (fewer(crowd.spawnPoints, core::tables::Spawn) || fewer(crowd.entrancePoints, core::tables::Entrance) ||
+            fewer(crowd.registerPoints, core::tables::Register))
+            return;
         std::set<std::string> reported;
         for (int level = 0; level < town::LevelCount; ++level) {
             if (g.townMap.levelMaps[static_cast<std::size_t>(level)].size() < static_cast<std::size_t>(town::LayerCount * town::LayerCells)) continue;
@@ -682,6 +566,8 @@ private:
 
     std::unique_ptr<Game> game_;
     Report report_;
+    // Every table file of the tree with its schema, named ones included.
+    std::map<std::string, const core::TableSchema*> files_;
 };
 
 }  // namespace

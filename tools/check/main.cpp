@@ -3,6 +3,7 @@
 // tree is clean, 1 when a problem was found, 2 on a usage error.
 //
 //   veltrask-check [ROOT]     ROOT is the folder holding Data/ (default: the current folder)
+//   veltrask-check --schema   prints the table schema as JSON (what the table generators read)
 //
 // What it checks: files the game reads exist; table and script files are valid Shift-JIS with
 // CR LF line ends and lines of at most 1023 bytes; tables hold the rows the rules address, in
@@ -14,6 +15,7 @@
 // the screens look up is in the layout tables.
 #include "tools/check/data_check.h"
 
+#include "core/services.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -25,9 +27,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
-            std::puts("usage: veltrask-check [ROOT]\n"
+            std::puts("usage: veltrask-check [ROOT] | --schema\n"
                       "Checks the Data/ tree under ROOT (default: the current folder) and prints\n"
-                      "every problem as file:line: reason. Exit status 1 when problems were found.");
+                      "every problem as file:line: reason. Exit status 1 when problems were found.\n"
+                      "--schema prints every table the game reads, with its columns, rows and rules, as JSON.");
+            return 0;
+        }
+        if (arg == "--schema") {
+            std::fputs(core::schemaJson().c_str(), stdout);
             return 0;
         }
         if (!arg.empty() && arg[0] == '-') {

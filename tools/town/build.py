@@ -7,7 +7,8 @@ import io
 from . import compose, figures, geom, ground, objects, plan, shop, styles
 from .tiles import TileBank
 
-LEVELS = 10
+import table_schema
+
 STAGES = 3
 CRLF = "\r\n"
 
@@ -232,20 +233,26 @@ def patch_header(columns, patch):
     return "%s,patches=%d" % (columns, len(patch))
 
 
+def patch_lines(columns, patch):
+    return [patch_header(",".join(columns), patch)] + [",".join(str(v) for v in p) for p in patch]
+
+
 def build_all():
+    schema = table_schema.load()
+    levels = schema.rows("Data/Map/map_info.csv")[0]
     b = Builder()
     files = {}
     # floors first so their tiles sit together in the sheet
     floors = b.floor_patches()
-    maps = [b.level_map(level) for level in range(LEVELS)]
+    maps = [b.level_map(level) for level in range(levels)]
     walls = b.wall_patches()
     objs = b.object_patches([m[0] for m in maps])
     road = b.road_patch()
     for (i, stage), patch in objs.items():
         files["Data/Object/obj%02d_s%d.csv" % (i, stage)] = csv_bytes(
-            [patch_header("layer,x,y,tile,walk", patch)] + ["%d,%d,%d,%d,%d" % p for p in patch])
+            patch_lines(schema.columns("Data/Object/*.csv"), patch))
     files["Data/Decoration/Road/road.csv"] = csv_bytes(
-        [patch_header("layer,x,y,tile", road)] + ["%d,%d,%d,%d" % p for p in road])
+        patch_lines(schema.columns("Data/Decoration/Road/road.csv"), road))
     # the walkers' points
     spawn = []
     for side in range(4):
@@ -253,27 +260,27 @@ def build_all():
             spawn.append([(30 + lane, 0, 1), (33 - lane, 99, 0), (0, 66 + lane, 3),
                           (99, 69 - lane, 2)][side])
     files["Data/Npc/spawn.csv"] = csv_bytes(points_lines(spawn))
-    lays = [shop.layout(level) for level in range(LEVELS)]
+    lays = [shop.layout(level) for level in range(levels)]
     files["Data/Npc/entrance.csv"] = csv_bytes(points_lines([L["entrance"] for L in lays]))
     files["Data/Npc/register.csv"] = csv_bytes(points_lines([L["register"] for L in lays]))
     files["Data/Npc/clerk.csv"] = csv_bytes(points_lines([L["clerk"] for L in lays]))
     files["Data/List/check_list.csv"] = csv_bytes(["Data/List/check%d.csv" % i
-                                                   for i in range(LEVELS)])
+                                                   for i in range(levels)])
     for i, L in enumerate(lays):
         files["Data/List/check%d.csv" % i] = csv_bytes(points_lines(L["checks"]))
     for i, layers in enumerate(maps):
         files["Data/Map/map%d.csv" % i] = csv_bytes(map_lines(layers))
-    files["Data/Map/map_info.csv"] = csv_bytes(["Data/Map/map%d.csv" % i for i in range(LEVELS)])
+    files["Data/Map/map_info.csv"] = csv_bytes(["Data/Map/map%d.csv" % i for i in range(levels)])
     for (style, stage), patch in floors.items():
         files["Data/Decoration/Floor/floor%02d_s%d.csv" % (style, stage)] = csv_bytes(
-            [patch_header("layer,x,y,tile", patch)] + ["%d,%d,%d,%d" % p for p in patch])
+            patch_lines(schema.columns("Data/Decoration/Floor/*.csv"), patch))
     for (style, stage), patch in walls.items():
         files["Data/Decoration/Wall/wall%02d_s%d.csv" % (style, stage)] = csv_bytes(
-            [patch_header("layer,x,y,tile", patch)] + ["%d,%d,%d,%d" % p for p in patch])
+            patch_lines(schema.columns("Data/Decoration/Wall/*.csv"), patch))
     files["Data/Img/npc.png"] = png_bytes(figures.npc_sheet())
     files["Data/Img/wipe.png"] = png_bytes(figures.balloon())
     files["Data/Map/season_tiles.csv"] = csv_bytes(
-        ["spring,summer,autumn,winter"] + ["%d,%d,%d,%d" % row for row in b.season_table()])
+        [",".join(schema.columns("Data/Map/season_tiles.csv"))] + ["%d,%d,%d,%d" % row for row in b.season_table()])
     sheets = b.bank.sheets()
     files["Data/Img/chip00.png"] = png_bytes(sheets[0])
     files["Data/Img/chip01.png"] = png_bytes(sheets[1])
