@@ -13,7 +13,7 @@ void linkSubsystems(Game& game) {
         .changeTownSeason = [&game] { town::applySeason(game); },
         .startEndingRoll = [&game] { game.scene = EndingRoll; },
         .milestoneObject = [&game](int index) -> std::optional<economy::MilestoneObject> {
-            const town::TownObject* object = core::checkedAt(game, game.townObjects, index, "Data/Object/object_info.csv");
+            const town::TownObject* object = core::checkedAt(game, game.townObjects, index, core::tables::Objects);
             if (!object) return std::nullopt;
             return economy::MilestoneObject{object->name, object->unitsSoldRequired};
         },

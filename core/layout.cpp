@@ -62,12 +62,12 @@ void reportMissingLayoutNames(Services& services, bool constantsOpened, bool poi
     if (constantsOpened)
         for (const std::string_view name : constantNames())
             if (!services.constants.count(name))
-                reportDataError(services, "Data/Info/const.csv", 0,
+                reportDataError(services, tables::Const, 0,
                                 format("定数 %.*s がありません (0 として読みます)", static_cast<int>(name.size()), name.data()));
     if (pointsOpened)
         for (const std::string_view name : layoutPointNames())
             if (!services.layoutPoints.count(name))
-                reportDataError(services, "Data/Info/point.csv", 0,
+                reportDataError(services, tables::Points, 0,
                                 format("位置 %.*s がありません ((0, 0) として読みます)", static_cast<int>(name.size()),
                                        name.data()));
 }

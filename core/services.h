@@ -348,6 +348,13 @@ T* checkedAt(Services& services, std::vector<T>& v, long long index, std::string
     }
     return &v[static_cast<std::size_t>(index)];
 }
+// The row at an index, or nullptr outside the table, for queries and drawing: their tables were
+// settled at load (a short table is reported there), so a missing row is no news.
+template <class T>
+const T* rowAt(const std::vector<T>& rows, long long index) {
+    if (index < 0 || index >= static_cast<long long>(rows.size())) return nullptr;
+    return &rows[static_cast<std::size_t>(index)];
+}
 
 // ---- Constants, layout points, fonts, colours ------------------------------------------------
 

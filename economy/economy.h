@@ -177,12 +177,7 @@ struct Economy : virtual core::Services {
 // table, reportEmptyTables one whose file did not open), so the queries and the drawing look rows
 // up without reporting; a step that changes the game reports what it finds missing.
 
-// The row at an index, or nullptr outside the table.
-template <class T>
-const T* rowAt(const std::vector<T>& rows, long long index) {
-    if (index < 0 || index >= static_cast<long long>(rows.size())) return nullptr;
-    return &rows[static_cast<std::size_t>(index)];
-}
+using core::rowAt;
 // After the loaders: each of the economy's tables left without a row (its file did not open; the
 // loader showed its own two boxes) is reported as a data error, once, as a short table is.
 void reportEmptyTables(Economy& economy);

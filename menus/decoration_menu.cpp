@@ -21,9 +21,9 @@ struct Kind {
     const char* table;
 };
 constexpr Kind Kinds[KindCount] = {
-    {"床", "床を", "Data/Decoration/Floor/floor_info.csv"},
-    {"壁", "壁を", "Data/Decoration/Wall/wall_info.csv"},
-    {"店員", "店員を", "Data/Decoration/Clerk/clerk_info.csv"},
+    {"床", "床を", core::tables::Floors},
+    {"壁", "壁を", core::tables::Walls},
+    {"店員", "店員を", core::tables::Clerks},
 };
 
 constexpr ChoicePoints Choice = {"DECORATION_CHECK_CONFIRM_CURSOR", "DECORATION_CHECK_CANSEL_CURSOR",

@@ -66,20 +66,20 @@ Cell mapCell(std::int64_t x, std::int64_t y) {
 }
 
 const TownPoint* entrancePoint(Town& town) {
-    return core::checkedAt(town, town.crowd.entrancePoints, shopView(town).goodsLevel, "Data/Npc/entrance.csv");
+    return core::checkedAt(town, town.crowd.entrancePoints, shopView(town).goodsLevel, core::tables::Entrance);
 }
 const TownPoint* registerPoint(Town& town) {
-    return core::checkedAt(town, town.crowd.registerPoints, shopView(town).goodsLevel, "Data/Npc/register.csv");
+    return core::checkedAt(town, town.crowd.registerPoints, shopView(town).goodsLevel, core::tables::Register);
 }
 // The browsing points of the goods level; a list of fewer than two points is a data error.
 const std::vector<TownPoint>* checkList(Town& town) {
     const int level = shopView(town).goodsLevel;
     if (level < 0 || level >= LevelCount) {
-        core::reportDataError(town, "Data/List/check_list.csv");
+        core::reportDataError(town, core::tables::CheckList);
         return nullptr;
     }
     const auto& list = town.crowd.checkLists[static_cast<std::size_t>(level)];
-    if (list.size() < 2) core::reportDataError(town, "Data/List/check_list.csv");
+    if (list.size() < 2) core::reportDataError(town, core::tables::CheckList);
     return list.empty() ? nullptr : &list;
 }
 
@@ -250,7 +250,7 @@ int nextCheckPoint(const std::vector<TownPoint>& list, int current) {
 
 // Walks to a browsing point; false when there is none or no route.
 bool walkToCheckPoint(Town& town, Customer& c, const std::vector<TownPoint>& list) {
-    const TownPoint* p = core::checkedAt(town, list, c.checkPointIndex, "Data/List/check_list.csv");
+    const TownPoint* p = core::checkedAt(town, list, c.checkPointIndex, core::tables::CheckList);
     return p && startWalk(town, c, mapCell(p->x, p->y));
 }
 
@@ -443,7 +443,7 @@ void spawnCustomer(Town& town) {
     crowd.nextEntrySide = (crowd.nextEntrySide >= 0 && crowd.nextEntrySide < 3) ? crowd.nextEntrySide + 1 : 0;
     c.lane = platform::randomInt(3);
     const TownPoint* spawn =
-        core::checkedAt(town, crowd.spawnPoints, std::int64_t{4} * c.entrySide + c.lane, "Data/Npc/spawn.csv");
+        core::checkedAt(town, crowd.spawnPoints, std::int64_t{4} * c.entrySide + c.lane, core::tables::Spawn);
     if (!spawn) return;
     c.cellX = spawn->x;
     c.cellY = spawn->y;
@@ -553,7 +553,7 @@ void drawCustomers(const Town& town) {
 }
 
 void drawClerk(const Town& town, core::Services& errors) {
-    const TownPoint* point = core::checkedAt(errors, town.crowd.clerkPoints, shopView(town).goodsLevel, "Data/Npc/clerk.csv");
+    const TownPoint* point = core::checkedAt(errors, town.crowd.clerkPoints, shopView(town).goodsLevel, core::tables::ClerkPoints);
     if (!point || (point->facing != 1 && point->facing != 2)) return;
     const int style = shopView(town).clerkStyle;
     const int* image = core::checkedAt(errors, town.crowd.npcCells,

@@ -166,9 +166,7 @@ void loadDecorations(Town& town) {
 }
 
 std::optional<std::string> chooseDecoration(Town& town, int kind, int row) {
-    static constexpr const char* Tables[3] = {"Data/Decoration/Floor/floor_info.csv",
-                                              "Data/Decoration/Wall/wall_info.csv",
-                                              "Data/Decoration/Clerk/clerk_info.csv"};
+    static constexpr const char* Tables[3] = {core::tables::Floors, core::tables::Walls, core::tables::Clerks};
     if (kind < FloorDecoration || kind > ClerkDecoration) return "その装飾はありません";
     std::int32_t id = 0, requiredPeerage = 0;
     if (kind == ClerkDecoration) {

@@ -181,7 +181,7 @@ void rebuildTownMap(Town& town) {
         map.cells = map.levelMaps[static_cast<std::size_t>(shop.goodsLevel)];
     }
     if (map.cells.size() < WorkingCells) {
-        core::reportDataError(town, "Data/Map/map_info.csv");
+        core::reportDataError(town, core::tables::MapList);
         const std::size_t had = map.cells.size();
         map.cells.resize(WorkingCells, MissingTile);
         for (std::size_t i = had; i < static_cast<std::size_t>(LayerCells); ++i) map.cells[i] = MissingWalk;
@@ -196,23 +196,23 @@ void rebuildTownMap(Town& town) {
 
     // 3, 4. Floor and wall styles, tiles only.
     if (stageValid) {
-        if (const auto* floor = core::checkedAt(town, town.floorStyles, shop.floorStyle, "Data/Decoration/Floor/floor_info.csv")) {
-            applyPatches(town, floor->patches[stage], false, "Data/Decoration/Floor/floor_info.csv");
+        if (const auto* floor = core::checkedAt(town, town.floorStyles, shop.floorStyle, core::tables::Floors)) {
+            applyPatches(town, floor->patches[stage], false, core::tables::Floors);
         }
-        if (const auto* wall = core::checkedAt(town, town.wallStyles, shop.wallStyle, "Data/Decoration/Wall/wall_info.csv")) {
-            applyPatches(town, wall->patches[stage], false, "Data/Decoration/Wall/wall_info.csv");
+        if (const auto* wall = core::checkedAt(town, town.wallStyles, shop.wallStyle, core::tables::Walls)) {
+            applyPatches(town, wall->patches[stage], false, core::tables::Walls);
         }
         // 5. Placed town objects in index order, tiles and walk values.
         for (int i = 0; i < core::ObjectCount; ++i) {
             if (!shop.milestoneObjectPlaced[static_cast<std::size_t>(i)]) continue;
-            if (const auto* object = core::checkedAt(town, town.townObjects, i, "Data/Object/object_info.csv")) {
-                applyPatches(town, object->patches[stage], true, "Data/Object/object_info.csv");
+            if (const auto* object = core::checkedAt(town, town.townObjects, i, core::tables::Objects)) {
+                applyPatches(town, object->patches[stage], true, core::tables::Objects);
             }
         }
     }
 
     // 6. The road, tiles only.
-    if (shop.publicLevel >= 7) applyPatches(town, town.roadPatches, false, "Data/Decoration/Road/road.csv");
+    if (shop.publicLevel >= 7) applyPatches(town, town.roadPatches, false, core::tables::Road);
 
     // 7. The season's forms of the trees, those of the patches included.
     putSeasonForms(town);

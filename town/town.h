@@ -199,13 +199,7 @@ struct Town : virtual core::Services {
     Links townLinks;
 };
 
-// The row at an index, or nullptr outside the table (for lookups whose table the loaders have
-// settled, so that a missing row is no news).
-template <class T>
-const T* rowAt(const std::vector<T>& rows, long long index) {
-    if (index < 0 || index >= static_cast<long long>(rows.size())) return nullptr;
-    return &rows[static_cast<std::size_t>(index)];
-}
+using core::rowAt;
 
 // ---- The shop as the town sees it ------------------------------------------------------------
 // Each calls its link in Town::townLinks; an empty link does nothing.
@@ -224,7 +218,7 @@ void rebuildTownMap(Town& town);
 // form for that month, in every layer above the ground.
 void applySeason(Town& town);
 void applyPatches(Town& town, const std::vector<MapPatch>& patches, bool writeWalkValues,
-                  std::string_view patchTable = "Data/Map/map_info.csv");
+                  std::string_view patchTable = core::tables::MapList);
 // Marks the working map as changed, so that views composed from it are drawn anew.
 void markTownMapChanged(TownMap& map);
 void drawMapLayer(const Town& town, int layer);
