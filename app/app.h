@@ -147,7 +147,7 @@ void readLedger(Game& game, const std::string& savePath);
 // F2 opens the ledger; left and right turn its pages; any other new key (F12 excepted) closes it.
 // The game stands still under it. True when the ledger took this frame's input.
 bool updateLedger(Game& game);
-void drawLedger(Game& game);
+void drawLedger(const Game& game);
 int ledgerPageCount(const Game& game);
 
 // ---- Help overlay and screenshots -----------------------------------------------------------

@@ -451,6 +451,7 @@ bool updateLedger(Game& game) {
         return true;
     }
     const int pages = ledgerPageCount(game);
+    ledger.page = std::clamp(ledger.page, 0, pages - 1);
     if (leftPressed(in)) {
         ledger.page = (ledger.page + pages - 1) % pages;
         playEffect(game, core::Cursor);
@@ -465,17 +466,16 @@ bool updateLedger(Game& game) {
     return true;
 }
 
-void drawLedger(Game& game) {
-    Ledger& ledger = game.ledger;
+void drawLedger(const Game& game) {
+    const Ledger& ledger = game.ledger;
     if (!ledger.open) return;
     const int pages = ledgerPageCount(game);
-    ledger.page = std::clamp(ledger.page, 0, pages - 1);
     platform::drawImage(0, 0, game.blackImage, {.alpha = 128});
     platform::drawBox(PanelLeft, PanelTop, PanelRight, PanelBottom, Paper, true);
     platform::drawBox(PanelLeft, PanelTop, PanelRight, PanelBottom, Ink, false);
     platform::drawBox(PanelLeft + 3, PanelTop + 3, PanelRight - 3, PanelBottom - 3, Ink, false);
 
-    const int page = ledger.page;
+    const int page = std::clamp(ledger.page, 0, pages - 1);
     const int firstNoticePage = ChartPages, firstLogPage = ChartPages + noticePages(game);
     std::string title;
     if (page == 0) title = "帳簿　売上と仕入（週ごと）";
