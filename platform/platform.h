@@ -24,6 +24,9 @@ namespace platform {
 // Whether a byte opens a two-byte Shift-JIS character (0x81..0x9F, 0xE0..0xFC). Texts are
 // measured and cut in bytes, such a character taking two.
 constexpr bool isShiftJisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// The length in bytes of the MPEG audio frame whose four header bytes start at `header`; 0 when
+// they are no frame header (platform/formats.cpp, shared by every backend and the data checker).
+std::size_t mpegFrameLength(const std::uint8_t* header);
 
 // ---- Start-up and the frame -------------------------------------------------------------
 

@@ -119,29 +119,12 @@ std::string mp3Damage(std::string_view b) {
         for (std::size_t k = 6; k < 10; ++k) tag = (tag << 7) | (static_cast<unsigned char>(b[k]) & 0x7F);
         at = 10 + tag + ((static_cast<unsigned char>(b[5]) & 0x10) ? 10 : 0);
     }
-    static constexpr int Bitrates[5][15] = {
-        {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},  // MPEG 1, layer I
-        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},     // MPEG 1, layer II
-        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},      // MPEG 1, layer III
-        {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},     // MPEG 2 and 2.5, layer I
-        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},          // MPEG 2 and 2.5, layers II, III
-    };
-    static constexpr int Rates[3] = {44100, 48000, 32000};
     std::size_t frames = 0;
     while (at < b.size()) {
         if (b.size() - at == 128 && b.substr(at, 3) == "TAG") break;
         if (b.size() - at < 4) return "the last frame header is cut short";
-        const auto h1 = static_cast<unsigned char>(b[at + 1]), h2 = static_cast<unsigned char>(b[at + 2]);
-        const int version = (h1 >> 3) & 3, layer = 4 - ((h1 >> 1) & 3), bitrate = h2 >> 4, rate = (h2 >> 2) & 3;
-        if (static_cast<unsigned char>(b[at]) != 0xFF || (h1 & 0xE0) != 0xE0 || version == 1 || layer == 4 ||
-            bitrate == 0 || bitrate == 15 || rate == 3)
-            return "no MPEG audio frame at byte " + std::to_string(at);
-        const bool mpeg1 = version == 3;
-        const int kbps = Bitrates[mpeg1 ? layer - 1 : (layer == 1 ? 3 : 4)][bitrate];
-        const int hz = Rates[rate] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
-        const int padding = (h2 >> 1) & 1;
-        const std::size_t length = layer == 1 ? static_cast<std::size_t>((12 * kbps * 1000 / hz + padding) * 4)
-                                              : static_cast<std::size_t>((layer == 3 && !mpeg1 ? 72 : 144) * kbps * 1000 / hz + padding);
+        const std::size_t length = platform::mpegFrameLength(reinterpret_cast<const std::uint8_t*>(b.data() + at));
+        if (length == 0) return "no MPEG audio frame at byte " + std::to_string(at);
         if (length > b.size() - at) return "the last frame is cut short (frame " + std::to_string(frames) + ")";
         at += length;
         ++frames;
