@@ -53,7 +53,7 @@ bool runFrameWithoutDrawing(Game& game);
 void updateTitle(Game& game);
 void drawTitle(const Game& game);
 void updateInGame(Game& game);
-void drawInGame(Game& game);
+void drawInGame(const Game& game);
 
 struct EndingEntry {
     std::int32_t number = 0, frame = 0, font = 0;

@@ -63,7 +63,7 @@ void updateScene(Game& game) {
     }
 }
 
-void drawScene(Game& game) {
+void drawScene(const Game& game) {
     switch (game.scene) {
         case Title: drawTitle(game); break;
         case InGame: drawInGame(game); break;

@@ -110,8 +110,8 @@ void updateInGame(Game& game) {
     }
 }
 
-void drawInGame(Game& game) {
-    town::drawTown(game, game);
+void drawInGame(const Game& game) {
+    town::drawTown(game);
     drawMessageLines(game);
     if (game.menuOpen) menus::drawMenu(game);
     if (game.eventWindowOpen) economy::drawEventWindow(game);

@@ -580,7 +580,7 @@ TEST(CustomerDrawing, ClerkByPointFacingAndFigure) {
         game->cameraX = 100;
         game->cameraY = 200;
         platform::fake::state().draws.clear();
-        town::drawClerk(*game, *game);
+        town::drawClerk(*game);
         const auto& draws = platform::fake::state().draws;
         ASSERT_EQ(draws.size(), c.drawn ? 1u : 0u) << c.facing;
         if (!c.drawn) continue;

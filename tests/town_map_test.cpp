@@ -91,6 +91,28 @@ TEST(TownMapLoading, EachUnreadableFileShowsItsOwnTexts) {
     }
 }
 
+// A point table shorter than the goods levels (or the spawn lanes) it is addressed by is told
+// once, as it is loaded; drawing the clerk at a level past its rows then tells nothing more.
+TEST(TownMapLoading, AShortPointTableIsToldOnceAtLoadAndNotAgainWhenDrawn) {
+    for (const char* file : {"Data/Npc/spawn.csv", "Data/Npc/entrance.csv", "Data/Npc/register.csv", "Data/Npc/clerk.csv"}) {
+        SCOPED_TRACE(file);
+        test::resetMachine();
+        test::installTownData(std::vector<std::int32_t>(100, 0));
+        auto& fake = platform::fake::state();
+        fake.dataFiles[file] = "20,30,1\r\n21,30,1\r\n";
+        Game game;
+        town::loadCustomerData(game);
+        const auto boxesNaming = [&] {
+            return std::count_if(fake.messageBoxes.begin(), fake.messageBoxes.end(),
+                                 [&](const platform::fake::MessageBox& box) { return box.text.find(file) != std::string::npos; });
+        };
+        EXPECT_EQ(boxesNaming(), 1);
+        game.shop.goodsLevel = 9;
+        town::drawClerk(game);
+        EXPECT_EQ(boxesNaming(), 1);
+    }
+}
+
 TEST(TownMapLoading, ACommentFileWithoutLinesIsOneDataErrorNamingIt) {
     const std::string path = "Data/Comment/comment_info.csv";
     for (const bool missing : {true, false}) {
@@ -418,7 +440,7 @@ TEST(TownDrawing, OrderIsBarsLowLayersClerkCustomersHighLayersBalloons) {
     game->crowd.customers = {c};
     auto& fake = platform::fake::state();
     fake.draws.clear();
-    town::drawTown(*game, *game);
+    town::drawTown(*game);
     const int clerkImage = game->crowd.npcCells[2];
     const int customerImage = game->crowd.npcCells[4 * 12];
     std::vector<std::string> phases;
@@ -455,7 +477,7 @@ TEST(TownDrawing, RedBarsMarkTheEdgesOfTheTown) {
         game.cameraX = c.cameraX;
         game.cameraY = c.cameraY;
         platform::fake::state().draws.clear();
-        town::drawTown(game, game);
+        town::drawTown(game);
         std::vector<Box> bars;
         for (const auto& d : platform::fake::state().draws) {
             if (d.kind == Draw::Kind::Box) bars.emplace_back(d.x, d.y, d.x2, d.y2);

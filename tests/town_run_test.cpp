@@ -70,7 +70,7 @@ TEST(TownRun, TenWeeksOfCustomersBuyingAndLeaving) {
         }
         if (frame % 60 == 0) {
             platform::fake::state().draws.clear();
-            town::drawTown(*game, *game);
+            town::drawTown(*game);
         }
     }
     // The register's outcomes, by their sounds.

@@ -40,6 +40,9 @@ std::vector<TownPoint> readPoints(Town& town, const core::TableSchema& schema, s
         points.push_back(TownPoint{core::intField(town, table, r, schema, 0), core::intField(town, table, r, schema, 1),
                                    core::intField(town, table, r, schema, 2)});
     }
+    // A named point table shorter than the rules address is reported here, once; the drawing
+    // then looks its rows up without reporting. (A browsing list is checked by its own rules.)
+    if (path.empty() && table.opened && points.size() < schema.minRows) core::reportDataError(town, schema.path);
     return points;
 }
 
@@ -552,13 +555,11 @@ void drawCustomers(const Town& town) {
     }
 }
 
-void drawClerk(const Town& town, core::Services& errors) {
-    const TownPoint* point = core::checkedAt(errors, town.crowd.clerkPoints, shopView(town).goodsLevel, core::tables::ClerkPoints);
+void drawClerk(const Town& town) {
+    const TownPoint* point = rowAt(town.crowd.clerkPoints, shopView(town).goodsLevel);
     if (!point || (point->facing != 1 && point->facing != 2)) return;
     const int style = shopView(town).clerkStyle;
-    const int* image = core::checkedAt(errors, town.crowd.npcCells,
-                                      style >= 0 && style < NpcRows ? std::int64_t{style} * NpcColumns + 2 : -1,
-                                      "Data/Img/npc.png");
+    const int* image = rowAt(town.crowd.npcCells, style >= 0 && style < NpcRows ? std::int64_t{style} * NpcColumns + 2 : -1);
     if (!image) return;
     const auto [px, py] = core::figurePixel(point->x, point->y);
     // Only the platform clips; keep the screen position inside int.

@@ -303,10 +303,10 @@ void describeTown(const Town& town, std::vector<std::int64_t>& look) {
     }
 }
 
-void drawTownParts(const Town& town, core::Services& errors, bool composed) {
+void drawTownParts(const Town& town, bool composed) {
     if (composed) platform::drawImage(0, 0, town.townMap.layerCache.ground);
     else drawGroundLayers(town);
-    drawClerk(town, errors);
+    drawClerk(town);
     drawCustomers(town);
     if (composed) platform::drawImage(0, 0, town.townMap.layerCache.upper);
     else drawUpperLayers(town);
@@ -322,7 +322,7 @@ void drawTownParts(const Town& town, core::Services& errors, bool composed) {
 // kept once it has stood still for a few frames: the first frames of a menu draw the dim layer,
 // the window and the texts for the first time, and drawing the town into its canvas then too
 // would make one long frame of them.
-void drawTown(const Town& town, core::Services& errors) {
+void drawTown(const Town& town) {
     constexpr int KeepAfterStillFrames = 2;
     TownLayerCache& cache = town.townMap.layerCache;
     const bool composed = composeLayers(town);
@@ -340,7 +340,7 @@ void drawTown(const Town& town, core::Services& errors) {
         if (cache.stillFrames >= KeepAfterStillFrames) {
             cache.wholeValid = platform::drawIntoCanvas(cache.whole);
             if (cache.wholeValid) {
-                drawTownParts(town, errors, true);
+                drawTownParts(town, true);
                 platform::drawToScreen();
                 cache.wholeLook = cache.lastLook;
                 platform::drawImage(0, 0, cache.whole);
@@ -348,7 +348,7 @@ void drawTown(const Town& town, core::Services& errors) {
             }
         }
     }
-    drawTownParts(town, errors, composed);
+    drawTownParts(town, composed);
 }
 
 namespace {

@@ -222,9 +222,7 @@ void applyPatches(Town& town, const std::vector<MapPatch>& patches, bool writeWa
 // Marks the working map as changed, so that views composed from it are drawn anew.
 void markTownMapChanged(TownMap& map);
 void drawMapLayer(const Town& town, int layer);
-// The clerk's place and figure are looked up as drawn: one missing is a data error reported into
-// `errors` (the services the town shares).
-void drawTown(const Town& town, core::Services& errors);
+void drawTown(const Town& town);
 void scrollCamera(Town& town);
 bool isWalkable(const Town& town, int x, int y);
 using core::seasonOfMonth;
@@ -252,7 +250,7 @@ int spawnInterval(const Town& town);
 void spawnCustomer(Town& town);
 // Stable order by cellY ascending, ties by cellX descending: the drawing order, back to front.
 void sortCustomers(std::vector<Customer>& customers);
-void drawClerk(const Town& town, core::Services& errors);
+void drawClerk(const Town& town);
 void drawCustomers(const Town& town);
 // Town pixel of a customer's figure (its top-left corner), offsets included.
 using core::TownPixel;
