@@ -1,6 +1,6 @@
-// Rules that more than one subsystem needs, each written once: the number of milestone objects,
-// the season of a month, the isometric projection of town cells, and 32-bit counters that
-// saturate.
+// Rules that more than one subsystem needs, each written once: the sizes the tables are
+// addressed by, the season of a month, the isometric projection of town cells, and 32-bit
+// counters that saturate.
 #pragma once
 
 #include <algorithm>
@@ -8,10 +8,26 @@
 
 namespace core {
 
-// ---- The shop ------------------------------------------------------------------------------
+// ---- Sizes the tables are addressed by ------------------------------------------------------
+// The subsystems' rules and the table schema read the same numbers.
 
+// The goods catalogue's rows.
+inline constexpr int GoodsCount = 18;
 // The sales milestone objects: the economy places them as the units sold grow, the town draws them.
 inline constexpr int ObjectCount = 11;
+// Goods levels; each has its own town map and its own row of every per-level table.
+inline constexpr int LevelCount = 10;
+// A year's weeks: the price history holds one price a week.
+inline constexpr int WeeksPerYear = 48;
+// The most a planned investment amount may hold; every money figure of the tables stays within it.
+inline constexpr std::int32_t PlannedLimit = 99'999'999;
+// The town map: MapSize x MapSize cells in LayerCount layers (the walk layer, then six layers of
+// tiles out of TileCount).
+inline constexpr int MapSize = 100;
+inline constexpr int LayerCount = 7;
+inline constexpr int TileCount = 840;
+// The balloon comments.
+inline constexpr int CommentCount = 530;
 
 // ---- Seasons -------------------------------------------------------------------------------
 

@@ -11,20 +11,18 @@
 namespace core {
 namespace {
 
-// The sizes the rows and ranges are written in: a town map is 100 x 100 cells in seven layers
-// (the walk layer, then six layers of tiles out of 840), there is a map for each of the ten
-// goods levels, and a year has 48 weeks.
-constexpr std::int32_t MapCells = 100;
-constexpr std::size_t MapLayers = 7;
-constexpr std::int32_t Tiles = 840;
-constexpr std::size_t Levels = 10;
-constexpr std::int32_t YearWeeks = 48;
+// The sizes the rows and ranges are written in (core/rules.h).
+constexpr std::int32_t MapCells = MapSize;
+constexpr std::size_t MapLayers = LayerCount;
+constexpr std::int32_t Tiles = TileCount;
+constexpr std::size_t Levels = LevelCount;
+constexpr std::int32_t YearWeeks = WeeksPerYear;
 
 constexpr Range IdRange{0, 99'999};
 constexpr Range LevelRange{0, 9};
 // A money amount stays within what a planned amount may hold, so sums and products of a few of
 // them never reach the 64-bit limits.
-constexpr Range MoneyRange{0, 99'999'999};
+constexpr Range MoneyRange{0, PlannedLimit};
 constexpr Range PriceRange{0, 99'999};
 constexpr Range CellRange{0, MapCells - 1};
 constexpr Range TileRange{-1, Tiles - 1};  // -1 draws nothing
@@ -125,7 +123,7 @@ constexpr TableSchema Tables[] = {
      "a named constant"},
     {tables::Points, false, "位置情報ファイル読込に失敗しました", "位置情報ファイル読込終了エラー", PointCols, 0, LayoutNames,
      "a named screen point"},
-    {tables::Goods, true, "商品データ読込に失敗しました", "商品データ読込終了エラー", GoodsCols, 18, 18,
+    {tables::Goods, true, "商品データ読込に失敗しました", "商品データ読込終了エラー", GoodsCols, GoodsCount, GoodsCount,
      "goods item k, columns by shop stage"},
     {tables::GoodsInvestment, true, "商品投資データ読込に失敗しました", "商品投資データ読込終了エラー",
      InvestmentCols, Levels, Levels, "goods investment level k"},
@@ -178,7 +176,7 @@ constexpr TableSchema Tables[] = {
     {tables::ClerkPoints, false, "店員地点読込に失敗しました", "店員地点読込終了エラー", PointCols3, Levels, Levels,
      "the clerk's place at goods level k"},
     {tables::Comments, false, "コメントデータ読込に失敗しました", "コメントデータ読込終了エラー", CommentCols,
-     530, 530, "a balloon comment", true},
+     CommentCount, CommentCount, "a balloon comment", true},
     {tables::Ending, true, "エンディング情報ファイル読込に失敗しました", "エンディング情報ファイル終了エラー",
      EndingCols, 20, 1000, "a numbered line of the ending roll"},
     {tables::ScriptList, false, "スクリプトリストファイル読み込みに失敗しました", "スクリプトデータファイル終了エラー",

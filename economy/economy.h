@@ -17,12 +17,12 @@
 
 namespace economy {
 
-inline constexpr int GoodsCount = 18;
+using core::GoodsCount;
 using core::ObjectCount;
-inline constexpr int WeeksPerYear = 48;
+using core::WeeksPerYear;
 inline constexpr int MaxOrders = 30;
 inline constexpr std::int64_t MoneyLimit = 999'999'999'999LL;
-inline constexpr std::int32_t PlannedLimit = 99'999'999;
+using core::PlannedLimit;
 
 enum InvestmentTrack : std::int32_t { GoodsTrack = 0, IndustryTrack = 1, PublicTrack = 2 };
 // The goods track stops at these levels with its gauge full until the shop is extended

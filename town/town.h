@@ -15,11 +15,11 @@
 
 namespace town {
 
-inline constexpr int MapSize = 100;
+using core::MapSize;
 inline constexpr int LayerCells = MapSize * MapSize;
-inline constexpr int LayerCount = 7;
-inline constexpr int TileCount = 840;
-inline constexpr int LevelCount = 10;
+using core::LayerCount;
+using core::TileCount;
+using core::LevelCount;
 inline constexpr int TileWidth = 46;
 inline constexpr int TileHeight = 24;
 inline constexpr int CameraMaxX = 4800;
@@ -123,7 +123,7 @@ struct CustomerCrowd {
 };
 
 // The comment roll draws indexes 0..529: the comment table holds exactly that many lines.
-inline constexpr int CommentCount = 530;
+using core::CommentCount;
 struct Comment {
     std::int32_t index = 0;
     std::string text;
