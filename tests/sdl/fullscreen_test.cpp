@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -51,18 +52,25 @@ class FullscreenWithoutWindowManager : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(std::system("command -v Xvfb >/dev/null 2>&1"), 0) << "Xvfb is not installed (scripts/setup.sh installs it)";
-        // A display of each test's own, so that tests run side by side do not meet.
+        // A display of each test's own: the server takes a free number and writes it once it
+        // listens, so tests run side by side (and other X servers of the machine) never meet.
         const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        const int number = 87 - static_cast<int>(std::hash<std::string>()(test) % 8);
-        displayName = ":" + std::to_string(number);
-        pidFile = "/tmp/veltrask-xvfb" + std::to_string(number) + ".pid";
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        fs::remove(socket);  // left by an earlier server
-        std::system(("Xvfb " + displayName + " -screen 0 " + std::to_string(ScreenW) + "x" + std::to_string(ScreenH) +
-                     "x24 -br -nolisten tcp >/dev/null 2>&1 & echo $! > " + pidFile)
+        const std::string stem = "/tmp/veltrask-xvfb-" + std::to_string(::getpid()) + "-" + test;
+        pidFile = stem + ".pid";
+        displayFile = stem + ".display";
+        fs::remove(displayFile);
+        std::system(("Xvfb -displayfd 1 -screen 0 " + std::to_string(ScreenW) + "x" + std::to_string(ScreenH) +
+                     "x24 -br -nolisten tcp >" + displayFile + " 2>/dev/null & echo $! > " + pidFile)
                         .c_str());
-        for (int i = 0; i < 100 && !fs::exists(socket); ++i) ::usleep(50'000);
-        ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
+        std::string number;
+        for (int i = 0; i < 100 && number.empty(); ++i) {
+            std::ifstream in(displayFile);
+            const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (written.ends_with('\n')) number = written.substr(0, written.size() - 1);
+            else ::usleep(50'000);
+        }
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        displayName = ":" + number;
         savedHeadless = std::getenv("VELTRASK_HEADLESS") ? std::getenv("VELTRASK_HEADLESS") : "";
         unsetenv("VELTRASK_HEADLESS");
         setenv("DISPLAY", displayName.c_str(), 1);
@@ -80,7 +88,7 @@ protected:
     void TearDown() override {
         platform::shutdown();
         if (xDisplay) XCloseDisplay(xDisplay);
-        std::system(("kill $(cat " + pidFile + ") 2>/dev/null; rm -f " + pidFile).c_str());
+        std::system(("kill $(cat " + pidFile + ") 2>/dev/null; rm -f " + pidFile + " " + displayFile).c_str());
         if (!savedHeadless.empty()) setenv("VELTRASK_HEADLESS", savedHeadless.c_str(), 1);
     }
 
@@ -127,7 +135,7 @@ protected:
     }
 
     Display* xDisplay = nullptr;
-    std::string displayName, pidFile;
+    std::string displayName, pidFile, displayFile;
     std::string savedHeadless;
 };
 
