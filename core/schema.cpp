@@ -353,6 +353,10 @@ void checkShape(Services& services, const TableText& text, const TableSchema& ta
     checkShape(services, text, fieldCount(table), table.maxRows);
 }
 
+void requireRows(Services& services, bool opened, std::size_t rows, const TableSchema& table) {
+    if (opened && rows < table.minRows) reportDataError(services, table.path);
+}
+
 std::int32_t intField(Services& services, const TableText& text, std::size_t row, const TableSchema& table,
                       std::size_t column) {
     return intField(services, text, row, column, fieldRange(table, row, column));

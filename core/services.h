@@ -318,6 +318,9 @@ TableText readTable(Services& services, const TableSchema& table, std::string_vi
 LinesText readLines(Services& services, const TableSchema& table, std::string_view path = {});
 // checkShape with the schema's field count and maxRows.
 void checkShape(Services& services, const TableText& text, const TableSchema& table);
+// A table whose file opened with fewer rows (or records) than the schema's minRows is a data
+// error, reported once by the table's name; the lookups in it then need not report.
+void requireRows(Services& services, bool opened, std::size_t rows, const TableSchema& table);
 // intField with the schema's range of the field.
 std::int32_t intField(Services& services, const TableText& text, std::size_t row, const TableSchema& table,
                       std::size_t column);

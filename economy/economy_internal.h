@@ -28,20 +28,9 @@ bool isUnlocked(const Economy& economy, int goodsIndex);
 // A message says so when the room was short.
 void grantNewGoods(Economy& economy, const std::array<int, 2>& goodsIndices);
 
-// The economy's tables (their columns, ranges and rows are in the table schema).
-inline constexpr const char* GoodsTable = core::tables::Goods;
+// The investment tables by track (their columns, ranges and rows are in the table schema).
 inline constexpr const char* InvestmentTables[3] = {core::tables::GoodsInvestment, core::tables::IndustryInvestment,
                                                     core::tables::PublicInvestment};
-inline constexpr const char* PeerageTable = core::tables::Peerage;
-inline constexpr const char* PublicityTable = core::tables::Publicity;
-inline constexpr const char* ShopExtensionTable = core::tables::ShopExtension;
-inline constexpr const char* WarehouseTable = core::tables::Warehouse;
-inline constexpr const char* EventTable = core::tables::Events;
 
-// Reports a data error once when a loaded table has fewer rows than the rules address.
-template <class T>
-void requireRows(Economy& economy, const std::vector<T>& rows, const core::TableSchema& table) {
-    if (rows.size() < table.minRows) core::reportDataError(economy, table.path);
-}
 
 }  // namespace economy

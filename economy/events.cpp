@@ -8,7 +8,7 @@ namespace economy {
 
 void loadEventTable(Economy& economy) {
     economy.eventWindow.windowImage = core::loadImageOrStandIn(economy, "Data/Img/event_window.png", 440, 340);
-    const core::TableSchema& schema = core::tableSchema(EventTable);
+    const core::TableSchema& schema = core::tableSchema(core::tables::Events);
     const core::TableText table = core::readTable(economy, schema);
     economy.events.clear();
     core::checkShape(economy, table, schema);
@@ -22,7 +22,7 @@ void loadEventTable(Economy& economy) {
         for (std::size_t i = 0; i < 6; ++i) event.lines[i] = core::textField(row, 4 + i);
         economy.events.push_back(std::move(event));
     }
-    if (table.opened) requireRows(economy, economy.events, schema);
+    core::requireRows(economy, table.opened, economy.events.size(), schema);
 }
 
 void pushNotice(Economy& economy, int id) { economy.eventQueue.push_back(id); }
@@ -38,7 +38,7 @@ void rollRandomEventOnce(Economy& economy) {
 // only a damaged catalogue allows.
 int pickUnlockedGoods(Economy& economy) {
     if (unlockedGoodsCount(economy) == 0) {
-        core::reportDataError(economy, GoodsTable);
+        core::reportDataError(economy, core::tables::Goods);
         return -1;
     }
     for (;;) {
@@ -146,7 +146,7 @@ void openNextNotice(Economy& economy) {
     window.currentId = economy.eventQueue.front();
     economy.eventQueue.pop_front();
     // A notice without a row shows an empty window that closes on the next frame.
-    const GameEvent* row = core::checkedAt(economy, economy.events, window.currentId, EventTable);
+    const GameEvent* row = core::checkedAt(economy, economy.events, window.currentId, core::tables::Events);
     window.countdown = row ? row->displayFrames : 0;
     if (window.currentId >= notice::FirstRandomEvent && window.currentId <= notice::LastRandomEvent)
         applyRandomEvent(economy, window.currentId);

@@ -28,7 +28,7 @@ constexpr ShopStep ShopSteps[2] = {
 }  // namespace
 
 void loadExtensionTables(Economy& economy) {
-    const core::TableSchema& shopSchema = core::tableSchema(ShopExtensionTable);
+    const core::TableSchema& shopSchema = core::tableSchema(core::tables::ShopExtension);
     const core::TableText shopTable = core::readTable(economy, shopSchema);
     economy.shopExtensions.clear();
     core::checkShape(economy, shopTable, shopSchema);
@@ -42,9 +42,9 @@ void loadExtensionTables(Economy& economy) {
         for (std::size_t i = 0; i < 3; ++i) extension.conditionLines[i] = core::textField(row, 4 + i);
         economy.shopExtensions.push_back(std::move(extension));
     }
-    if (shopTable.opened) requireRows(economy, economy.shopExtensions, shopSchema);
+    core::requireRows(economy, shopTable.opened, economy.shopExtensions.size(), shopSchema);
 
-    const core::TableSchema& warehouseSchema = core::tableSchema(WarehouseTable);
+    const core::TableSchema& warehouseSchema = core::tableSchema(core::tables::Warehouse);
     const core::TableText warehouseTable = core::readTable(economy, warehouseSchema);
     economy.warehouseExtensions.clear();
     core::checkShape(economy, warehouseTable, warehouseSchema);
@@ -59,7 +59,7 @@ void loadExtensionTables(Economy& economy) {
         extension.condition = core::textField(row, 5);
         economy.warehouseExtensions.push_back(std::move(extension));
     }
-    if (warehouseTable.opened) requireRows(economy, economy.warehouseExtensions, warehouseSchema);
+    core::requireRows(economy, warehouseTable.opened, economy.warehouseExtensions.size(), warehouseSchema);
 }
 
 int warehouseCapacity(const Economy& economy) {
@@ -85,7 +85,7 @@ void extendShop(Economy& economy) {
     ShopState& shop = economy.shop;
     if (shop.shopStage != 0 && shop.shopStage != 1) return;
     const int stage = shop.shopStage;
-    const ShopExtension* row = core::checkedAt(economy, economy.shopExtensions, stage, ShopExtensionTable);
+    const ShopExtension* row = core::checkedAt(economy, economy.shopExtensions, stage, core::tables::ShopExtension);
     if (!row) return;
     const ShopStep& step = ShopSteps[stage];
 
@@ -115,7 +115,7 @@ std::optional<std::string> warehouseExtensionRefusal(const Economy& economy) {
 void extendWarehouse(Economy& economy) {
     ShopState& shop = economy.shop;
     if (shop.warehouseStage < 0 || shop.warehouseStage >= 9) return;
-    const WarehouseExtension* row = core::checkedAt(economy, economy.warehouseExtensions, shop.warehouseStage, WarehouseTable);
+    const WarehouseExtension* row = core::checkedAt(economy, economy.warehouseExtensions, shop.warehouseStage, core::tables::Warehouse);
     if (!row) return;
     subtractMoney(shop, row->cost);
     core::playEffect(economy, core::Money);

@@ -13,10 +13,10 @@ std::int32_t column(const std::array<std::int32_t, 3>& values, const ShopState& 
 
 Goods* mutableGoodsAt(Economy& economy, int goodsIndex) {
     if (goodsIndex >= GoodsCount) {
-        core::reportDataError(economy, GoodsTable);
+        core::reportDataError(economy, core::tables::Goods);
         return nullptr;
     }
-    return core::checkedAt(economy, economy.goods, goodsIndex, GoodsTable);
+    return core::checkedAt(economy, economy.goods, goodsIndex, core::tables::Goods);
 }
 
 std::size_t slot(int index) { return static_cast<std::size_t>(index); }
@@ -30,7 +30,7 @@ const Goods* goodsAt(const Economy& economy, int goodsIndex) {
 }
 
 void loadGoodsCatalogue(Economy& economy) {
-    const core::TableSchema& schema = core::tableSchema(GoodsTable);
+    const core::TableSchema& schema = core::tableSchema(core::tables::Goods);
     const core::TableText table = core::readTable(economy, schema);
     economy.goods.clear();
     core::checkShape(economy, table, schema);
@@ -50,7 +50,7 @@ void loadGoodsCatalogue(Economy& economy) {
         }
         economy.goods.push_back(std::move(goods));
     }
-    if (table.opened) requireRows(economy, economy.goods, schema);
+    core::requireRows(economy, table.opened, economy.goods.size(), schema);
 }
 
 void initPriceHistory(Economy& economy) {

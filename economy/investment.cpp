@@ -26,7 +26,7 @@ void loadInvestmentTables(Economy& economy) {
             facility.facilityEffect = core::textField(row, 4);
             rows.push_back(std::move(facility));
         }
-        if (table.opened) requireRows(economy, rows, schema);
+        core::requireRows(economy, table.opened, rows.size(), schema);
     }
 }
 
@@ -94,7 +94,7 @@ void payInvestment(Economy& economy, int track, std::int32_t amount) {
 // ---- Titles ----------------------------------------------------------------------------------
 
 void loadPeerageTable(Economy& economy) {
-    const core::TableSchema& schema = core::tableSchema(PeerageTable);
+    const core::TableSchema& schema = core::tableSchema(core::tables::Peerage);
     const core::TableText table = core::readTable(economy, schema);
     economy.peerage.clear();
     core::checkShape(economy, table, schema);
@@ -106,7 +106,7 @@ void loadPeerageTable(Economy& economy) {
         peerage.requiredInvestment = core::intField(economy, table, r, schema, 2);
         economy.peerage.push_back(std::move(peerage));
     }
-    if (table.opened) requireRows(economy, economy.peerage, schema);
+    core::requireRows(economy, table.opened, economy.peerage.size(), schema);
 }
 
 std::string currentTitle(const Economy& economy) {
@@ -135,7 +135,7 @@ const Peerage* nextTitle(const Economy& economy) {
 // ---- Publicity -------------------------------------------------------------------------------
 
 void loadPublicityTable(Economy& economy) {
-    const core::TableSchema& schema = core::tableSchema(PublicityTable);
+    const core::TableSchema& schema = core::tableSchema(core::tables::Publicity);
     const core::TableText table = core::readTable(economy, schema);
     economy.publicity.clear();
     core::checkShape(economy, table, schema);
@@ -151,7 +151,7 @@ void loadPublicityTable(Economy& economy) {
         campaign.explanation = core::textField(row, 6);
         economy.publicity.push_back(std::move(campaign));
     }
-    if (table.opened) requireRows(economy, economy.publicity, schema);
+    core::requireRows(economy, table.opened, economy.publicity.size(), schema);
 }
 
 bool campaignAvailable(const Economy& economy, int row) {
@@ -160,7 +160,7 @@ bool campaignAvailable(const Economy& economy, int row) {
 }
 
 void runCampaign(Economy& economy, int row) {
-    const Publicity* campaign = core::checkedAt(economy, economy.publicity, row, PublicityTable);
+    const Publicity* campaign = core::checkedAt(economy, economy.publicity, row, core::tables::Publicity);
     if (!campaign) return;
     subtractMoney(economy.shop, campaign->cost);
     changePopularity(economy.shop, campaign->popularityGain);

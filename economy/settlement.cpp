@@ -239,7 +239,7 @@ void restorePopularity(ShopState& shop) {
 void awardTitle(Economy& economy) {
     ShopState& shop = economy.shop;
     if (shop.peerage >= 9) return;
-    const Peerage* next = core::checkedAt(economy, economy.peerage, static_cast<long long>(shop.peerage) + 1, PeerageTable);
+    const Peerage* next = core::checkedAt(economy, economy.peerage, static_cast<long long>(shop.peerage) + 1, core::tables::Peerage);
     if (!next) return;
     if (totalInvested(shop) < next->requiredInvestment) return;
     shop.peerage += 1;

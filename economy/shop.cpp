@@ -12,13 +12,13 @@ void reportEmptyTables(Economy& economy) {
     const auto report = [&](bool empty, const char* table) {
         if (empty) core::reportDataError(economy, table);
     };
-    report(economy.goods.empty(), GoodsTable);
+    report(economy.goods.empty(), core::tables::Goods);
     for (std::size_t t = 0; t < economy.investments.size(); ++t) report(economy.investments[t].empty(), InvestmentTables[t]);
-    report(economy.peerage.empty(), PeerageTable);
-    report(economy.publicity.empty(), PublicityTable);
-    report(economy.shopExtensions.empty(), ShopExtensionTable);
-    report(economy.warehouseExtensions.empty(), WarehouseTable);
-    report(economy.events.empty(), EventTable);
+    report(economy.peerage.empty(), core::tables::Peerage);
+    report(economy.publicity.empty(), core::tables::Publicity);
+    report(economy.shopExtensions.empty(), core::tables::ShopExtension);
+    report(economy.warehouseExtensions.empty(), core::tables::Warehouse);
+    report(economy.events.empty(), core::tables::Events);
 }
 
 void decrementSaturating(std::int32_t& field) {

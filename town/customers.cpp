@@ -42,7 +42,7 @@ std::vector<TownPoint> readPoints(Town& town, const core::TableSchema& schema, s
     }
     // A named point table shorter than the rules address is reported here, once; the drawing
     // then looks its rows up without reporting. (A browsing list is checked by its own rules.)
-    if (path.empty() && table.opened && points.size() < schema.minRows) core::reportDataError(town, schema.path);
+    if (path.empty()) core::requireRows(town, table.opened, points.size(), schema);
     return points;
 }
 
@@ -510,9 +510,7 @@ void loadCustomerData(Town& town) {
 
     const core::TableSchema& listSchema = core::tableSchema(core::tables::CheckList);
     const core::LinesText lists = core::readLines(town, listSchema);
-    if (lists.opened && lists.lines.size() < listSchema.minRows) {
-        core::reportDataError(town, listSchema.path);
-    }
+    core::requireRows(town, lists.opened, lists.lines.size(), listSchema);
     if (lists.lines.size() > listSchema.maxRows) {
         core::reportDataError(town, listSchema.path, static_cast<int>(listSchema.maxRows) + 1,
                              core::format("行が多すぎます (%zu行あります。使うのは%zu行までです)", lists.lines.size(), listSchema.maxRows));

@@ -130,9 +130,7 @@ void loadTownMap(Town& town) {
 
     const core::TableSchema& listSchema = core::tableSchema(core::tables::MapList);
     const core::TableText list = core::readTable(town, listSchema);
-    if (list.opened && list.rows.size() < listSchema.minRows) {
-        core::reportDataError(town, listSchema.path);
-    }
+    core::requireRows(town, list.opened, list.rows.size(), listSchema);
     core::checkShape(town, list, listSchema);
     for (std::size_t i = 0; i < static_cast<std::size_t>(LevelCount); ++i) {
         map.levelMaps[i].clear();
