@@ -38,8 +38,7 @@ void loadCommonData(Services& services) {
                  .second)
             reportRepeatedName(services, points, r);
     }
-    const int sizes[3] = {16, 20, 24};
-    for (int i = 0; i < 3; ++i) services.fonts[static_cast<std::size_t>(i)] = platform::createFont("メイリオ", sizes[i]);
+    for (std::size_t i = 0; i < FontPixelSizes.size(); ++i) services.fonts[i] = platform::createFont("メイリオ", FontPixelSizes[i]);
     // A font that opens but cannot measure its own face's letters is as good as none.
     for (const int font : services.fonts) {
         if (font < 0 || platform::textWidth("あ", font) <= 0) {

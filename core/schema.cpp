@@ -410,7 +410,7 @@ std::string schemaJson() {
         }
         out += "}";
     }
-    out += "\n  ],\n  \"fontSizes\": [16, 20, 24],\n  \"rules\": [";
+    out += format("\n  ],\n  \"fontSizes\": [%d, %d, %d],\n  \"rules\": [", FontPixelSizes[0], FontPixelSizes[1], FontPixelSizes[2]);
     for (std::size_t r = 0; r < std::size(Rules); ++r) {
         const TableRule& rule = Rules[r];
         out += r ? ",\n    {\"table\": " : "\n    {\"table\": ";

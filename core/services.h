@@ -385,6 +385,7 @@ inline constexpr platform::Colour Blue{0, 0, 255};
 
 // Font entries: 0 is 16 px, 1 is 20 px, 2 is 24 px.
 enum FontSize { Font16 = 0, Font20 = 1, Font24 = 2 };
+inline constexpr std::array<int, 3> FontPixelSizes{16, 20, 24};
 void drawText(const Services& services, int x, int y, std::string_view text, platform::Colour colour, int font);
 int textWidth(const Services& services, std::string_view text, int font);
 // Draws text so that its left edge is at p.x - width / 2 (integer halving), top at p.y.

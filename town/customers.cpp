@@ -554,9 +554,10 @@ void drawCustomers(const Town& town) {
 }
 
 void drawClerk(const Town& town) {
-    const TownPoint* point = rowAt(town.crowd.clerkPoints, shopView(town).goodsLevel);
+    const ShopView shop = shopView(town);
+    const TownPoint* point = rowAt(town.crowd.clerkPoints, shop.goodsLevel);
     if (!point || (point->facing != 1 && point->facing != 2)) return;
-    const int style = shopView(town).clerkStyle;
+    const int style = shop.clerkStyle;
     const int* image = rowAt(town.crowd.npcCells, style >= 0 && style < NpcRows ? std::int64_t{style} * NpcColumns + 2 : -1);
     if (!image) return;
     const auto [px, py] = core::figurePixel(point->x, point->y);

@@ -234,13 +234,13 @@ private:
     // A table file's rows as its loader cuts them (header dropped), each with its file line;
     // blank lines hold no row.
     struct RawTable {
+        bool read = false;  // whether the file could be read at all
         std::vector<std::vector<std::string>> rows;
         std::vector<int> lines;
     };
     static RawTable rawTable(const core::TableSchema& table, const std::string& path) {
         RawTable raw;
-        bool ok = false;
-        const std::vector<std::string> lines = core::splitLines(readBytes(path, ok));
+        const std::vector<std::string> lines = core::splitLines(readBytes(path, raw.read));
         for (std::size_t k = table.hasHeader ? 1 : 0; k < lines.size(); ++k) {
             std::vector<std::string> fields = table.wholeLines ? std::vector<std::string>{lines[k]} : core::splitFields(lines[k]);
             if (fields.empty() || (table.wholeLines && lines[k].empty() && !table.columns.empty() &&
@@ -262,8 +262,7 @@ private:
     void checkTables() {
         for (const auto& [path, table] : files_) {
             const RawTable raw = rawTable(*table, path);
-            bool read = false;
-            readBytes(path, read);
+            const bool read = raw.read;
             if (read && raw.rows.size() < table->minRows)
                 report_.add(path, 0, "holds " + std::to_string(raw.rows.size()) + " rows, the game needs " +
                                          std::to_string(table->minRows));
